@@ -1,0 +1,90 @@
+#include "datafiles/day_totals.h"
+
+#include "runtime/error_trap.h"
+#include "runtime/os_file.h"
+#include "runtime/runtime_error.h"
+
+namespace df {
+
+namespace {
+size_t checkedIndex(int dayIndex) {
+  if (dayIndex < 0 || dayIndex >= kDayCount) throw rt::RuntimeError(rt::kSubscriptOutOfRange);
+  return static_cast<size_t>(dayIndex);
+}
+}  // namespace
+
+TotalsLoadResult DayTotals::load(NumberFile& file) {
+  if (file.atEnd()) return TotalsLoadResult::EmptyAtStart;
+  leading_ = file.readNumber();
+  for (size_t i = 0; i < kDayCount; ++i) {
+    if (file.atEnd()) return TotalsLoadResult::EndedEarly;
+    endPointers_[i] = file.readNumber();
+    if (file.atEnd()) return TotalsLoadResult::EndedEarly;
+    dayTotals_[i] = file.readNumber();
+  }
+  changed_ = {};
+  return TotalsLoadResult::Loaded;
+}
+
+float DayTotals::endPointer(int dayIndex) const { return endPointers_[checkedIndex(dayIndex)]; }
+float DayTotals::dayTotal(int dayIndex) const { return dayTotals_[checkedIndex(dayIndex)]; }
+
+void DayTotals::setEndPointer(int dayIndex, float value) {
+  size_t i = checkedIndex(dayIndex);
+  endPointers_[i] = value;
+  changed_[i] = true;
+}
+
+void DayTotals::setDayTotal(int dayIndex, float value) {
+  size_t i = checkedIndex(dayIndex);
+  dayTotals_[i] = value;
+  changed_[i] = true;
+}
+
+bool DayTotals::changed(int dayIndex) const { return changed_[checkedIndex(dayIndex)]; }
+
+std::vector<float> DayTotals::numbers() const {
+  std::vector<float> all{leading_};
+  for (size_t i = 0; i < kDayCount; ++i) {
+    all.push_back(endPointers_[i]);
+    all.push_back(dayTotals_[i]);
+  }
+  return all;
+}
+
+void DayTotals::save(const std::string& name) const {
+  rt::trapped([&] {
+    rt::replaceFile(name, [&](const std::optional<std::string>& current) {
+      DayTotals merged = *this;
+      if (current) {
+        NumberFile onFile;
+        onFile.openText(name, *current);
+        DayTotals fromFile;
+        bool readable = true;
+        try {
+          readable = fromFile.load(onFile) == TotalsLoadResult::Loaded;
+        } catch (const rt::RuntimeError&) {
+          readable = false;  // a damaged file: this run's totals are all we have
+        }
+        if (readable) {
+          merged = fromFile;
+          for (size_t i = 0; i < kDayCount; ++i) {
+            if (!changed_[i]) continue;
+            merged.endPointers_[i] = endPointers_[i];
+            merged.dayTotals_[i] = dayTotals_[i];
+          }
+        }
+      }
+      return NumberFile::lineOf(merged.numbers());
+    });
+  });
+}
+
+void DayTotals::saveWhole(const std::string& name) const {
+  NumberFile file;
+  file.openForWriting(name);
+  file.writeLine(numbers());
+  file.close();
+}
+
+}  // namespace df

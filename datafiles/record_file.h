@@ -1,0 +1,69 @@
+#pragma once
+// RecordFile: one open file of fixed-length records, addressed by record number
+// from 1. Record n occupies the bytes (n - 1) * length up to n * length - 1;
+// there is no header and no separator.
+//
+// The record buffer changes only through readRecord and the field operations,
+// and a field operation changes only its own bytes. So a writeRecord stores, in
+// every field not set since the last readRecord, exactly the bytes that read
+// gave: fields this system never interprets survive every rewrite.
+//
+// open, readRecord and writeRecord run under the program's error trap: one that
+// meets a file held by another station fails with error 70 having touched
+// nothing, and the trap may repeat it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "datafiles/encoding.h"
+#include "datafiles/field_layout.h"
+#include "runtime/os_file.h"
+
+namespace df {
+
+// The largest record number a file takes.
+inline constexpr float kMaxRecordNumber = 16777215.0f;
+
+class RecordFile {
+ public:
+  using Bytes = std::vector<std::uint8_t>;
+
+  RecordFile() = default;
+  RecordFile(RecordFile&&) = default;
+  RecordFile& operator=(RecordFile&&) = default;
+
+  // Opens an existing file (error 53 when missing); `recordLength` must be the
+  // layout's total width.
+  void open(const std::string& name, int recordLength, FieldLayout layout);
+  bool isOpen() const { return file_.isOpen(); }
+  const std::string& name() const { return name_; }
+
+  // Error 63 for a record number that is not whole or below 1; error 62 for a
+  // record past the end of the file (a short record is never taken whole).
+  void readRecord(float recordNumber);
+  // A record number past the end lengthens the file.
+  void writeRecord(float recordNumber);
+
+  float getInt(int field) const;
+  void setInt(int field, float value);
+  float getReal(int field) const;
+  void setReal(int field, float value);
+  std::string getText(int field) const;
+  Bytes getRaw(int field) const;
+  void setRaw(int field, const Bytes& bytes);
+
+  void close();
+
+ private:
+  off_t offsetOf(float recordNumber) const;
+  std::uint8_t* fieldBytes(int field, int expectedWidth);
+  const std::uint8_t* fieldBytes(int field, int expectedWidth) const;
+
+  std::string name_;
+  rt::OsFile file_;
+  FieldLayout layout_{};
+  Bytes buffer_;
+};
+
+}  // namespace df

@@ -1,0 +1,175 @@
+#include "runtime/os_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "runtime/runtime_error.h"
+
+namespace rt {
+
+namespace {
+
+int openOrThrow(const std::string& path, int flags, mode_t mode = 0) {
+  for (;;) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    if (fd >= 0) return fd;
+    if (errno != EINTR) throwErrno(errno, path);
+  }
+}
+
+struct flock lockRange(short type, off_t start, off_t length) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = length;
+  fl.l_pid = 0;  // required for open-file-description locks
+  return fl;
+}
+
+void syncDirectoryOf(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+OsFile OsFile::openExisting(const std::string& path, bool writable) {
+  return OsFile(openOrThrow(path, writable ? O_RDWR : O_RDONLY), path);
+}
+
+OsFile::OsFile(OsFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+  other.fd_ = -1;
+}
+
+OsFile& OsFile::operator=(OsFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    path_ = std::move(other.path_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+OsFile::~OsFile() { close(); }
+
+bool OsFile::tryLock(LockKind kind, off_t start, off_t length) {
+  struct flock fl = lockRange(kind == LockKind::Shared ? F_RDLCK : F_WRLCK, start, length);
+  for (;;) {
+    if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
+    if (errno == EAGAIN || errno == EACCES) return false;
+    if (errno != EINTR) throwErrno(errno, path_);
+  }
+}
+
+void OsFile::unlock(off_t start, off_t length) {
+  struct flock fl = lockRange(F_UNLCK, start, length);
+  while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
+  }
+}
+
+size_t OsFile::readAt(void* buffer, size_t size, off_t offset) {
+  size_t done = 0;
+  char* out = static_cast<char*>(buffer);
+  while (done < size) {
+    ssize_t n = ::pread(fd_, out + done, size - done, offset + static_cast<off_t>(done));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throwErrno(errno, path_);
+    }
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+void OsFile::writeAt(const void* buffer, size_t size, off_t offset) {
+  size_t done = 0;
+  const char* in = static_cast<const char*>(buffer);
+  while (done < size) {
+    ssize_t n = ::pwrite(fd_, in + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throwErrno(errno, path_);
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+std::string OsFile::readAll() {
+  std::string content;
+  char chunk[4096];
+  off_t offset = 0;
+  for (;;) {
+    size_t n = readAt(chunk, sizeof chunk, offset);
+    content.append(chunk, n);
+    if (n < sizeof chunk) return content;
+    offset += static_cast<off_t>(n);
+  }
+}
+
+off_t OsFile::size() {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) throwErrno(errno, path_);
+  return st.st_size;
+}
+
+void OsFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+OperationLock::OperationLock(OsFile& file, LockKind kind, off_t start, off_t length)
+    : file_(file), start_(start), length_(length) {
+  if (!file_.tryLock(kind, start, length)) throw RuntimeError(kFileInUse, file_.path());
+}
+
+OperationLock::~OperationLock() { file_.unlock(start_, length_); }
+
+std::string readWholeFile(const std::string& path) {
+  OsFile file = OsFile::openExisting(path, false);
+  OperationLock hold(file, LockKind::Shared, 0, 0);
+  return file.readAll();
+}
+
+void replaceFile(const std::string& path,
+                 const std::function<std::string(const std::optional<std::string>&)>& makeContent) {
+  for (;;) {
+    bool existed = ::access(path.c_str(), F_OK) == 0;
+    OsFile file(openOrThrow(path, O_RDWR | O_CREAT, 0666), path);
+    OperationLock hold(file, LockKind::Exclusive, 0, 0);
+
+    // The file we locked must still be the one under the name: a save that
+    // finished meanwhile renamed a new file over it, and we lock that one.
+    struct stat locked, named;
+    if (::fstat(file.fd_, &locked) != 0) throwErrno(errno, path);
+    if (::stat(path.c_str(), &named) != 0 || named.st_ino != locked.st_ino ||
+        named.st_dev != locked.st_dev)
+      continue;
+
+    std::optional<std::string> current;
+    if (existed || locked.st_size > 0) current = file.readAll();
+    std::string content = makeContent(current);
+
+    std::string temp = path + ".TMP";
+    OsFile out(openOrThrow(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600), temp);
+    out.writeAt(content.data(), content.size(), 0);
+    if (::fchmod(out.fd_, locked.st_mode & 07777) != 0 ||
+        ::fsync(out.fd_) != 0)
+      throwErrno(errno, path);
+    out.close();
+    if (::rename(temp.c_str(), path.c_str()) != 0) throwErrno(errno, path);
+    syncDirectoryOf(path);
+    return;
+  }
+}
+
+}  // namespace rt

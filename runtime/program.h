@@ -1,0 +1,20 @@
+#pragma once
+// Starting, ending and chaining a program.
+
+#include <functional>
+#include <string>
+
+#include "runtime/env.h"
+
+namespace rt {
+
+// Runs a program's main routine. A normal return is END (status 0); a run-time
+// error that reaches here gets the run-time error report on standard error and
+// status 1.
+int runProgram(Env& env, const std::function<void()>& mainRoutine);
+
+// Ends this program and starts `name` in its place. The caller closes its
+// files first; standard input and output pass on unchanged.
+[[noreturn]] void chainTo(Env& env, const std::string& name);
+
+}  // namespace rt

@@ -1,0 +1,130 @@
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+
+#include "runtime/env.h"
+#include "runtime/runtime_error.h"
+
+namespace rt {
+namespace {
+
+// The terminal settings to put back while echo is off. Kept at file scope so
+// that the signal handler can reach them.
+struct termios savedTerminal;
+volatile sig_atomic_t echoIsOff = 0;
+
+void restoreTerminal() {
+  if (echoIsOff) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+    echoIsOff = 0;
+  }
+}
+
+extern "C" void restoreAndReraise(int sig) {
+  restoreTerminal();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+const int kFatalSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP};
+
+class RealEnv final : public Env {
+ public:
+  RealEnv() { std::atexit(restoreTerminal); }
+
+  std::optional<char> readByte() override {
+    char c;
+    for (;;) {
+      ssize_t n = ::read(STDIN_FILENO, &c, 1);
+      if (n == 1) return c;
+      if (n == 0) return std::nullopt;
+      if (errno != EINTR) return std::nullopt;
+    }
+  }
+
+  void write(std::string_view text) override { pending_.append(text); }
+
+  void flush() override {
+    std::string_view rest = pending_;
+    while (!rest.empty()) {
+      ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        break;  // a closed screen cannot be reported on the screen
+      }
+      rest.remove_prefix(static_cast<size_t>(n));
+    }
+    pending_.clear();
+  }
+
+  bool outputIsTerminal() override { return isatty(STDOUT_FILENO) == 1; }
+  bool inputIsTerminal() override { return isatty(STDIN_FILENO) == 1; }
+
+  void setEcho(bool on) override {
+    if (!inputIsTerminal()) return;
+    if (!on && !echoIsOff) {
+      if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
+      struct termios quiet = savedTerminal;
+      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      quiet.c_lflag |= ECHONL;
+      for (int sig : kFatalSignals) signal(sig, restoreAndReraise);
+      echoIsOff = 1;
+      tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    } else if (on && echoIsOff) {
+      restoreTerminal();
+      for (int sig : kFatalSignals) signal(sig, SIG_DFL);
+    }
+  }
+
+  double monotonicSeconds() override {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+  }
+
+  double secondsSinceMidnight() override {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    struct tm local;
+    localtime_r(&ts.tv_sec, &local);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+           static_cast<double>(ts.tv_nsec) / 1e9;
+  }
+
+  void sleepFor(double seconds) override {
+    if (seconds <= 0) return;
+    timespec ts;
+    ts.tv_sec = static_cast<time_t>(seconds);
+    ts.tv_nsec = static_cast<long>((seconds - static_cast<double>(ts.tv_sec)) * 1e9);
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+  }
+
+  [[noreturn]] void exec(const std::string& name) override {
+    flush();
+    restoreTerminal();
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) throw RuntimeError(kFileNotFound, name);
+    std::string path = (self.parent_path() / name).string();
+    char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
+    ::execv(path.c_str(), argv);
+    throwErrno(errno, name);
+  }
+
+ private:
+  std::string pending_;
+};
+
+}  // namespace
+
+Env& realEnv() {
+  static RealEnv env;
+  return env;
+}
+
+}  // namespace rt

@@ -1,0 +1,63 @@
+#include "runtime/runtime_error.h"
+
+#include <cerrno>
+
+namespace rt {
+
+const char* errorText(int code) {
+  switch (code) {
+    case kIllegalFunctionCall: return "ILLEGAL FUNCTION CALL";
+    case kOverflow: return "OVERFLOW";
+    case kSubscriptOutOfRange: return "SUBSCRIPT OUT OF RANGE";
+    case kTypeMismatch: return "TYPE MISMATCH";
+    case kFileNotFound: return "FILE NOT FOUND";
+    case kDeviceIoError: return "DEVICE I/O ERROR";
+    case kFileAlreadyExists: return "FILE ALREADY EXISTS";
+    case kDiskFull: return "DISK FULL";
+    case kInputPastEnd: return "INPUT PAST END";
+    case kBadRecordNumber: return "BAD RECORD NUMBER";
+    case kBadFileName: return "BAD FILE NAME";
+    case kTooManyFiles: return "TOO MANY FILES";
+    case kFileInUse: return "FILE IN USE";
+    case kPathFileAccessError: return "PATH/FILE ACCESS ERROR";
+    default: return "UNPRINTABLE ERROR";
+  }
+}
+
+static std::string describe(int code, const std::string& file) {
+  std::string text = std::string(errorText(code)) + " (ERROR " + std::to_string(code) + ")";
+  if (!file.empty()) text += " IN " + file;
+  return text;
+}
+
+RuntimeError::RuntimeError(int code, std::string file)
+    : std::runtime_error(describe(code, file)), code_(code), file_(std::move(file)) {}
+
+int codeForErrno(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR: return kFileNotFound;
+    case EAGAIN:
+    case EDEADLK: return kFileInUse;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return kPathFileAccessError;
+    case ENOSPC:
+    case EDQUOT: return kDiskFull;
+    case EFBIG:
+    case EINVAL: return kBadRecordNumber;
+    case EMFILE:
+    case ENFILE: return kTooManyFiles;
+    case ENAMETOOLONG: return kBadFileName;
+    case EEXIST: return kFileAlreadyExists;
+    default: return kDeviceIoError;
+  }
+}
+
+void throwErrno(int err, const std::string& file) { throw RuntimeError(codeForErrno(err), file); }
+
+std::string errorReport(const RuntimeError& e) { return std::string("?") + e.what(); }
+
+}  // namespace rt

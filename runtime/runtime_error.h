@@ -1,0 +1,52 @@
+#pragma once
+// A run-time error: the numbered failure that a program's error trap receives.
+// Codes follow the classic run-time numbering the data files' other programs use;
+// 70 (a file held by another station) is the one that PLANNER retries.
+
+#include <stdexcept>
+#include <string>
+
+namespace rt {
+
+enum ErrorCode : int {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kSubscriptOutOfRange = 9,
+  kTypeMismatch = 13,
+  kFileNotFound = 53,
+  kDeviceIoError = 57,
+  kFileAlreadyExists = 58,
+  kDiskFull = 61,
+  kInputPastEnd = 62,
+  kBadRecordNumber = 63,
+  kBadFileName = 64,
+  kTooManyFiles = 67,
+  kFileInUse = 70,
+  kPathFileAccessError = 75,
+};
+
+// The upper-case text of a code, as the error report shows it.
+const char* errorText(int code);
+
+class RuntimeError : public std::runtime_error {
+ public:
+  explicit RuntimeError(int code, std::string file = {});
+  int code() const { return code_; }
+  // The data file or program concerned; empty when there is none.
+  const std::string& file() const { return file_; }
+
+ private:
+  int code_;
+  std::string file_;
+};
+
+// The one place where an operating-system errno becomes a run-time error code.
+int codeForErrno(int err);
+
+// Throws the run-time error for errno `err` concerning `file`.
+[[noreturn]] void throwErrno(int err, const std::string& file);
+
+// The one-line report of an error that stops a program.
+std::string errorReport(const RuntimeError& e);
+
+}  // namespace rt

@@ -1,0 +1,94 @@
+#pragma once
+// Shared fixtures: a fake environment for dialogue code, a temporary directory
+// for real files, and a runner that pipes a script into a real program.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/env.h"
+
+namespace testing_support {
+
+// A scripted keyboard, a captured screen and a clock that moves only when the
+// program sleeps.
+class FakeEnv : public rt::Env {
+ public:
+  explicit FakeEnv(std::string input = {}) : input_(std::move(input)) {}
+
+  std::optional<char> readByte() override;
+  void write(std::string_view text) override { screen_.append(text); }
+  void flush() override {}
+  bool outputIsTerminal() override { return terminal_; }
+  bool inputIsTerminal() override { return terminal_; }
+  void setEcho(bool on) override { echoChanges_.push_back(on); }
+  double monotonicSeconds() override { return monotonic_; }
+  double secondsSinceMidnight() override;
+  void sleepFor(double seconds) override;
+  [[noreturn]] void exec(const std::string& name) override;
+
+  const std::string& screen() const { return screen_; }
+  size_t inputLeft() const { return input_.size() - next_; }
+  std::vector<bool> echoChanges_;
+  std::vector<double> sleeps_;
+  bool terminal_ = false;
+  double monotonic_ = 1000.0;
+  double midnightOffset_ = 0;  // wall clock = (midnightOffset_ + monotonic_) mod 86400
+
+ private:
+  std::string input_;
+  size_t next_ = 0;
+  std::string screen_;
+};
+
+// Thrown by FakeEnv::exec in place of starting a program.
+struct Chained {
+  std::string program;
+};
+
+// A fresh directory, removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Changes the current directory for the length of a scope.
+class ScopedCwd {
+ public:
+  explicit ScopedCwd(const std::filesystem::path& dir);
+  ~ScopedCwd();
+
+ private:
+  std::filesystem::path previous_;
+};
+
+std::vector<std::uint8_t> readBytes(const std::filesystem::path& file);
+void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+std::string readText(const std::filesystem::path& file);
+void writeText(const std::filesystem::path& file, const std::string& text);
+
+struct SessionResult {
+  std::string screen;  // standard output
+  std::string errors;  // standard error
+  int status = -1;     // exit status, or 128 + signal
+};
+
+// The directory where the programs were built.
+std::filesystem::path binDir();
+
+// Runs `program` (a path) in `cwd` with `input` on its standard input; gives up
+// after `timeoutSeconds` and kills it.
+SessionResult runSession(const std::filesystem::path& program, const std::filesystem::path& cwd,
+                         const std::string& input, double timeoutSeconds = 30);
+
+}  // namespace testing_support
