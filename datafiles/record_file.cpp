@@ -55,6 +55,11 @@ void RecordFile::writeRecord(float recordNumber) {
   });
 }
 
+float RecordFile::recordCount() {
+  if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
+  return static_cast<float>(file_.size() / static_cast<off_t>(buffer_.size()));
+}
+
 const std::uint8_t* RecordFile::fieldBytes(int field, int expectedWidth) const {
   if (layout_.width(field) != expectedWidth) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
   return buffer_.data() + layout_.offset(field);

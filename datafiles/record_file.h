@@ -44,6 +44,8 @@ class RecordFile {
   void readRecord(float recordNumber);
   // A record number past the end lengthens the file.
   void writeRecord(float recordNumber);
+  // The number of whole records the file holds at this moment.
+  float recordCount();
 
   float getInt(int field) const;
   void setInt(int field, float value);

@@ -134,6 +134,17 @@ OperationLock::OperationLock(OsFile& file, LockKind kind, off_t start, off_t len
 
 OperationLock::~OperationLock() { file_.unlock(start_, length_); }
 
+bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+void createEmptyFile(const std::string& path) {
+  // No O_TRUNC: the file is emptied only once the lock shows nobody else uses it.
+  OsFile file(openOrThrow(path, O_RDWR | O_CREAT, 0666), path);
+  OperationLock hold(file, LockKind::Exclusive, 0, 0);
+  while (::ftruncate(file.fd_, 0) != 0) {
+    if (errno != EINTR) throwErrno(errno, path);
+  }
+}
+
 std::string readWholeFile(const std::string& path) {
   OsFile file = OsFile::openExisting(path, false);
   OperationLock hold(file, LockKind::Shared, 0, 0);

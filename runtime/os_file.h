@@ -46,6 +46,7 @@ class OsFile {
   void close();
 
  private:
+  friend void createEmptyFile(const std::string& path);
   friend void replaceFile(
       const std::string& path,
       const std::function<std::string(const std::optional<std::string>&)>& makeContent);
@@ -66,6 +67,14 @@ class OperationLock {
   OsFile& file_;
   off_t start_, length_;
 };
+
+// True when a file of that name is in place (whatever its state).
+bool fileExists(const std::string& path);
+
+// Makes `path` an empty file: creates it, or empties it when it exists. Refused
+// with error 70, touching nothing, while another station holds any lock on it.
+// Record files are made this way before their first records are written.
+void createEmptyFile(const std::string& path);
 
 // Reads a whole file under a shared lock: error 53 when missing, 70 when held.
 std::string readWholeFile(const std::string& path);

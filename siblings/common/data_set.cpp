@@ -1,0 +1,42 @@
+#include "siblings/common/data_set.h"
+
+#include "datafiles/day_totals.h"
+#include "datafiles/member_record.h"
+#include "datafiles/roster_records.h"
+#include "datafiles/slot_record.h"
+#include "runtime/os_file.h"
+#include "runtime/security.h"
+#include "siblings/common/screen.h"
+
+namespace siblings {
+
+const std::vector<std::string>& dataFileNames() {
+  static const std::vector<std::string> kNames{df::kCalendarFile, df::kDayTotalsFile,
+                                               df::kJobRosterFile, df::kRosterCountsFile,
+                                               df::kMemberFile};
+  return kNames;
+}
+
+bool dataSetPresent() {
+  for (const std::string& name : dataFileNames())
+    if (!rt::fileExists(name)) return false;
+  return true;
+}
+
+bool anyOfDataSetPresent() {
+  for (const std::string& name : dataFileNames())
+    if (rt::fileExists(name)) return true;
+  return rt::fileExists(rt::kPlannerSettingsFile);
+}
+
+bool dataSetReadyOrExplain(rt::Console& console) {
+  if (dataSetPresent()) return true;
+  console.printLine();
+  console.printLine({"THERE IS NO DATA SET IN THIS FOLDER YET."});
+  console.printLine({"CHOOSE 6 AT THE MAIN MENU TO START UP THE SYSTEM."});
+  console.printLine();
+  console.acknowledge(kPressReturn);
+  return false;
+}
+
+}  // namespace siblings

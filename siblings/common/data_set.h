@@ -1,0 +1,25 @@
+#pragma once
+// The data set of one folder: the five data files the programs share and the
+// setting file of PLANNER, all under fixed names in the current directory.
+
+#include <string>
+#include <vector>
+
+#include "runtime/console.h"
+
+namespace siblings {
+
+// DATA4, DATA3, JOBS2, COUNTER5 and RECORDS1.
+const std::vector<std::string>& dataFileNames();
+
+// True when all five data files are in place.
+bool dataSetPresent();
+// True when any of the five data files or PLANNER.CFG is in place: making a
+// new data set here would replace something.
+bool anyOfDataSetPresent();
+
+// Where the folder holds no data set: says so, points to choice 6 of the main
+// menu, waits for RETURN and gives false. The caller then chains to START.
+bool dataSetReadyOrExplain(rt::Console& console);
+
+}  // namespace siblings

@@ -1,0 +1,95 @@
+#include "siblings/crew/crew.h"
+
+#include "datafiles/member_record.h"
+#include "datafiles/roster_records.h"
+#include "runtime/program.h"
+#include "siblings/common/data_set.h"
+#include "siblings/common/roster_writing.h"
+#include "siblings/common/screen.h"
+
+namespace siblings {
+
+namespace {
+
+constexpr const char* kHeading = "THE MEMBERS";
+
+std::string memberLine(std::string_view number, std::string_view name, std::string_view job,
+                       std::string_view slot) {
+  return rightAligned(number, 6) + "  " + leftAligned(name, kNameWidth) + "  " +
+         rightAligned(job, 5) + rightAligned(slot, 9);
+}
+
+void listMembers(rt::Console& console) {
+  df::RecordFile counts, members;
+  df::openRosterCounts(counts);
+  df::openMemberFile(members);
+  const df::RosterCounts rosterCounts = df::readRosterCounts(counts);
+
+  Pager pager(console, {"", kHeading, "", memberLine("NUMBER", "NAME", "JOB", "AT SLOT")});
+  if (rosterCounts.memberCount < 1) pager.line("   NOBODY IS ON THE ROSTER YET.");
+  for (float person = 1; person <= rosterCounts.memberCount; ++person) {
+    const df::MemberRecord record = df::readMember(members, person);
+    const bool hasJob = record.currentJob != 1;
+    pager.line(memberLine(numberText(person), memberNameOfRecordRead(members),
+                          hasJob ? numberText(record.currentJob) : "NONE",
+                          hasJob ? numberText(record.currentPosition) : ""));
+  }
+  counts.close();
+  members.close();
+  pager.finish({"", "JOB NONE: THE MEMBER SIGNS ON (CHOICE 1) AND SELECTS A CURRENT JOB."});
+}
+
+void addMember(rt::Console& console) {
+  showHeading(console, "PUT SOMEBODY NEW ON THE ROSTER");
+  console.printLine();
+  const std::string name =
+      askFieldText(console, "WHAT IS THE NEW MEMBER'S NAME (RETURN ALONE TO QUIT)", kNameWidth);
+  if (name.empty()) return;
+
+  df::RecordFile counts, members;
+  df::openRosterCounts(counts);
+  df::openMemberFile(members);
+  // The counts as they are now, since another station may have added somebody.
+  df::RosterCounts rosterCounts = df::readRosterCounts(counts);
+  const bool full = rosterCounts.memberCount >= kRosterLimit;
+  if (!full) {
+    rosterCounts.memberCount += 1;
+    writeNewMember(members, rosterCounts.memberCount, name);
+    writeRosterCounts(counts, rosterCounts);
+  }
+  counts.close();
+  members.close();
+
+  console.printLine();
+  if (full) {
+    console.printLine({"NO GOOD - THE ROSTER IS FULL."});
+  } else {
+    console.printLine(
+        {"THE NEW MEMBER'S IDENTIFICATION NUMBER IS ", numberText(rosterCounts.memberCount), "."});
+    console.printLine({"TO BE ASSIGNED JOBS, THE NEW MEMBER SIGNS ON (CHOICE 1 AT THE MAIN MENU)"});
+    console.printLine({"AND SELECTS A CURRENT JOB."});
+  }
+  console.printLine();
+  console.acknowledge(kPressReturn);
+}
+
+}  // namespace
+
+void runCrew(rt::Console& console) {
+  showHeading(console, kHeading);
+  if (dataSetReadyOrExplain(console)) {
+    for (;;) {
+      showHeading(console, kHeading);
+      const float choice =
+          askMenuChoice(console, "WHAT DO YOU WISH TO DO?",
+                        {"   1 - SEE ALL THE MEMBERS", "   2 - PUT SOMEBODY NEW ON THE ROSTER",
+                         "   3 - RETURN TO THE MAIN MENU"});
+      if (choice == 1) listMembers(console);
+      if (choice == 2) addMember(console);
+      if (choice == 3) break;
+    }
+  }
+  rt::chainTo(console.env(), "START");
+}
+
+}  // namespace siblings

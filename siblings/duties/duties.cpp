@@ -1,0 +1,91 @@
+#include "siblings/duties/duties.h"
+
+#include "datafiles/roster_records.h"
+#include "runtime/program.h"
+#include "siblings/common/data_set.h"
+#include "siblings/common/roster_writing.h"
+#include "siblings/common/screen.h"
+
+namespace siblings {
+
+namespace {
+
+constexpr const char* kHeading = "THE JOBS";
+constexpr size_t kDescriptionColumn = 60;
+
+std::string jobLine(std::string_view number, std::string_view value, std::string_view text) {
+  return rightAligned(number, 5) + "  " + rightAligned(value, 7) + "  " + std::string(text);
+}
+
+void listJobs(rt::Console& console) {
+  df::RecordFile counts, jobs;
+  df::openRosterCounts(counts);
+  df::openJobRoster(jobs);
+  const df::RosterCounts rosterCounts = df::readRosterCounts(counts);
+
+  Pager pager(console, {"", kHeading, "", jobLine("JOB", "VALUE", "DESCRIPTION")});
+  for (float number = 1; number <= rosterCounts.jobCount; ++number) {
+    const df::JobRecord job = df::readJob(jobs, number);
+    const std::vector<std::string> lines =
+        wrapText(withoutTrailingBlanks(job.description), kDescriptionColumn);
+    pager.line(jobLine(numberText(number), numberText(job.value), lines.front()));
+    for (size_t i = 1; i < lines.size(); ++i) pager.line(jobLine("", "", lines[i]));
+  }
+  counts.close();
+  jobs.close();
+  pager.finish({"", "JOB 1 IS WHAT EVERY BLANK SLOT OF THE CALENDAR HOLDS."});
+}
+
+void addJob(rt::Console& console) {
+  showHeading(console, "PUT A NEW JOB ON THE ROSTER");
+  console.printLine();
+  const std::string description = askFieldText(
+      console, "WHAT IS THE NEW JOB'S DESCRIPTION (RETURN ALONE TO QUIT)", df::kDescriptionWidth);
+  if (description.empty()) return;
+  const float value = askNumberInRange(console, "WHAT IS THE JOB'S VALUE", 0, kHighestJobValue);
+
+  df::RecordFile counts, jobs;
+  df::openRosterCounts(counts);
+  df::openJobRoster(jobs);
+  // The counts as they are now, since another station may have added a job.
+  df::RosterCounts rosterCounts = df::readRosterCounts(counts);
+  const bool full = rosterCounts.jobCount >= kRosterLimit;
+  if (!full) {
+    rosterCounts.jobCount += 1;
+    writeNewJob(jobs, rosterCounts.jobCount, description, value);
+    writeRosterCounts(counts, rosterCounts);
+  }
+  counts.close();
+  jobs.close();
+
+  console.printLine();
+  if (full) {
+    console.printLine({"NO GOOD - THE ROSTER IS FULL."});
+  } else {
+    console.printLine(
+        {"THE NEW JOB'S IDENTIFICATION NUMBER IS ", numberText(rosterCounts.jobCount), "."});
+  }
+  console.printLine();
+  console.acknowledge(kPressReturn);
+}
+
+}  // namespace
+
+void runDuties(rt::Console& console) {
+  showHeading(console, kHeading);
+  if (dataSetReadyOrExplain(console)) {
+    for (;;) {
+      showHeading(console, kHeading);
+      const float choice =
+          askMenuChoice(console, "WHAT DO YOU WISH TO DO?",
+                        {"   1 - SEE ALL THE JOBS", "   2 - PUT A NEW JOB ON THE ROSTER",
+                         "   3 - RETURN TO THE MAIN MENU"});
+      if (choice == 1) listJobs(console);
+      if (choice == 2) addJob(console);
+      if (choice == 3) break;
+    }
+  }
+  rt::chainTo(console.env(), "START");
+}
+
+}  // namespace siblings

@@ -1,0 +1,98 @@
+#include "siblings/ledger/ledger.h"
+
+#include "datafiles/days.h"
+#include "runtime/program.h"
+#include "siblings/common/data_set.h"
+#include "siblings/common/screen.h"
+#include "siblings/ledger/public_record.h"
+
+namespace siblings {
+
+namespace {
+
+constexpr float kWholeWeek = 10;
+
+std::string rangeText(SlotRange range) {
+  if (range.empty()) return "EMPTY";
+  return numberText(range.first) + "-" + numberText(range.last);
+}
+
+std::string summaryLine(std::string_view day, std::string_view block, std::string_view list,
+                        std::string_view next, std::string_view total) {
+  return leftAligned(day, 27) + leftAligned(block, 10) + leftAligned(list, 10) +
+         rightAligned(next, 9) + rightAligned(total, 11);
+}
+
+void showSummary(rt::Console& console, PublicRecord& record) {
+  showHeading(console, "THE PUBLIC RECORD: THE WEEKLY CALENDAR");
+  console.printLine();
+  console.printLine({summaryLine("   DAY", "BLOCK", "LIST", "NEXT SLOT", "DAY TOTAL")});
+  for (int day = 1; day <= 9; ++day) {
+    const float d = static_cast<float>(day);
+    const float next = record.nextSlotOf(day);
+    console.printLine(
+        {summaryLine("   " + numberText(d) + " - " + dayName(day),
+                     numberText(df::firstSlot(d)) + "-" + numberText(df::lastSlot(d)),
+                     rangeText(record.listOf(day)), next == 0 ? "FULL" : numberText(next),
+                     numberText(record.totals().dayTotal(day - 1)))});
+  }
+}
+
+void showDay(rt::Console& console, PublicRecord& record, int day) {
+  const float d = static_cast<float>(day);
+  Pager pager(console, {"",
+                        std::string("THE PUBLIC RECORD: ") + dayName(day) + ", SLOTS " +
+                            numberText(df::firstSlot(d)) + " TO " + numberText(df::lastSlot(d)),
+                        "", PublicRecord::listHeading()});
+  const SlotRange list = record.listOf(day);
+  if (list.empty()) pager.line("   NO JOBS ON THIS DAY YET.");
+  for (float slot = list.first; slot <= list.last; ++slot) pager.line(record.slotLine(slot));
+
+  const float next = record.nextSlotOf(day);
+  pager.finish({"", "DAY TOTAL: " + numberText(record.totals().dayTotal(day - 1)),
+                next == 0 ? std::string("THE DAY IS FULL: A JOB CAN ONLY REPLACE ONE IN ITS LIST.")
+                          : "A JOB ADDED TO THIS DAY GOES TO SLOT " + numberText(next) + "."});
+}
+
+void explainDamagedTotals(rt::Console& console) {
+  console.printLine();
+  console.printLine({"THE DAY TOTALS FILE DATA3 DOES NOT HOLD ITS 19 NUMBERS."});
+  console.printLine({"CHOOSE 6 AT THE MAIN MENU TO START UP THE SYSTEM AGAIN."});
+  console.printLine();
+  console.acknowledge(kPressReturn);
+}
+
+// The summary and the day lists, until the user returns to the menu.
+void browse(rt::Console& console, PublicRecord& record) {
+  for (;;) {
+    if (!record.refresh()) {
+      explainDamagedTotals(console);
+      return;
+    }
+    showSummary(console, record);
+    console.printLine();
+    console.printLine({"DAY NUMBER 1 TO 9 SHOWS THAT DAY'S LIST, 10 THE WHOLE WEEK DAY BY DAY."});
+    const float choice =
+        askWholeNumber(console, "WHICH DAY DO YOU WISH TO SEE (0 TO QUIT)", 0, kWholeWeek);
+    if (choice == 0) return;
+    if (choice == kWholeWeek) {
+      for (int day = 1; day <= 9; ++day) showDay(console, record, day);
+    } else {
+      showDay(console, record, static_cast<int>(choice));
+    }
+  }
+}
+
+}  // namespace
+
+void runLedger(rt::Console& console) {
+  showHeading(console, "THE PUBLIC RECORD");
+  if (dataSetReadyOrExplain(console)) {
+    PublicRecord record;
+    browse(console, record);
+    record.close();
+  }
+  rt::chainTo(console.env(), "START");
+}
+
+}  // namespace siblings

@@ -1,0 +1,102 @@
+#include "siblings/ledger/public_record.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "datafiles/days.h"
+#include "datafiles/encoding.h"
+#include "datafiles/member_record.h"
+#include "datafiles/number_file.h"
+#include "datafiles/slot_record.h"
+#include "siblings/common/roster_writing.h"
+#include "siblings/common/screen.h"
+
+namespace siblings {
+
+namespace {
+
+constexpr size_t kDescriptionColumn = 28;
+constexpr size_t kNameColumn = 12;
+
+bool namesMember(float number, float count) {
+  return number >= 1 && number <= count && number == std::trunc(number);
+}
+
+std::string listLine(std::string_view slot, std::string_view job, std::string_view description,
+                     std::string_view value, std::string_view person, std::string_view once) {
+  return rightAligned(slot, 5) + "  " + rightAligned(job, 4) + "  " +
+         leftAligned(description, kDescriptionColumn) + " " + rightAligned(value, 6) + "  " +
+         leftAligned(person, 7 + kNameColumn) + "  " + std::string(once);
+}
+
+}  // namespace
+
+PublicRecord::PublicRecord() {
+  df::openCalendar(calendar_);
+  df::openJobRoster(jobs_);
+  df::openRosterCounts(counts_);
+  df::openMemberFile(members_);
+}
+
+void PublicRecord::close() {
+  calendar_.close();
+  jobs_.close();
+  counts_.close();
+  members_.close();
+}
+
+bool PublicRecord::refresh() {
+  rosterCounts_ = df::readRosterCounts(counts_);
+  df::NumberFile file;
+  file.openForReading(df::kDayTotalsFile);
+  const df::TotalsLoadResult result = totals_.load(file);
+  file.close();
+  return result == df::TotalsLoadResult::Loaded;
+}
+
+SlotRange PublicRecord::listOf(int dayNumber) {
+  const float day = static_cast<float>(dayNumber);
+  float last = std::floor(totals_.endPointer(dayNumber - 1));
+  if (dayNumber < 9) last = std::min(last, df::lastSlot(day));
+  last = std::min(last, calendar_.recordCount());
+  return {df::firstSlot(day), last};
+}
+
+float PublicRecord::nextSlotOf(int dayNumber) const {
+  const float next = std::max(std::floor(totals_.endPointer(dayNumber - 1)) + 1,
+                              df::firstSlot(static_cast<float>(dayNumber)));
+  if (dayNumber < 9 && next > df::lastSlot(static_cast<float>(dayNumber))) return 0;
+  return next;
+}
+
+std::string PublicRecord::memberName(float personNumber) {
+  if (!namesMember(personNumber, rosterCounts_.memberCount)) return "(NOT ON THE ROSTER)";
+  members_.readRecord(personNumber);
+  return memberNameOfRecordRead(members_);
+}
+
+std::string PublicRecord::slotLine(float slot) {
+  const df::SlotRecord record = df::readSlot(calendar_, slot);
+  df::MbfBytes valueBytes;
+  std::copy(record.value.begin(), record.value.end(), valueBytes.begin());
+  const float value = static_cast<float>(df::decodeMbf(valueBytes));
+
+  std::string person = "NOBODY";
+  if (record.person != df::kNone)
+    person = rightAligned(numberText(record.person), 6) + " " + memberName(record.person);
+  std::string once;
+  if (record.frequency == df::kOnce)
+    once = "ONCE";
+  else if (record.frequency != df::kNone)
+    once = numberText(record.frequency);
+
+  return listLine(numberText(slot), numberText(record.job),
+                  jobDescription(jobs_, rosterCounts_.jobCount, record.job), numberText(value),
+                  person, once);
+}
+
+std::string PublicRecord::listHeading() {
+  return listLine("SLOT", "JOB", "DESCRIPTION", "VALUE", "PERSON", "ONCE");
+}
+
+}  // namespace siblings

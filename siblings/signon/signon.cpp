@@ -1,0 +1,124 @@
+#include "siblings/signon/signon.h"
+
+#include "datafiles/days.h"
+#include "datafiles/member_record.h"
+#include "datafiles/roster_records.h"
+#include "datafiles/slot_record.h"
+#include "runtime/program.h"
+#include "siblings/common/data_set.h"
+#include "siblings/common/roster_writing.h"
+#include "siblings/common/screen.h"
+#include "siblings/signon/current_job.h"
+
+namespace siblings {
+
+namespace {
+
+constexpr const char* kHeading = "SIGN-ON: REPORT HAVING DONE A JOB";
+
+struct SignonFiles {
+  SignonFiles() {
+    df::openRosterCounts(counts);
+    df::openMemberFile(members);
+    df::openJobRoster(jobs);
+    df::openCalendar(calendar);
+  }
+  void close() {
+    counts.close();
+    members.close();
+    jobs.close();
+    calendar.close();
+  }
+  df::RecordFile counts, members, jobs, calendar;
+};
+
+std::string jobLine(SignonFiles& files, float jobCount, float job, float position) {
+  return "   JOB " + rightAligned(numberText(job), 4) + "  " +
+         leftAligned(jobDescription(files.jobs, jobCount, job), 30) + "  AT SLOT " +
+         rightAligned(numberText(position), 4) + "  " + dayName(df::dayIndexOfSlot(position) + 1);
+}
+
+void showMember(rt::Console& console, SignonFiles& files, float jobCount, float person) {
+  const df::MemberRecord record = df::readMember(files.members, person);
+  showHeading(console, "SIGN-ON: MEMBER " + numberText(person) + ", " +
+                           memberNameOfRecordRead(files.members));
+  console.printLine();
+  console.printLine({"YOUR CURRENT JOB:"});
+  if (record.currentJob == 1) {
+    console.printLine({"   NONE YET. SELECT ONE, SO THAT THE MANAGER CAN ASSIGN YOU JOBS."});
+  } else {
+    console.printLine({jobLine(files, jobCount, record.currentJob, record.currentPosition)});
+  }
+  console.printLine();
+  console.printLine({"YOUR SCHEDULE LIST:"});
+  bool any = false;
+  for (const df::SchedulePair& entry : record.schedule) {
+    if (!holdsJob(entry)) continue;
+    console.printLine({jobLine(files, jobCount, entry.job, entry.position)});
+    any = true;
+  }
+  if (!any) console.printLine({"   NOTHING MORE IS SCHEDULED FOR YOU."});
+  console.printLine();
+}
+
+// Asks for the slot where `job` stands; 0 gives up. The slot must hold that job.
+float askPositionOf(rt::Console& console, SignonFiles& files, float job) {
+  for (;;) {
+    const float position =
+        askWholeNumber(console, "WHAT IS THE NUMBER WHERE THE JOB IS (0 TO QUIT)", 0,
+                       files.calendar.recordCount());
+    if (position == 0) return 0;
+    const float onFile = df::readSlot(files.calendar, position).job;
+    if (onFile == job) return position;
+    console.printLine({"NO GOOD - SLOT ", numberText(position), " HOLDS JOB ", numberText(onFile),
+                       ", NOT JOB ", numberText(job), "."});
+  }
+}
+
+// One member's turn: the member's screen, and a new current job as often as asked.
+void signOn(rt::Console& console, SignonFiles& files, float person) {
+  for (;;) {
+    const float jobCount = df::readRosterCounts(files.counts).jobCount;
+    showMember(console, files, jobCount, person);
+    if (!askYesNo(console, "DO YOU WISH TO SELECT YOUR CURRENT JOB (Y/N)")) return;
+    console.printLine();
+    console.printLine({"JOB 1 MEANS NO CURRENT JOB. THE PUBLIC RECORD (CHOICE 2) SHOWS THE JOBS"});
+    console.printLine({"AND THE NUMBERS WHERE THEY ARE."});
+    console.printLine();
+    const float job =
+        askWholeNumber(console, "WHAT IS THE JOB'S IDENTIFICATION NUMBER (0 TO QUIT)", 0, jobCount);
+    if (job == 0) continue;
+    const float position = job == 1 ? 0 : askPositionOf(console, files, job);
+    if (job != 1 && position == 0) continue;
+    selectCurrentJob(files.members, person, job, position);
+  }
+}
+
+}  // namespace
+
+void runSignon(rt::Console& console) {
+  showHeading(console, kHeading);
+  if (dataSetReadyOrExplain(console)) {
+    SignonFiles files;
+    for (;;) {
+      showHeading(console, kHeading);
+      const float memberCount = df::readRosterCounts(files.counts).memberCount;
+      console.printLine();
+      if (memberCount < 1) {
+        console.printLine({"NOBODY IS ON THE ROSTER YET: CHOOSE 3 AT THE MAIN MENU TO PUT"});
+        console.printLine({"SOMEBODY ON IT."});
+        console.printLine();
+        console.acknowledge(kPressReturn);
+        break;
+      }
+      const float person =
+          askWholeNumber(console, "WHAT IS YOUR IDENTIFICATION NUMBER (0 TO QUIT)", 0, memberCount);
+      if (person == 0) break;
+      signOn(console, files, person);
+    }
+    files.close();
+  }
+  rt::chainTo(console.env(), "START");
+}
+
+}  // namespace siblings

@@ -1,0 +1,10 @@
+#include "runtime/console.h"
+#include "runtime/env.h"
+#include "runtime/program.h"
+#include "siblings/signon/signon.h"
+
+int main() {
+  rt::Env& env = rt::realEnv();
+  rt::Console console(env);
+  return rt::runProgram(env, [&] { siblings::runSignon(console); });
+}
