@@ -14,6 +14,7 @@ constexpr float kWholeWeek = 10;
 
 std::string rangeText(SlotRange range) {
   if (range.empty()) return "EMPTY";
+  if (range.first == range.last) return numberText(range.first);
   return numberText(range.first) + "-" + numberText(range.last);
 }
 
