@@ -8,7 +8,6 @@
 
 namespace fs = std::filesystem;
 using namespace testing_support;
-using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
@@ -21,39 +20,6 @@ const std::string kSampleDialogue =
 
 const std::string kEmptyDayTotals =
     " 0  1  0  100  0  200  0  300  0  400  0  500  0  600  0  700  0  800  0 \r\n";
-
-const Bytes kBlankSlot{0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0xFF, 0x7F, 0xFF, 0x7F};
-
-Bytes repeated(const Bytes& record, size_t times) {
-  Bytes all;
-  for (size_t i = 0; i < times; ++i) all.insert(all.end(), record.begin(), record.end());
-  return all;
-}
-
-Bytes padded(const std::string& text, size_t width) {
-  Bytes bytes(text.begin(), text.end());
-  bytes.resize(width, ' ');
-  return bytes;
-}
-
-// A new member: blanks in opaque fields 1 and 2, the name in field 3, blanks in
-// field 4, current job 1 at 0, eleven entries of job 1 at 32767.
-Bytes newMember(const std::string& name) {
-  Bytes record = padded("", 10);
-  Bytes nameField = padded(name, 43);
-  record.insert(record.end(), nameField.begin(), nameField.end());
-  record.resize(83, ' ');
-  record.insert(record.end(), {0x01, 0x00, 0x00, 0x00});
-  Bytes entries = repeated({0x01, 0x00, 0xFF, 0x7F}, 11);
-  record.insert(record.end(), entries.begin(), entries.end());
-  return record;
-}
-
-Bytes job(const std::string& description, Bytes mbfValue) {
-  Bytes record = padded(description, 135);
-  record.insert(record.end(), mbfValue.begin(), mbfValue.end());
-  return record;
-}
 
 void expectSampleDataSet(const fs::path& dir) {
   EXPECT_EQ(readBytes(dir / "DATA4"), repeated(kBlankSlot, 900));
