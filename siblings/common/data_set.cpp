@@ -29,8 +29,9 @@ bool anyOfDataSetPresent() {
   return rt::fileExists(rt::kPlannerSettingsFile);
 }
 
-bool dataSetReadyOrExplain(rt::Console& console) {
+bool dataSetReadyOrExplain(rt::Console& console, std::string_view heading) {
   if (dataSetPresent()) return true;
+  showHeading(console, heading);
   console.printLine();
   console.printLine({"THERE IS NO DATA SET IN THIS FOLDER YET."});
   console.printLine({"CHOOSE 6 AT THE MAIN MENU TO START UP THE SYSTEM."});

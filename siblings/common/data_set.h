@@ -3,6 +3,7 @@
 // setting file of PLANNER, all under fixed names in the current directory.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/console.h"
@@ -18,8 +19,9 @@ bool dataSetPresent();
 // new data set here would replace something.
 bool anyOfDataSetPresent();
 
-// Where the folder holds no data set: says so, points to choice 6 of the main
-// menu, waits for RETURN and gives false. The caller then chains to START.
-bool dataSetReadyOrExplain(rt::Console& console);
+// Where the folder holds no data set: shows the program's heading, says so,
+// points to choice 6 of the main menu, waits for RETURN and gives false. The
+// caller then chains to START.
+bool dataSetReadyOrExplain(rt::Console& console, std::string_view heading);
 
 }  // namespace siblings

@@ -76,8 +76,7 @@ void addMember(rt::Console& console) {
 }  // namespace
 
 void runCrew(rt::Console& console) {
-  showHeading(console, kHeading);
-  if (dataSetReadyOrExplain(console)) {
+  if (dataSetReadyOrExplain(console, kHeading)) {
     for (;;) {
       showHeading(console, kHeading);
       const float choice =

@@ -72,8 +72,7 @@ void addJob(rt::Console& console) {
 }  // namespace
 
 void runDuties(rt::Console& console) {
-  showHeading(console, kHeading);
-  if (dataSetReadyOrExplain(console)) {
+  if (dataSetReadyOrExplain(console, kHeading)) {
     for (;;) {
       showHeading(console, kHeading);
       const float choice =

@@ -87,8 +87,7 @@ void browse(rt::Console& console, PublicRecord& record) {
 }  // namespace
 
 void runLedger(rt::Console& console) {
-  showHeading(console, "THE PUBLIC RECORD");
-  if (dataSetReadyOrExplain(console)) {
+  if (dataSetReadyOrExplain(console, "THE PUBLIC RECORD")) {
     PublicRecord record;
     browse(console, record);
     record.close();

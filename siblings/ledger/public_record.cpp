@@ -24,9 +24,10 @@ bool namesMember(float number, float count) {
 
 std::string listLine(std::string_view slot, std::string_view job, std::string_view description,
                      std::string_view value, std::string_view person, std::string_view once) {
-  return rightAligned(slot, 5) + "  " + rightAligned(job, 4) + "  " +
-         leftAligned(description, kDescriptionColumn) + " " + rightAligned(value, 6) + "  " +
-         leftAligned(person, 7 + kNameColumn) + "  " + std::string(once);
+  return withoutTrailingBlanks(rightAligned(slot, 5) + "  " + rightAligned(job, 4) + "  " +
+                               leftAligned(description, kDescriptionColumn) + " " +
+                               rightAligned(value, 6) + "  " +
+                               leftAligned(person, 7 + kNameColumn) + "  " + std::string(once));
 }
 
 }  // namespace
@@ -70,7 +71,7 @@ float PublicRecord::nextSlotOf(int dayNumber) const {
 }
 
 std::string PublicRecord::memberName(float personNumber) {
-  if (!namesMember(personNumber, rosterCounts_.memberCount)) return "(NOT ON THE ROSTER)";
+  if (!namesMember(personNumber, rosterCounts_.memberCount)) return "(UNKNOWN)";
   members_.readRecord(personNumber);
   return memberNameOfRecordRead(members_);
 }
@@ -84,6 +85,7 @@ std::string PublicRecord::slotLine(float slot) {
   std::string person = "NOBODY";
   if (record.person != df::kNone)
     person = rightAligned(numberText(record.person), 6) + " " + memberName(record.person);
+  // The person number stands right-aligned under PERSON, the name under NAME.
   std::string once;
   if (record.frequency == df::kOnce)
     once = "ONCE";
@@ -96,7 +98,7 @@ std::string PublicRecord::slotLine(float slot) {
 }
 
 std::string PublicRecord::listHeading() {
-  return listLine("SLOT", "JOB", "DESCRIPTION", "VALUE", "PERSON", "ONCE");
+  return listLine("SLOT", "JOB", "DESCRIPTION", "VALUE", "PERSON NAME", "ONCE");
 }
 
 }  // namespace siblings

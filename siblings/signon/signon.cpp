@@ -97,8 +97,7 @@ void signOn(rt::Console& console, SignonFiles& files, float person) {
 }  // namespace
 
 void runSignon(rt::Console& console) {
-  showHeading(console, kHeading);
-  if (dataSetReadyOrExplain(console)) {
+  if (dataSetReadyOrExplain(console, kHeading)) {
     SignonFiles files;
     for (;;) {
       showHeading(console, kHeading);
