@@ -1,6 +1,10 @@
 // CREW and DUTIES: the rosters listed, one member or job added, COUNTER5 in step.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "runtime/os_file.h"
 #include "siblings_fixture.h"
 
 namespace fs = std::filesystem;
@@ -47,6 +51,21 @@ TEST_F(RosterSession, DutiesAddsAJobWithItsValueAfterTheLastAndCountsIt) {
   expected.insert(expected.end(), mow.begin(), mow.end());
   EXPECT_EQ(readBytes(dir_ / "JOBS2"), expected);
   EXPECT_EQ(readBytes(dir_ / "RECORDS1"), members_);
+}
+
+TEST_F(RosterSession, AnAdditionWaitsWhileAnotherStationHoldsTheCounts) {
+  rt::OsFile held = rt::OsFile::openExisting((dir_ / "COUNTER5").string(), true);
+  ASSERT_TRUE(held.tryLock(rt::LockKind::Exclusive, 0, 0));
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    held.unlock(0, 0);
+  });
+  SessionResult r = run("CREW", "2\nFRED\n\n3\n");
+  release.join();
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(occurrences(r.screen, "PLEASE WAIT\n"), 1u);
+  EXPECT_NE(r.screen.find("THE NEW MEMBER'S IDENTIFICATION NUMBER IS 6."), std::string::npos);
+  EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x06, 0x00, 0x07, 0x00}));
 }
 
 TEST_F(RosterSession, MistakesChangeNothingAndEveryMenuChoiceComesBack) {

@@ -5,6 +5,7 @@
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/slot_record.h"
+#include "runtime/error_trap.h"
 #include "runtime/os_file.h"
 #include "runtime/security.h"
 #include "siblings/common/roster_writing.h"
@@ -13,8 +14,12 @@ namespace siblings {
 
 namespace {
 
+void makeEmpty(const std::string& name) {
+  rt::trapped([&] { rt::createEmptyFile(name); });
+}
+
 void writeCalendar() {
-  rt::createEmptyFile(df::kCalendarFile);
+  makeEmpty(df::kCalendarFile);
   df::RecordFile calendar;
   df::openCalendar(calendar);
   df::setSlotFields(calendar, df::SlotRecord::blank());
@@ -35,7 +40,7 @@ void writeEmptyDayTotals() {
 }
 
 void writeJobs(const std::vector<JobPlan>& plannedJobs) {
-  rt::createEmptyFile(df::kJobRosterFile);
+  makeEmpty(df::kJobRosterFile);
   df::RecordFile jobs;
   df::openJobRoster(jobs);
   writeNewJob(jobs, 1, kPlaceholderDescription, 0);
@@ -45,7 +50,7 @@ void writeJobs(const std::vector<JobPlan>& plannedJobs) {
 }
 
 void writeMembers(const std::vector<std::string>& names) {
-  rt::createEmptyFile(df::kMemberFile);
+  makeEmpty(df::kMemberFile);
   df::RecordFile members;
   df::openMemberFile(members);
   float number = 1;
@@ -54,7 +59,7 @@ void writeMembers(const std::vector<std::string>& names) {
 }
 
 void writeCounts(const DataSetPlan& plan) {
-  rt::createEmptyFile(df::kRosterCountsFile);
+  makeEmpty(df::kRosterCountsFile);
   df::RecordFile counts;
   df::openRosterCounts(counts);
   writeRosterCounts(
@@ -78,7 +83,8 @@ void writeDataSet(const DataSetPlan& plan) {
   writeMembers(plan.members);
   writeCounts(plan);
   writeEmptyDayTotals();
-  rt::replaceFile(rt::kPlannerSettingsFile, [&](const auto&) { return settings; });
+  rt::trapped(
+      [&] { rt::replaceFile(rt::kPlannerSettingsFile, [&](const auto&) { return settings; }); });
 }
 
 DataSetPlan samplePlan() {

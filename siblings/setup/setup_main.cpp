@@ -5,6 +5,7 @@
 #include "runtime/console.h"
 #include "runtime/env.h"
 #include "runtime/program.h"
+#include "siblings/common/file_in_use.h"
 #include "siblings/setup/setup_dialogue.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   rt::Console console(env);
   int status = 0;
   int ran = rt::runProgram(env, [&] {
+    siblings::waitOutFilesInUse(console);
     if (argc == 1) siblings::runSetup(console);
     if (argc == 2 && std::string_view(argv[1]) == "--sample") {
       status = siblings::writeSample(console);

@@ -1,10 +1,14 @@
 #include "runtime/console.h"
 #include "runtime/env.h"
 #include "runtime/program.h"
+#include "siblings/common/file_in_use.h"
 #include "siblings/signon/signon.h"
 
 int main() {
   rt::Env& env = rt::realEnv();
   rt::Console console(env);
-  return rt::runProgram(env, [&] { siblings::runSignon(console); });
+  return rt::runProgram(env, [&] {
+    siblings::waitOutFilesInUse(console);
+    siblings::runSignon(console);
+  });
 }
