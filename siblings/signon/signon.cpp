@@ -1,5 +1,7 @@
 #include "siblings/signon/signon.h"
 
+#include <algorithm>
+
 #include "datafiles/days.h"
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
@@ -64,9 +66,10 @@ void showMember(rt::Console& console, SignonFiles& files, float jobCount, float 
 // Asks for the slot where `job` stands; 0 gives up. The slot must hold that job.
 float askPositionOf(rt::Console& console, SignonFiles& files, float job) {
   for (;;) {
+    // A position is kept as a 16-bit number below NONE, whatever the file's length.
+    const float lastSlot = std::min(files.calendar.recordCount(), df::kOnce);
     const float position =
-        askWholeNumber(console, "WHAT IS THE NUMBER WHERE THE JOB IS (0 TO QUIT)", 0,
-                       files.calendar.recordCount());
+        askWholeNumber(console, "WHAT IS THE NUMBER WHERE THE JOB IS (0 TO QUIT)", 0, lastSlot);
     if (position == 0) return 0;
     const float onFile = df::readSlot(files.calendar, position).job;
     if (onFile == job) return position;
