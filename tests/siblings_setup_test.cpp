@@ -3,6 +3,8 @@
 
 #include "datafiles/day_totals.h"
 #include "datafiles/number_file.h"
+#include "runtime/os_file.h"
+#include "runtime/runtime_error.h"
 #include "runtime/security.h"
 #include "siblings_fixture.h"
 
@@ -134,6 +136,29 @@ TEST_F(SetupSession, AnExistingDataSetIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(readBytes(dir_ / "JOBS2"), job("NO JOB", {0, 0, 0, 0}));
   EXPECT_TRUE(settingMatches(dir_.path(), 9));
   EXPECT_FALSE(settingMatches(dir_.path(), 4711));
+}
+
+TEST(CreateEmptyFile, MakesOrEmptiesAFileButNotOneAnotherStationHolds) {
+  TempDir dir;
+  const std::string path = (dir / "JOBS2").string();
+  rt::createEmptyFile(path);
+  EXPECT_TRUE(rt::fileExists(path));
+  EXPECT_EQ(readText(path), "");
+
+  writeText(path, "OLD RECORDS");
+  {
+    rt::OsFile other = rt::OsFile::openExisting(path, false);
+    ASSERT_TRUE(other.tryLock(rt::LockKind::Shared, 0, 0));
+    try {
+      rt::createEmptyFile(path);
+      ADD_FAILURE() << "a held file was emptied";
+    } catch (const rt::RuntimeError& e) {
+      EXPECT_EQ(e.code(), rt::kFileInUse);
+    }
+    EXPECT_EQ(readText(path), "OLD RECORDS");
+  }
+  rt::createEmptyFile(path);
+  EXPECT_EQ(readText(path), "");
 }
 
 }  // namespace
