@@ -1,0 +1,246 @@
+#include "planner_fixture.h"
+
+#include <filesystem>
+
+#include "datafiles/encoding.h"
+#include "runtime/security.h"
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+namespace planner_fixture {
+
+namespace {
+
+void appendInt(Bytes& out, int value) {
+  std::uint8_t two[2];
+  df::encodeInt16(static_cast<float>(value), two);
+  out.insert(out.end(), two, two + 2);
+}
+
+// Prints the program's name, then every file of the current directory still
+// open in it, the script itself aside.
+std::string standIn(const std::string& name) {
+  return "#!/bin/sh\n"
+         "echo STARTED " +
+         name +
+         "\n"
+         "here=$(pwd -P)\n"
+         "self=$(readlink -f \"$0\")\n"
+         "for fd in /proc/$$/fd/*; do\n"
+         "  target=$(readlink \"$fd\")\n"
+         "  case \"$target\" in\n"
+         "    \"$self\") ;;\n"
+         "    \"$here\"/*) echo \"STILL OPEN: ${target##*/}\" ;;\n"
+         "  esac\n"
+         "done\n";
+}
+
+}  // namespace
+
+Bytes slotBytes(const Slot& slot) {
+  Bytes out(slot.value.begin(), slot.value.end());
+  appendInt(out, slot.job);
+  appendInt(out, slot.person);
+  appendInt(out, slot.frequency);
+  return out;
+}
+
+const std::vector<Job>& standardJobs() {
+  static const std::vector<Job> jobs{
+      {"NOTHING TO DO", kZero},
+      {"SWEEP THE KITCHEN FLOOR", kThree},
+      {"WASH THE DISHES", kTwelveAndAHalf},
+      {"WATER THE PLANTS", kOneTenth},
+      {"EMPTY THE BINS", kEight},
+      {"CHECK THE SMOKE ALARMS", kOddZero},
+      {"CLEAN THE WINDOWS", kHundred},
+      {"PAINT THE HOUSE", kTwoToThe24},
+      {"FEED THE CAT", kOne},
+  };
+  return jobs;
+}
+
+std::array<Pair, 11> tenToHundredTen() {
+  std::array<Pair, 11> list{};
+  for (int e = 0; e < 11; ++e) list[static_cast<size_t>(e)] = {2 + e % 8, 10 * (e + 1)};
+  return list;
+}
+
+std::array<Pair, 11> scheduleOf(std::vector<Pair> used) {
+  std::array<Pair, 11> list{};
+  for (size_t e = 0; e < 11; ++e) list[e] = e < used.size() ? used[e] : Pair{1, kNone};
+  return list;
+}
+
+Bytes opaqueBytes(int person) {
+  Bytes out(83);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<std::uint8_t>(person * 31 + static_cast<int>(i) * 7);
+  return out;
+}
+
+Bytes memberRecordBytes(int person, const Member& member) {
+  Bytes out = opaqueBytes(person);
+  appendInt(out, member.currentJob);
+  appendInt(out, member.currentPosition);
+  for (const Pair& pair : member.schedule) {
+    appendInt(out, pair.job);
+    appendInt(out, pair.position);
+  }
+  return out;
+}
+
+std::string printed(long value) {
+  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+}
+
+std::string totalsLine(long leading, const std::array<std::array<long, 2>, 9>& days) {
+  std::string line = printed(leading);
+  for (const auto& day : days) line += printed(day[0]) + printed(day[1]);
+  return line + "\r\n";
+}
+
+const std::string& settingsText() {
+  static const std::string text =
+      "# made for the tests\nsecurity = " + rt::makeSecurityHash(kSecurityNumber) + "\n";
+  return text;
+}
+
+const std::string kSecurityQuestion = "WHAT IS YOUR SECURITY NUMBER? ";
+const std::string kTaskMenu =
+    "\nWHICH TASK DO YOU WISH TO DO:\n"
+    "\n   1 - ARRANGE ALL THE JOBS AT ONCE ON ANY PARTICULAR DAY, OR\n"
+    "\n\n   2 - ASSIGN SPECIFIC PEOPLE TO OR ADD JOBS\n"
+    "\n ? ";
+const std::string kDaySelection =
+    "\f\nSELECT THE NUMBER OF THE DAY YOU WILL SPECIFY THE JOBS FOR:\n"
+    "\n   1 - MONDAY      4 - THURSDAY   7 - SUNDAY\n"
+    "\n   2 - TUESDAY     5 - FRIDAY     8 - ALL WEEK LONG\n"
+    "\n   3 - WEDNESDAY   6 - SATURDAY   9 - ON ANY DAY OF THE WEEK\n"
+    "\nWHAT DAY NUMBER DO YOU SELECT (0 TO QUIT)? ";
+const std::string kDayIntro =
+    "\nKEY IN ALL THE JOBS OF THAT DAY IN THE ORDER YOU WANT THEM DONE\n"
+    "THERE IS ROOM FOR 100 JOBS TO BE DONE ON ANY DAY\n\n";
+const std::string kJobQuestion = "WHAT IS THE IDENTIFICATION NUMBER OF THE JOB (0 TO QUIT)? ";
+const std::string kOffer =
+    "\f\nYOU'LL HAVE TO GO TO THE PUBLIC RECORD FOR THAT DAY AND GET:\n"
+    "\n   P - THE IDENTIFICATION NUMBER OF THE PERSON TO DO THE JOB,\n"
+    "\n   W - THE NUMBER WHERE THE JOB IS, AND\n"
+    "\n   J - THE IDENTIFICATION NUMBER OF THE JOB.\n"
+    "\nDO YOU WANT TO GO TO THE PUBLIC RECORD TO GET THESE (Y/N)? ";
+const std::string kTodayQuestion =
+    "\nWHAT NUMBER DAY IS TODAY?\n"
+    "\n   1 - MONDAY       4 - THURSDAY     7 - SUNDAY\n"
+    "\n   2 - TUESDAY      5 - FRIDAY       8 - ALL WEEK LONG\n"
+    "\n   3 - WEDNESDAY    6 - SATURDAY     9 - ANY DAY OF THE WEEK\n"
+    "\n ? ";
+const std::string kPersonQuestion = "WHAT IS THE PERSON'S IDENTIFICATION NUMBER (-1 TO QUIT)? ";
+const std::string kPositionQuestion = "WHAT IS THE NUMBER WHERE THE JOB IS? ";
+const std::string kJobNumberQuestion = "WHAT IS THE JOB'S IDENTIFICATION NUMBER? ";
+const std::string kOnceQuestion = "IS THIS JOB TO BE DONE ONLY ONCE (Y/N)? ";
+const std::string kStartedStart = "STARTED START\n";
+const std::string kStartedLedger = "STARTED LEDGER\n";
+
+std::string upToTheTaskMenu() {
+  return kSecurityQuestion + "\f\n" + kTaskMenu;
+}
+
+void PlannerSession::SetUp() {
+  fs::copy_file(binDir() / "PLANNER", dir_ / "PLANNER");
+  for (const char* name : {"START", "LEDGER"}) {
+    writeText(dir_ / name, standIn(name));
+    fs::permissions(dir_ / name, fs::perms::owner_all);
+  }
+  writeText(dir_ / "PLANNER.CFG", settingsText());
+  writeStandardData();
+}
+
+std::vector<Slot> PlannerSession::standardCalendar() {
+  std::vector<Slot> slots(900);
+  slots[100] = {kEight, 5};
+  slots[101] = {kHundred, 7};
+  slots[102] = {kEight, 5};
+  return slots;
+}
+
+std::string PlannerSession::standardTotals() {
+  return totalsLine(
+      7,
+      {{{1, 0}, {103, 116}, {200, 0}, {300, 0}, {400, 0}, {500, 0}, {600, 0}, {700, 0}, {800, 0}}});
+}
+
+std::vector<Member> PlannerSession::standardMembers() {
+  return {{2, 50, tenToHundredTen()},
+          {1, 0, scheduleOf({})},
+          {3, 150, scheduleOf({{4, 160}, {5, 170}, {6, 180}})}};
+}
+
+void PlannerSession::writeStandardData() {
+  writeCalendar(standardCalendar());
+  writeJobs(standardJobs());
+  writeCounts(3, 9);
+  writeMembers(standardMembers());
+  writeTotals(standardTotals());
+}
+
+Bytes PlannerSession::calendarBytes(const std::vector<Slot>& slots) {
+  Bytes out;
+  for (const Slot& slot : slots) {
+    Bytes one = slotBytes(slot);
+    out.insert(out.end(), one.begin(), one.end());
+  }
+  return out;
+}
+
+Bytes PlannerSession::membersBytes(const std::vector<Member>& members) {
+  Bytes out;
+  for (size_t i = 0; i < members.size(); ++i) {
+    Bytes one = memberRecordBytes(static_cast<int>(i) + 1, members[i]);
+    out.insert(out.end(), one.begin(), one.end());
+  }
+  return out;
+}
+
+void PlannerSession::writeCalendar(const std::vector<Slot>& slots) {
+  writeBytes(dir_ / "DATA4", calendarBytes(slots));
+}
+
+void PlannerSession::writeJobs(const std::vector<Job>& jobs) {
+  Bytes out;
+  for (const Job& job : jobs) {
+    std::string text = job.description;
+    text.resize(135, ' ');
+    out.insert(out.end(), text.begin(), text.end());
+    out.insert(out.end(), job.value.begin(), job.value.end());
+  }
+  writeBytes(dir_ / "JOBS2", out);
+}
+
+void PlannerSession::writeCounts(int members, int jobs) {
+  Bytes out;
+  appendInt(out, members);
+  appendInt(out, jobs);
+  writeBytes(dir_ / "COUNTER5", out);
+}
+
+void PlannerSession::writeMembers(const std::vector<Member>& members) {
+  writeBytes(dir_ / "RECORDS1", membersBytes(members));
+}
+
+void PlannerSession::writeTotals(const std::string& text) {
+  writeText(dir_ / "DATA3", text);
+}
+
+SessionResult PlannerSession::run(const std::string& input, double timeoutSeconds) {
+  return runSession(dir_ / "PLANNER", dir_.path(), input, timeoutSeconds);
+}
+
+std::string PlannerSession::file(const std::string& name) const {
+  return readText(dir_ / name);
+}
+Bytes PlannerSession::bytes(const std::string& name) const {
+  return readBytes(dir_ / name);
+}
+
+}  // namespace planner_fixture
