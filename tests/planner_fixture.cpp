@@ -107,41 +107,6 @@ const std::string& settingsText() {
   return text;
 }
 
-const std::string kSecurityQuestion = "WHAT IS YOUR SECURITY NUMBER? ";
-const std::string kTaskMenu =
-    "\nWHICH TASK DO YOU WISH TO DO:\n"
-    "\n   1 - ARRANGE ALL THE JOBS AT ONCE ON ANY PARTICULAR DAY, OR\n"
-    "\n\n   2 - ASSIGN SPECIFIC PEOPLE TO OR ADD JOBS\n"
-    "\n ? ";
-const std::string kDaySelection =
-    "\f\nSELECT THE NUMBER OF THE DAY YOU WILL SPECIFY THE JOBS FOR:\n"
-    "\n   1 - MONDAY      4 - THURSDAY   7 - SUNDAY\n"
-    "\n   2 - TUESDAY     5 - FRIDAY     8 - ALL WEEK LONG\n"
-    "\n   3 - WEDNESDAY   6 - SATURDAY   9 - ON ANY DAY OF THE WEEK\n"
-    "\nWHAT DAY NUMBER DO YOU SELECT (0 TO QUIT)? ";
-const std::string kDayIntro =
-    "\nKEY IN ALL THE JOBS OF THAT DAY IN THE ORDER YOU WANT THEM DONE\n"
-    "THERE IS ROOM FOR 100 JOBS TO BE DONE ON ANY DAY\n\n";
-const std::string kJobQuestion = "WHAT IS THE IDENTIFICATION NUMBER OF THE JOB (0 TO QUIT)? ";
-const std::string kOffer =
-    "\f\nYOU'LL HAVE TO GO TO THE PUBLIC RECORD FOR THAT DAY AND GET:\n"
-    "\n   P - THE IDENTIFICATION NUMBER OF THE PERSON TO DO THE JOB,\n"
-    "\n   W - THE NUMBER WHERE THE JOB IS, AND\n"
-    "\n   J - THE IDENTIFICATION NUMBER OF THE JOB.\n"
-    "\nDO YOU WANT TO GO TO THE PUBLIC RECORD TO GET THESE (Y/N)? ";
-const std::string kTodayQuestion =
-    "\nWHAT NUMBER DAY IS TODAY?\n"
-    "\n   1 - MONDAY       4 - THURSDAY     7 - SUNDAY\n"
-    "\n   2 - TUESDAY      5 - FRIDAY       8 - ALL WEEK LONG\n"
-    "\n   3 - WEDNESDAY    6 - SATURDAY     9 - ANY DAY OF THE WEEK\n"
-    "\n ? ";
-const std::string kPersonQuestion = "WHAT IS THE PERSON'S IDENTIFICATION NUMBER (-1 TO QUIT)? ";
-const std::string kPositionQuestion = "WHAT IS THE NUMBER WHERE THE JOB IS? ";
-const std::string kJobNumberQuestion = "WHAT IS THE JOB'S IDENTIFICATION NUMBER? ";
-const std::string kOnceQuestion = "IS THIS JOB TO BE DONE ONLY ONCE (Y/N)? ";
-const std::string kStartedStart = "STARTED START\n";
-const std::string kStartedLedger = "STARTED LEDGER\n";
-
 std::string upToTheTaskMenu() {
   return kSecurityQuestion + "\f\n" + kTaskMenu;
 }

@@ -83,21 +83,44 @@ inline constexpr float kSecurityNumber = 4711;
 // The PLANNER.CFG text for 4711, made once per test binary (hashing is slow).
 const std::string& settingsText();
 
-// Screen texts.
-extern const std::string kSecurityQuestion;
-extern const std::string kTaskMenu;       // from its first empty line to the prompt
-extern const std::string kDaySelection;   // task 1, from the clear screen to the prompt
-extern const std::string kDayIntro;       // task 1, after a day is chosen
-extern const std::string kJobQuestion;    // task 1
-extern const std::string kOffer;          // task 2, from the clear screen to the prompt
-extern const std::string kTodayQuestion;  // task 2, heading to prompt
-extern const std::string kPersonQuestion;
-extern const std::string kPositionQuestion;
-extern const std::string kJobNumberQuestion;  // task 2
-extern const std::string kOnceQuestion;
-// What the START and LEDGER stand-ins print when nothing of PLANNER's is open.
-extern const std::string kStartedStart;
-extern const std::string kStartedLedger;
+// Screen texts. Defined here, not in the .cpp, so that constants of the tests
+// built from them are made after them.
+inline const std::string kSecurityQuestion = "WHAT IS YOUR SECURITY NUMBER? ";
+inline const std::string kTaskMenu =
+    "\nWHICH TASK DO YOU WISH TO DO:\n"
+    "\n   1 - ARRANGE ALL THE JOBS AT ONCE ON ANY PARTICULAR DAY, OR\n"
+    "\n\n   2 - ASSIGN SPECIFIC PEOPLE TO OR ADD JOBS\n"
+    "\n ? ";
+inline const std::string kDaySelection =
+    "\f\nSELECT THE NUMBER OF THE DAY YOU WILL SPECIFY THE JOBS FOR:\n"
+    "\n   1 - MONDAY      4 - THURSDAY   7 - SUNDAY\n"
+    "\n   2 - TUESDAY     5 - FRIDAY     8 - ALL WEEK LONG\n"
+    "\n   3 - WEDNESDAY   6 - SATURDAY   9 - ON ANY DAY OF THE WEEK\n"
+    "\nWHAT DAY NUMBER DO YOU SELECT (0 TO QUIT)? ";
+inline const std::string kDayIntro =
+    "\nKEY IN ALL THE JOBS OF THAT DAY IN THE ORDER YOU WANT THEM DONE\n"
+    "THERE IS ROOM FOR 100 JOBS TO BE DONE ON ANY DAY\n\n";
+inline const std::string kJobQuestion =
+    "WHAT IS THE IDENTIFICATION NUMBER OF THE JOB (0 TO QUIT)? ";
+inline const std::string kOffer =
+    "\f\nYOU'LL HAVE TO GO TO THE PUBLIC RECORD FOR THAT DAY AND GET:\n"
+    "\n   P - THE IDENTIFICATION NUMBER OF THE PERSON TO DO THE JOB,\n"
+    "\n   W - THE NUMBER WHERE THE JOB IS, AND\n"
+    "\n   J - THE IDENTIFICATION NUMBER OF THE JOB.\n"
+    "\nDO YOU WANT TO GO TO THE PUBLIC RECORD TO GET THESE (Y/N)? ";
+inline const std::string kTodayQuestion =
+    "\nWHAT NUMBER DAY IS TODAY?\n"
+    "\n   1 - MONDAY       4 - THURSDAY     7 - SUNDAY\n"
+    "\n   2 - TUESDAY      5 - FRIDAY       8 - ALL WEEK LONG\n"
+    "\n   3 - WEDNESDAY    6 - SATURDAY     9 - ANY DAY OF THE WEEK\n"
+    "\n ? ";
+inline const std::string kPersonQuestion =
+    "WHAT IS THE PERSON'S IDENTIFICATION NUMBER (-1 TO QUIT)? ";
+inline const std::string kPositionQuestion = "WHAT IS THE NUMBER WHERE THE JOB IS? ";
+inline const std::string kJobNumberQuestion = "WHAT IS THE JOB'S IDENTIFICATION NUMBER? ";
+inline const std::string kOnceQuestion = "IS THIS JOB TO BE DONE ONLY ONCE (Y/N)? ";
+inline const std::string kStartedStart = "STARTED START\n";
+inline const std::string kStartedLedger = "STARTED LEDGER\n";
 
 // The start of every session that gets past the security number: the
 // question, the cleared screen and its empty line, and the task menu.
