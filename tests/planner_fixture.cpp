@@ -1,6 +1,14 @@
 #include "planner_fixture.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <stdexcept>
 
 #include "datafiles/encoding.h"
 #include "runtime/security.h"
@@ -109,6 +117,96 @@ const std::string& settingsText() {
 
 std::string upToTheTaskMenu() {
   return kSecurityQuestion + "\f\n" + kTaskMenu;
+}
+
+LiveSession::LiveSession(const fs::path& program, const fs::path& cwd) {
+  int in[2], out[2], err[2];
+  if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC))
+    throw std::runtime_error("pipe failed");
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    execl(program.c_str(), program.filename().c_str(), nullptr);
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  in_ = in[1];
+  out_ = out[0];
+  err_ = err[0];
+  signal(SIGPIPE, SIG_IGN);
+}
+
+LiveSession::~LiveSession() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  for (int fd : {in_, out_, err_})
+    if (fd >= 0) close(fd);
+}
+
+void LiveSession::send(const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(in_, text.data() + done, text.size() - done);
+    if (n <= 0) throw std::runtime_error("the program no longer reads its input");
+    done += static_cast<size_t>(n);
+  }
+}
+
+void LiveSession::readAvailable(int timeoutMs) {
+  pollfd fds[2];
+  int n = 0;
+  if (out_ >= 0) fds[n++] = {out_, POLLIN, 0};
+  if (err_ >= 0) fds[n++] = {err_, POLLIN, 0};
+  if (n == 0) return;
+  poll(fds, static_cast<nfds_t>(n), timeoutMs);
+  for (int i = 0; i < n; ++i) {
+    if (!fds[i].revents) continue;
+    char buf[4096];
+    ssize_t r = read(fds[i].fd, buf, sizeof buf);
+    const bool isOut = fds[i].fd == out_;
+    if (r > 0) {
+      (isOut ? result_.screen : result_.errors).append(buf, static_cast<size_t>(r));
+    } else {
+      close(fds[i].fd);
+      (isOut ? out_ : err_) = -1;
+    }
+  }
+}
+
+bool LiveSession::waitForScreenEnding(const std::string& text, double timeoutSeconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+  for (;;) {
+    const std::string& s = result_.screen;
+    if (s.size() >= text.size() && s.compare(s.size() - text.size(), text.size(), text) == 0)
+      return true;
+    if (out_ < 0 || std::chrono::steady_clock::now() >= deadline) return false;
+    readAvailable(20);
+  }
+}
+
+SessionResult LiveSession::finish(double timeoutSeconds) {
+  close(in_);
+  in_ = -1;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+  while (out_ >= 0 || err_ >= 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid_, SIGKILL);
+      break;
+    }
+    readAvailable(20);
+  }
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result_;
 }
 
 void PlannerSession::SetUp() {

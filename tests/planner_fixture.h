@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,31 @@ inline const std::string kStartedLedger = "STARTED LEDGER\n";
 // The start of every session that gets past the security number: the
 // question, the cleared screen and its empty line, and the task menu.
 std::string upToTheTaskMenu();
+
+// A program running on pipes, fed and read a piece at a time, for sessions
+// where the test acts between two replies.
+class LiveSession {
+ public:
+  LiveSession(const std::filesystem::path& program, const std::filesystem::path& cwd);
+  ~LiveSession();
+  LiveSession(const LiveSession&) = delete;
+  LiveSession& operator=(const LiveSession&) = delete;
+
+  void send(const std::string& text);
+  // Reads the screen until it ends with `text`; false if it does not within
+  // the time.
+  bool waitForScreenEnding(const std::string& text, double timeoutSeconds);
+  // Closes the input, reads until the program ends (killing it after the
+  // time) and gives the whole session.
+  testing_support::SessionResult finish(double timeoutSeconds);
+
+ private:
+  void readAvailable(int timeoutMs);
+
+  int pid_ = -1;
+  int in_ = -1, out_ = -1, err_ = -1;
+  testing_support::SessionResult result_;
+};
 
 class PlannerSession : public ::testing::Test {
  protected:
