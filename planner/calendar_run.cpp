@@ -17,6 +17,14 @@ namespace {
 
 enum class StartUp { Ready, Ended };
 
+// The retry works on the run's state; it must not outlive it.
+struct FileInUseRetryForTheRun {
+  FileInUseRetryForTheRun(rt::Console& console, int& retryCounter) {
+    installFileInUseRetry(console, retryCounter);
+  }
+  ~FileInUseRetryForTheRun() { rt::disableErrorTrap(); }
+};
+
 // Opens the data files and loads the day totals. A DATA3 without its 19
 // numbers ends the program after its message: the files opened so far are
 // released as the program ends, and DATA3 is not written.
@@ -75,7 +83,7 @@ int runCalendar(rt::Console& console) {
     return 1;
   }
   state.securityHash = std::move(*hash);
-  installFileInUseRetry(console, state.retryCounter);
+  FileInUseRetryForTheRun retry(console, state.retryCounter);
 
   const float reply = console.askSecretNumber("WHAT IS YOUR SECURITY NUMBER");
   if (!rt::securityNumberMatches(state.securityHash, reply)) {

@@ -17,6 +17,11 @@ struct Prompt {
   bool numeric;       // letters get "?REDO FROM START"
 };
 
+// Names the prompt in test listings, in place of its bytes.
+void PrintTo(const Prompt& prompt, std::ostream* out) {
+  *out << prompt.name;
+}
+
 std::string repeated(const std::string& line, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += line;

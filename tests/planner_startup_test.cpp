@@ -108,6 +108,10 @@ struct DamagedTotals {
   const char* message;
 };
 
+void PrintTo(const DamagedTotals& totals, std::ostream* out) {
+  *out << totals.what;
+}
+
 class PlannerDamagedTotals : public PlannerSession,
                              public ::testing::WithParamInterface<DamagedTotals> {};
 
