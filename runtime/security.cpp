@@ -15,16 +15,19 @@ namespace {
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
-// crypt_r marks failure with a hash starting with '*'.
+// crypt_r marks failure with a hash starting with '*'. A whole hash gives, for
+// any phrase, a hash of its own length: a bare salt or a number written in
+// plain text (which crypt would take for an old two-letter salt) does not.
 bool isValidHash(const std::string& hash) {
   if (hash.empty() || hash[0] == '*') return false;
   auto data = std::make_unique<crypt_data>();
   const char* probe = crypt_r("", hash.c_str(), data.get());
-  return probe != nullptr && probe[0] != '*';
+  return probe != nullptr && probe[0] != '*' && std::strlen(probe) == hash.size();
 }
 
 }  // namespace
@@ -63,7 +66,8 @@ std::string makeSecurityHash(float number) {
   auto data = std::make_unique<crypt_data>();
   std::string text = canonicalNumberText(number);
   const char* result = crypt_r(text.c_str(), salt, data.get());
-  if (result == nullptr || result[0] == '*') throw RuntimeError(kDeviceIoError, kPlannerSettingsFile);
+  if (result == nullptr || result[0] == '*')
+    throw RuntimeError(kDeviceIoError, kPlannerSettingsFile);
   std::string hash(result);
   explicit_bzero(data.get(), sizeof(crypt_data));
   return hash;

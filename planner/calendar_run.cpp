@@ -1,0 +1,105 @@
+#include "planner/calendar_run.h"
+
+#include <optional>
+
+#include "datafiles/member_record.h"
+#include "datafiles/slot_record.h"
+#include "planner/arrange_day.h"
+#include "planner/assign_jobs.h"
+#include "planner/file_in_use_retry.h"
+#include "planner/planner_state.h"
+#include "runtime/pause.h"
+#include "runtime/security.h"
+
+namespace planner {
+
+namespace {
+
+enum class StartUp { Ready, Ended };
+
+// The retry works on the run's state; it must not outlive it.
+struct FileInUseRetryForTheRun {
+  FileInUseRetryForTheRun(rt::Console& console, int& retryCounter) {
+    installFileInUseRetry(console, retryCounter);
+  }
+  ~FileInUseRetryForTheRun() { rt::disableErrorTrap(); }
+};
+
+// Opens the data files and loads the day totals. A DATA3 without its 19
+// numbers ends the program after its message: the files opened so far are
+// released as the program ends, and DATA3 is not written.
+StartUp openDataFiles(PlannerState& state) {
+  rt::Console& console = state.console;
+  df::openCalendar(state.calendar);
+  df::openJobRoster(state.jobRoster);
+  df::openRosterCounts(state.rosterCountsFile);
+  state.rosterCounts = df::readRosterCounts(state.rosterCountsFile);
+  state.dayTotalsFile.openForReading(df::kDayTotalsFile);
+  switch (state.dayTotals.load(state.dayTotalsFile)) {
+    case df::TotalsLoadResult::Loaded:
+      return StartUp::Ready;
+    case df::TotalsLoadResult::EmptyAtStart:
+      console.printLine({"CHOOSE OPTION 6 AT START WITH TOTALS."});
+      break;
+    case df::TotalsLoadResult::EndedEarly:
+      console.printLine({"ERROR: ERASE DATA3, CHOOSE OPTION 6 WITH TOTALS AT START."});
+      break;
+  }
+  rt::pause(console.env());
+  return StartUp::Ended;
+}
+
+void runTaskMenu(PlannerState& state) {
+  rt::Console& console = state.console;
+  while (state.menuFlag) {
+    console.printLine();
+    console.printLine({"WHICH TASK DO YOU WISH TO DO:"});
+    console.printLine();
+    console.printLine({"   1 - ARRANGE ALL THE JOBS AT ONCE ON ANY PARTICULAR DAY, OR"});
+    console.printLine();
+    console.printLine();
+    console.printLine({"   2 - ASSIGN SPECIFIC PEOPLE TO OR ADD JOBS"});
+    console.printLine();
+    const float task = console.askNumber(" ");
+    if (task == 2) {
+      df::openMemberFile(state.memberFile);
+      console.printLine();
+      assignSingleJobs(state);
+      state.menuFlag = false;
+    } else if (task == 1) {
+      arrangeWholeDays(state);
+      state.menuFlag = false;
+    }
+  }
+}
+
+}  // namespace
+
+int runCalendar(rt::Console& console) {
+  PlannerState state(console);
+  std::optional<std::string> hash = rt::readSecurityHash();
+  if (!hash) {
+    console.printLine({"NO VALID SECURITY SETTING IN PLANNER.CFG: GO SEE THE MANAGER"});
+    return 1;
+  }
+  state.securityHash = std::move(*hash);
+  FileInUseRetryForTheRun retry(console, state.retryCounter);
+
+  const float reply = console.askSecretNumber("WHAT IS YOUR SECURITY NUMBER");
+  if (!rt::securityNumberMatches(state.securityHash, reply)) {
+    console.printLine({"GO SEE THE MANAGER"});
+    return 0;
+  }
+  console.clearScreen();
+  console.printLine();
+  if (openDataFiles(state) == StartUp::Ended) return 0;
+  state.none = df::kNone;
+  state.menuFlag = true;
+
+  runTaskMenu(state);
+
+  saveDayTotals(state);
+  leaveFor(state, kMainMenuProgram);  // closes every file first
+}
+
+}  // namespace planner
