@@ -1,5 +1,7 @@
 #include "datafiles/day_totals.h"
 
+#include <cmath>
+
 #include "runtime/error_trap.h"
 #include "runtime/os_file.h"
 #include "runtime/runtime_error.h"
@@ -10,6 +12,12 @@ namespace {
 size_t checkedIndex(int dayIndex) {
   if (dayIndex < 0 || dayIndex >= kDayCount) throw rt::RuntimeError(rt::kSubscriptOutOfRange);
   return static_cast<size_t>(dayIndex);
+}
+// A total beyond the single-precision range has no print form that reads back:
+// the run stops with OVERFLOW before such a number can reach DATA3.
+float checkedValue(float value) {
+  if (!std::isfinite(value)) throw rt::RuntimeError(rt::kOverflow, kDayTotalsFile);
+  return value;
 }
 }  // namespace
 
@@ -26,22 +34,28 @@ TotalsLoadResult DayTotals::load(NumberFile& file) {
   return TotalsLoadResult::Loaded;
 }
 
-float DayTotals::endPointer(int dayIndex) const { return endPointers_[checkedIndex(dayIndex)]; }
-float DayTotals::dayTotal(int dayIndex) const { return dayTotals_[checkedIndex(dayIndex)]; }
+float DayTotals::endPointer(int dayIndex) const {
+  return endPointers_[checkedIndex(dayIndex)];
+}
+float DayTotals::dayTotal(int dayIndex) const {
+  return dayTotals_[checkedIndex(dayIndex)];
+}
 
 void DayTotals::setEndPointer(int dayIndex, float value) {
   size_t i = checkedIndex(dayIndex);
-  endPointers_[i] = value;
+  endPointers_[i] = checkedValue(value);
   changed_[i] = true;
 }
 
 void DayTotals::setDayTotal(int dayIndex, float value) {
   size_t i = checkedIndex(dayIndex);
-  dayTotals_[i] = value;
+  dayTotals_[i] = checkedValue(value);
   changed_[i] = true;
 }
 
-bool DayTotals::changed(int dayIndex) const { return changed_[checkedIndex(dayIndex)]; }
+bool DayTotals::changed(int dayIndex) const {
+  return changed_[checkedIndex(dayIndex)];
+}
 
 std::vector<float> DayTotals::numbers() const {
   std::vector<float> all{leading_};

@@ -36,7 +36,8 @@ class DayTotals {
 
   float leadingValue() const { return leading_; }
   void setLeadingValue(float value) { leading_ = value; }
-  // Day index outside 0 to 8: run-time error 9.
+  // Day index outside 0 to 8: run-time error 9. A value beyond the
+  // single-precision range: run-time error 6, and nothing changes.
   float endPointer(int dayIndex) const;
   float dayTotal(int dayIndex) const;
   void setEndPointer(int dayIndex, float value);

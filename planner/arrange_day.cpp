@@ -1,7 +1,11 @@
 #include "planner/arrange_day.h"
 
+#include <cmath>
+#include <limits>
+
 #include "datafiles/slot_record.h"
 #include "planner/reply_checks.h"
+#include "runtime/runtime_error.h"
 
 namespace planner {
 
@@ -77,6 +81,9 @@ void arrangeDay(PlannerState& state, float day) {
 
   const int dayIndex = static_cast<int>(day) - 1;
   state.dayTotals.setEndPointer(dayIndex, slotPointer);
+  // Beyond the single-precision range the total has no value to store.
+  if (std::fabs(runningTotal) > std::numeric_limits<float>::max())
+    throw rt::RuntimeError(rt::kOverflow, df::kDayTotalsFile);
   state.dayTotals.setDayTotal(dayIndex, static_cast<float>(runningTotal));
 }
 

@@ -47,12 +47,11 @@ float askTodaysDayNumber(rt::Console& console) {
   }
 }
 
-// A position must name a slot: whole, from 1 up (below 1 lies no day block)
-// and no higher than a member record can hold.
+// A position must name a slot: whole and from 1 up (below 1 lies no day block).
 float askPosition(rt::Console& console) {
   for (;;) {
     const float position = console.askNumber("WHAT IS THE NUMBER WHERE THE JOB IS");
-    if (namesRecord(position, kHighestPosition)) return position;
+    if (position >= 1 && isWholeNumber(position)) return position;
     console.printLine({"NO GOOD"});
   }
 }
@@ -83,7 +82,7 @@ void placeJob(PlannerState& state, const Placement& p) {
   const int dayIndex = df::dayIndexOfSlot(p.position);
   df::DayTotals& totals = state.dayTotals;
   const float endPointer = totals.endPointer(dayIndex);
-  if (endPointer + 1 < p.position) {
+  if (endPointer + 1 < p.position || p.position > kHighestPosition) {
     state.console.acknowledge("THAT IS NOT AT THE END.");
     rt::pause(state.console.env());
     saveDayTotals(state);

@@ -10,7 +10,8 @@ namespace planner {
 // The highest slot number task 2 places a job in. A position is kept as a
 // 16-bit integer in the member records, where 32767 (NONE) marks an entry
 // without a job, so no higher slot can be named there; it also bounds how far
-// an append past the last day block can lengthen DATA4.
+// an append past the last day block can lengthen DATA4. A higher position is
+// never at the end of a day's list.
 inline constexpr float kHighestPosition = 32766;
 
 inline bool isWholeNumber(float value) {

@@ -138,3 +138,20 @@ TEST_F(PlannerArrangeDay, EveryCaseGivesItsScreenSlotsAndTotals) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three jobs of the largest MBF value sum past the single-precision range: the
+// run stops with OVERFLOW before DATA3 could be given a number that no program
+// reads back, and DATA3 stays as it was.
+TEST_F(PlannerArrangeDay, ADayTotalBeyondSinglePrecisionStopsWithDATA3AsItWas) {
+  std::vector<Job> jobs = standardJobs();
+  jobs[1].value = {0xFF, 0xFF, 0x7F, 0xFF};
+  writeJobs(jobs);
+  SessionResult r = run("4711\n1\n3\n2\n2\n2\n0\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("OVERFLOW"), std::string::npos) << r.errors;
+  EXPECT_EQ(file("DATA3"), standardTotals());
+}
+
+}  // namespace

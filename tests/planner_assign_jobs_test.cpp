@@ -112,10 +112,9 @@ TEST_F(PlannerAssignJobs, EveryCaseGivesItsScreenSlotsTotalsAndMembers) {
          c[103] = {kOne, 9};
        },
        " 7  1  0  104  117  200  0  300  0  400  0  500  0  600  0  700  0  800  0 \r\n"},
-      {"positions that name no slot asked again", "N\n2\n0\n0\n-5\n2.5\n1E9\n32767\n104\n3\n\n-1\n",
+      {"positions that name no slot asked again", "N\n2\n0\n0\n-5\n2.5\n104\n3\n\n-1\n",
        kOpening + kPersonQuestion + kPositionQuestion + "NO GOOD\n" + kPositionQuestion +
-           "NO GOOD\n" + kPositionQuestion + "NO GOOD\n" + kPositionQuestion + "NO GOOD\n" +
-           kPositionQuestion + "NO GOOD\n" + kPositionQuestion + kJobNumberQuestion +
+           "NO GOOD\n" + kPositionQuestion + "NO GOOD\n" + kPositionQuestion + kJobNumberQuestion +
            kOnceQuestion + kCompleted + kQuit + kStartedStart,
        [](Calendar& c) {
          c[103] = {kTwelveAndAHalf, 3};
@@ -163,6 +162,20 @@ TEST_F(PlannerAssignJobs, APositionNotAtTheEndSavesAndLeavesForTheLedger) {
            c[103] = {kTwelveAndAHalf, 3};
          },
          " 7  1  0  104  128.5  200  0  300  0  400  0  500  0  600  0  700  0  800  0 \r\n"});
+}
+
+// Far past every day's list, and past what a member record can hold even where
+// a damaged DATA3 puts day index 8's end right before it: never written.
+TEST_F(PlannerAssignJobs, APositionBeyondAMemberRecordIsNeverAtTheEnd) {
+  const std::string farEnd =
+      " 7  1  0  103  116  200  0  300  0  400  0  500  0  600  0  700  0  32767  0 \r\n";
+  for (const char* position : {"1E9", "32767"}) {
+    AssignCase c{position, "N\n2\n0\n" + std::string(position) + "\n3\nN\n\n",
+                 kOpening + kRecordAsked + "THAT IS NOT AT THE END." + kStartedLedger,
+                 [](Calendar&) {}, farEnd};
+    c.totalsBefore = farEnd;
+    check(c);
+  }
 }
 
 TEST_F(PlannerAssignJobs, TheMemberFileIsOpenedBeforeTheTaskShowsAnything) {
