@@ -8,3 +8,5 @@ cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJOBSHARE_
 cmake --build build-check -j "$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-check --output-on-failure -j "$(nproc)"
+# The fuzz targets, for a bounded time (FUZZ_SECONDS each).
+FUZZ_SECONDS=${FUZZ_SECONDS:-15} scripts/fuzz.sh
