@@ -307,9 +307,6 @@ TEST_P(RecordLockTest, NoLockOutlastsTheOperationThatTookIt) {
 
 INSTANTIATE_TEST_SUITE_P(BothLockStyles, RecordLockTest,
                          ::testing::Values(LockStyle::Classic, LockStyle::OpenFileDescription),
-                         [](const auto& style) {
-                           return style.param == LockStyle::Classic ? "Classic"
-                                                                    : "OpenFileDescription";
-                         });
+                         [](const auto& style) { return std::string(nameOf(style.param)); });
 
 }  // namespace
