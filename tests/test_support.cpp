@@ -20,18 +20,14 @@ std::optional<char> FakeEnv::readByte() {
   return input_[next_++];
 }
 
-double FakeEnv::secondsSinceMidnight() {
-  return std::fmod(midnightOffset_ + monotonic_, 86400.0);
-}
+double FakeEnv::secondsSinceMidnight() { return std::fmod(midnightOffset_ + monotonic_, 86400.0); }
 
 void FakeEnv::sleepFor(double seconds) {
   sleeps_.push_back(seconds);
   monotonic_ += seconds;
 }
 
-void FakeEnv::exec(const std::string& name) {
-  throw Chained{name};
-}
+void FakeEnv::exec(const std::string& name) { throw Chained{name}; }
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "jobshare-XXXXXX").string();
@@ -44,14 +40,11 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-ScopedCwd::ScopedCwd(const std::filesystem::path& dir)
-    : previous_(std::filesystem::current_path()) {
+ScopedCwd::ScopedCwd(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {
   std::filesystem::current_path(dir);
 }
 
-ScopedCwd::~ScopedCwd() {
-  std::filesystem::current_path(previous_);
-}
+ScopedCwd::~ScopedCwd() { std::filesystem::current_path(previous_); }
 
 std::vector<std::uint8_t> readBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -60,8 +53,7 @@ std::vector<std::uint8_t> readBytes(const std::filesystem::path& file) {
 
 void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string readText(const std::filesystem::path& file) {
@@ -74,9 +66,7 @@ void writeText(const std::filesystem::path& file, const std::string& text) {
   out << text;
 }
 
-std::filesystem::path binDir() {
-  return BIN_DIR;
-}
+std::filesystem::path binDir() { return BIN_DIR; }
 
 SessionResult runSession(const std::filesystem::path& program, const std::filesystem::path& cwd,
                          const std::string& input, double timeoutSeconds) {
@@ -104,7 +94,8 @@ SessionResult runSession(const std::filesystem::path& program, const std::filesy
     close(inFd);
     inFd = -1;
   }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+  auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
   bool outOpen = true, errOpen = true;
   while (outOpen || errOpen) {
     pollfd fds[3];
