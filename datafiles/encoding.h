@@ -25,7 +25,7 @@ using MbfBytes = std::array<std::uint8_t, 4>;
 // The exact value of an MBF pattern; a double holds every one of them.
 double decodeMbf(const MbfBytes& bytes);
 // The nearest MBF value (ties away from zero). Throws run-time error 6 beyond
-// the MBF range.
+// the MBF range, infinities and NaN included.
 MbfBytes encodeMbf(double value);
 
 float decodeInt16(const std::uint8_t* bytes);

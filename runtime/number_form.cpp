@@ -3,14 +3,17 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 namespace rt {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Accepts exactly the number text grammar of the header.
 bool isNumberText(std::string_view s) {
@@ -64,8 +67,9 @@ std::optional<float> parseNumberText(std::string_view text) {
   std::string copy(text);  // strtof needs a terminated string
   float value = std::strtof(copy.c_str(), nullptr);
   if (std::isinf(value)) return std::nullopt;  // beyond the single-precision range
-  // Below the normal range of a single is too small for it: 0.
-  if (std::fabs(value) < std::numeric_limits<float>::min()) return 0.0f;
+  // strtof gives the nearest single, subnormals included, so that every print
+  // form reads back as the value printed; one too small even for those is 0.
+  if (value == 0) return 0.0f;
   return value;
 }
 

@@ -11,8 +11,8 @@
 // Number text: an optional sign, then digits with an optional point and
 // optional further digits ("5", "5.", "5.25") or a point and digits (".5"),
 // then an optional exponent (E or e, optional sign, digits). Its value is the
-// nearest single-precision real; a value too small for it is 0, one beyond its
-// range is no number at all.
+// nearest single-precision real, subnormals included; a value too small even for
+// those is 0, one beyond its range is no number at all.
 
 #include <optional>
 #include <string>
