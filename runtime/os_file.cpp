@@ -59,7 +59,9 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
   return *this;
 }
 
-OsFile::~OsFile() { close(); }
+OsFile::~OsFile() {
+  close();
+}
 
 bool OsFile::tryLock(LockKind kind, off_t start, off_t length) {
   struct flock fl = lockRange(kind == LockKind::Shared ? F_RDLCK : F_WRLCK, start, length);
@@ -132,9 +134,13 @@ OperationLock::OperationLock(OsFile& file, LockKind kind, off_t start, off_t len
   if (!file_.tryLock(kind, start, length)) throw RuntimeError(kFileInUse, file_.path());
 }
 
-OperationLock::~OperationLock() { file_.unlock(start_, length_); }
+OperationLock::~OperationLock() {
+  file_.unlock(start_, length_);
+}
 
-bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool fileExists(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0;
+}
 
 void createEmptyFile(const std::string& path) {
   // No O_TRUNC: the file is emptied only once the lock shows nobody else uses it.
@@ -151,11 +157,56 @@ std::string readWholeFile(const std::string& path) {
   return file.readAll();
 }
 
+namespace {
+
+// Writes `content` to a new file `temp` and flushes it to disk. `mode` of
+// nullopt leaves the permission bits that creation gave (0666 less the umask).
+void writeFlushed(const std::string& temp, const std::string& content, std::optional<mode_t> mode,
+                  const std::string& reportedName) {
+  int fd = openOrThrow(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, mode ? 0600 : 0666);
+  struct FdGuard {
+    int fd;
+    ~FdGuard() { ::close(fd); }
+  } guard{fd};
+  size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throwErrno(errno, reportedName);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if ((mode && ::fchmod(fd, *mode) != 0) || ::fsync(fd) != 0) throwErrno(errno, reportedName);
+}
+
+}  // namespace
+
 void replaceFile(const std::string& path,
                  const std::function<std::string(const std::optional<std::string>&)>& makeContent) {
   for (;;) {
-    bool existed = ::access(path.c_str(), F_OK) == 0;
-    OsFile file(openOrThrow(path, O_RDWR | O_CREAT, 0666), path);
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      // Nothing to lock: the new file is put in place with link(), which fails
+      // if another station made the file meanwhile. The name never stands for
+      // an empty or partial file.
+      std::string temp = path + "." + std::to_string(::getpid()) + ".TMP";
+      writeFlushed(temp, makeContent(std::nullopt), std::nullopt, path);
+      int linked = ::link(temp.c_str(), path.c_str());
+      int linkError = errno;
+      ::unlink(temp.c_str());
+      if (linked == 0) {
+        syncDirectoryOf(path);
+        return;
+      }
+      if (linkError == EEXIST) continue;
+      throwErrno(linkError, path);
+    }
+    if (fd < 0) {
+      if (errno == EINTR) continue;
+      throwErrno(errno, path);
+    }
+    OsFile file(fd, path);
     OperationLock hold(file, LockKind::Exclusive, 0, 0);
 
     // The file we locked must still be the one under the name: a save that
@@ -166,17 +217,10 @@ void replaceFile(const std::string& path,
         named.st_dev != locked.st_dev)
       continue;
 
-    std::optional<std::string> current;
-    if (existed || locked.st_size > 0) current = file.readAll();
-    std::string content = makeContent(current);
-
+    // Only the holder of the lock writes this name, so it can be fixed; one
+    // left by a crash is simply written over.
     std::string temp = path + ".TMP";
-    OsFile out(openOrThrow(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600), temp);
-    out.writeAt(content.data(), content.size(), 0);
-    if (::fchmod(out.fd_, locked.st_mode & 07777) != 0 ||
-        ::fsync(out.fd_) != 0)
-      throwErrno(errno, path);
-    out.close();
+    writeFlushed(temp, makeContent(file.readAll()), locked.st_mode & 07777, path);
     if (::rename(temp.c_str(), path.c_str()) != 0) throwErrno(errno, path);
     syncDirectoryOf(path);
     return;

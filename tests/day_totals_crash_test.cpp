@@ -95,3 +95,48 @@ TEST(DayTotalsCrash, AKilledSaveLeavesTheOldOrTheNewContentWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where DATA3 is missing, the save puts the whole new file under the name in
+// one step: killed at any moment, the name stands for nothing or for all of it.
+TEST(DayTotalsCrash, AKilledSaveOfAMissingFileLeavesNoFileOrAWholeOne) {
+  TempDir dir;
+  const std::string path = (dir / "DATA3").string();
+  df::DayTotals totals;
+  totals.setLeadingValue(3);
+  for (int day = 0; day < df::kDayCount; ++day)
+    totals.setEndPointer(day, 100.0f * static_cast<float>(day) + 1);
+  const std::string text = df::NumberFile::lineOf(totals.numbers());
+
+  std::uint32_t random = 777;
+  int missing = 0, whole = 0;
+  for (int i = 0; i < 150; ++i) {
+    std::filesystem::remove(path);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      totals.save(path);
+      _exit(0);
+    }
+    random = random * 1103515245u + 12345u;
+    std::this_thread::sleep_for(std::chrono::microseconds((random >> 8) % 3000));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    if (!std::filesystem::exists(path)) {
+      ++missing;
+    } else {
+      ASSERT_EQ(readText(path), text) << "after " << i << " kills";
+      ++whole;
+    }
+  }
+  std::printf("150 kills: %d left no DATA3, %d a whole one\n", missing, whole);
+  EXPECT_GT(whole, 0) << "no save got through before its kill";
+  totals.save(path);
+  EXPECT_EQ(readText(path), text);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_TRUE(entry.path().filename() == "DATA3" || entry.path().extension() == ".TMP")
+        << entry.path();
+}
+
+}  // namespace
