@@ -79,11 +79,11 @@ void arrangeDay(PlannerState& state, float day) {
     console.printLine({"NEXT JOB:"});
   }
 
-  const int dayIndex = static_cast<int>(day) - 1;
-  state.dayTotals.setEndPointer(dayIndex, slotPointer);
   // Beyond the single-precision range the total has no value to store.
   if (std::fabs(runningTotal) > std::numeric_limits<float>::max())
     throw rt::RuntimeError(rt::kOverflow, df::kDayTotalsFile);
+  const int dayIndex = static_cast<int>(day) - 1;
+  state.dayTotals.setEndPointer(dayIndex, slotPointer);
   state.dayTotals.setDayTotal(dayIndex, static_cast<float>(runningTotal));
 }
 
