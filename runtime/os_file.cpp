@@ -159,10 +159,13 @@ std::string readWholeFile(const std::string& path) {
 
 namespace {
 
-// Writes `content` to a new file `temp` and flushes it to disk. `mode` of
-// nullopt leaves the permission bits that creation gave (0666 less the umask).
-void writeFlushed(const std::string& temp, const std::string& content, std::optional<mode_t> mode,
+// Writes `content` to a new file `temp` and flushes it to disk. `old` is the
+// file it will replace, or nullptr for a new one, which keeps the permission
+// bits that creation gave (0666 less the umask).
+void writeFlushed(const std::string& temp, const std::string& content, const struct stat* old,
                   const std::string& reportedName) {
+  std::optional<mode_t> mode;
+  if (old) mode = old->st_mode & 07777;
   int fd = openOrThrow(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, mode ? 0600 : 0666);
   struct FdGuard {
     int fd;
@@ -176,6 +179,12 @@ void writeFlushed(const std::string& temp, const std::string& content, std::opti
       throwErrno(errno, reportedName);
     }
     done += static_cast<size_t>(n);
+  }
+  if (old) {
+    // Stations of several users share the folder: the file keeps its group
+    // where this user may give it that group, so the others can still write
+    // it. Where the user may not, the file is as good with the user's group.
+    [[maybe_unused]] int kept = ::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
   }
   if ((mode && ::fchmod(fd, *mode) != 0) || ::fsync(fd) != 0) throwErrno(errno, reportedName);
 }
@@ -191,7 +200,7 @@ void replaceFile(const std::string& path,
       // if another station made the file meanwhile. The name never stands for
       // an empty or partial file.
       std::string temp = path + "." + std::to_string(::getpid()) + ".TMP";
-      writeFlushed(temp, makeContent(std::nullopt), std::nullopt, path);
+      writeFlushed(temp, makeContent(std::nullopt), nullptr, path);
       int linked = ::link(temp.c_str(), path.c_str());
       int linkError = errno;
       ::unlink(temp.c_str());
@@ -220,7 +229,7 @@ void replaceFile(const std::string& path,
     // Only the holder of the lock writes this name, so it can be fixed; one
     // left by a crash is simply written over.
     std::string temp = path + ".TMP";
-    writeFlushed(temp, makeContent(file.readAll()), locked.st_mode & 07777, path);
+    writeFlushed(temp, makeContent(file.readAll()), &locked, path);
     if (::rename(temp.c_str(), path.c_str()) != 0) throwErrno(errno, path);
     syncDirectoryOf(path);
     return;

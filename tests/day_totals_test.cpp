@@ -213,6 +213,22 @@ TEST_F(DayTotalsTest, TheSaveKeepsThePermissionBitsAndLeavesNoTemporaryFile) {
   }
 }
 
+// Where the saving user may give the new file the old one's group (root may,
+// so may a member of that group), other users of that group can still write it.
+TEST_F(DayTotalsTest, TheSaveKeepsTheGroupWhereItMay) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a group this user may give away";
+  df::DayTotals totals;
+  ASSERT_EQ(loadText(numbers(19), totals), df::TotalsLoadResult::Loaded);
+  ASSERT_EQ(chown(path().c_str(), static_cast<uid_t>(-1), 4321), 0);
+  ASSERT_EQ(chmod(path().c_str(), 02664), 0);
+  totals.setDayTotal(0, 1);
+  totals.save(path());
+  struct stat st {};
+  ASSERT_EQ(stat(path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, 4321u);
+  EXPECT_EQ(st.st_mode & 07777, 02664u);
+}
+
 TEST_F(DayTotalsTest, ADayIndexOutsideZeroToEightIsError9) {
   df::DayTotals totals;
   for (int index : {-1, 9}) {
