@@ -1,6 +1,7 @@
 #include "stations_fixture.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,7 +114,7 @@ void StationsFolder::SetUp() {
 void StationsFolder::writeStationsData() {
   std::vector<Slot> calendar(900);
   for (int job = 2; job <= kJobs; ++job)
-    calendar[static_cast<size_t>(799 + job)] = {standardJobs()[static_cast<size_t>(job - 1)].value,
+    calendar[static_cast<size_t>(798 + job)] = {standardJobs()[static_cast<size_t>(job - 1)].value,
                                                 job};
   writeCalendar(calendar);
   writeJobs(standardJobs());
@@ -187,19 +188,27 @@ std::string folderFault(const fs::path& dir) {
 }
 
 RandomLocker::RandomLocker(const fs::path& dir, std::uint32_t seed, double seconds) {
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return;
+  int pipeFds[2], stopFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0 || pipe2(stopFds, O_CLOEXEC) != 0) return;
   pid_ = fork();
   if (pid_ != 0) {
     close(pipeFds[1]);
+    close(stopFds[0]);
     report_ = pipeFds[0];
+    stop_ = stopFds[1];
     return;
   }
   close(pipeFds[0]);
+  close(stopFds[1]);
+  // Sleeps `ms`; false once the parent has asked to stop.
+  auto sleepUnlessStopped = [stop = stopFds[0]](int ms) {
+    pollfd stopped{stop, POLLIN, 0};
+    return poll(&stopped, 1, ms) == 0;
+  };
   std::mt19937 random(seed);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   Figures figures;
-  while (std::chrono::steady_clock::now() < deadline) {
+  for (bool going = true; going && std::chrono::steady_clock::now() < deadline;) {
     const auto& [name, length] = dataFileLayout()[static_cast<size_t>(pick(random, 0, 4))];
     const std::string path = (dir / name).string();
     const int fd = open(path.c_str(), O_RDWR);
@@ -228,9 +237,9 @@ RandomLocker::RandomLocker(const fs::path& dir, std::uint32_t seed, double secon
     if (std::string fault = recordsFault(name, covered, first);
         !fault.empty() && figures.faults.size() < 2000)
       figures.faults += fault + "\n";
-    sleepMs(pick(random, 10, 250));
+    going = sleepUnlessStopped(pick(random, 5, 150));
     close(fd);  // releases the lock of either kind
-    sleepMs(pick(random, 0, 100));
+    going = going && sleepUnlessStopped(pick(random, 0, 50));
   }
   const std::string text = std::to_string(figures.locksTaken) + " " +
                            std::to_string(figures.recordsChecked) + "\n" + figures.faults;
@@ -243,10 +252,13 @@ RandomLocker::~RandomLocker() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  if (report_ >= 0) close(report_);
+  for (int fd : {report_, stop_})
+    if (fd >= 0) close(fd);
 }
 
 RandomLocker::Figures RandomLocker::finish() {
+  close(stop_);
+  stop_ = -1;
   std::string text;
   char buffer[4096];
   for (ssize_t n; (n = read(report_, buffer, sizeof buffer)) > 0;)

@@ -66,9 +66,9 @@ std::string memberFault(int person, const Bytes& record);
 // slot and every member record is whole.
 std::string folderFault(const std::filesystem::path& dir);
 
-// Another station that, for `seconds` from now, takes locks at random moments
+// Another station that, for up to `seconds` from now, takes locks at random moments
 // on random records and whole files of the data set in `dir`: classic and
-// open-file-description locks, shared and exclusive, held 10 to 250 ms. Under
+// open-file-description locks, shared and exclusive, held 5 to 150 ms. Under
 // each lock it checks that every record it covers is whole.
 class RandomLocker {
  public:
@@ -83,12 +83,14 @@ class RandomLocker {
   RandomLocker(const RandomLocker&) = delete;
   RandomLocker& operator=(const RandomLocker&) = delete;
 
-  // Waits until the last lock is released.
+  // Ends the locking now (or waits for its end) and gives what it did; its
+  // last lock is released when this returns.
   Figures finish();
 
  private:
   pid_t pid_ = -1;
   int report_ = -1;
+  int stop_ = -1;  // closed to end the locking
 };
 
 // Holds one lock on `file` (0 bytes from `start`: to the end) in another
