@@ -5,82 +5,20 @@
 // the same sessions leave it when they run one after another: nothing lost,
 // nothing torn, every run finished.
 #include <chrono>
-#include <map>
 #include <thread>
 
 #include "siblings_fixture.h"
 #include "stations_fixture.h"
+#include "stations_scripts.h"
 
 namespace fs = std::filesystem;
 using namespace planner_fixture;
 using namespace testing_support;
-using stations::kJobs;
-using stations::pick;
+using namespace stations;
 
 namespace {
 
-struct Session {
-  std::string program;
-  std::string input;
-};
 using Station = std::vector<Session>;
-
-std::string line(int number) {
-  return std::to_string(number) + "\n";
-}
-
-// Task 1 on some of the station's days, each with up to six jobs.
-Session arrangeDays(std::mt19937& random, const std::vector<int>& days) {
-  std::string input = "4711\n1\n";
-  for (int day : days) {
-    if (pick(random, 0, 3) == 0) continue;
-    input += line(day);
-    for (int jobs = pick(random, 0, 6); jobs > 0; --jobs) input += line(pick(random, 2, kJobs));
-    input += "0\n";
-  }
-  return {"PLANNER", input + "0\n"};
-}
-
-// Task 2 on the station's day: jobs for its members or for nobody, in the
-// day's list or right after it. A member takes at most ten jobs in all, so
-// that no schedule list overflows.
-struct AssigningStation {
-  int day;
-  std::vector<int> members;
-  int endPointer;
-  std::map<int, int> jobsTaken;
-};
-
-Session assignJobs(std::mt19937& random, AssigningStation& station) {
-  std::string input = "4711\n2\nN\n" + line(pick(random, 1, 9));
-  for (int records = pick(random, 1, 4); records > 0; --records) {
-    int person = station.members[static_cast<size_t>(
-        pick(random, 0, static_cast<int>(station.members.size()) - 1))];
-    if (pick(random, 0, 3) == 0 || station.jobsTaken[person] >= 10) person = 0;
-    if (person != 0) station.jobsTaken[person] += 1;
-    const int last = station.day * 100;
-    const int position = pick(random, last - 99, std::min(station.endPointer + 1, last));
-    if (position > station.endPointer) station.endPointer = position;
-    input += line(person) + line(position) + line(pick(random, 2, kJobs)) +
-             (pick(random, 0, 1) == 0 ? "Y\n" : "N\n");
-  }
-  return {"PLANNER", input + "-1\n"};
-}
-
-// Members select a current job among those that day 9 holds, job j at 799 + j.
-Session signOn(std::mt19937& random, const std::vector<int>& members) {
-  std::string input;
-  for (int turns = pick(random, 1, 3); turns > 0; --turns) {
-    const int job = pick(random, 2, kJobs);
-    input += line(members[static_cast<size_t>(pick(random, 0, 2))]) + "y\n" + line(job) +
-             line(799 + job) + "N\n";
-  }
-  return {"SIGNON", input + "0\n"};
-}
-
-Session addMember(int number) {
-  return {"CREW", "2\nNEW MEMBER " + std::to_string(number) + "\n\n3\n"};
-}
 
 std::vector<Station> makeStations(std::mt19937& random, int sessionsEach) {
   std::vector<Station> stations(6);

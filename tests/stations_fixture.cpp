@@ -114,8 +114,8 @@ void StationsFolder::SetUp() {
 void StationsFolder::writeStationsData() {
   std::vector<Slot> calendar(900);
   for (int job = 2; job <= kJobs; ++job)
-    calendar[static_cast<size_t>(798 + job)] = {standardJobs()[static_cast<size_t>(job - 1)].value,
-                                                job};
+    calendar[static_cast<size_t>(kFirstSelectableSlot - 3 + job)] = {
+        standardJobs()[static_cast<size_t>(job - 1)].value, job};
   writeCalendar(calendar);
   writeJobs(standardJobs());
   writeCounts(kMembers, kJobs);

@@ -40,6 +40,7 @@ int pick(std::mt19937& random, int low, int high);
 // day 9 ending at 808.
 inline constexpr int kMembers = 8;
 inline constexpr int kJobs = 9;
+inline constexpr int kFirstSelectableSlot = 801;  // holds job 2
 
 class StationsFolder : public planner_fixture::PlannerSession {
  protected:
