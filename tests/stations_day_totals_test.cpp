@@ -58,6 +58,10 @@ struct SaveOrder {
   bool firstToLoadSavesFirst;
 };
 
+void PrintTo(const SaveOrder& order, std::ostream* out) {
+  *out << order.name;
+}
+
 class StationsTwoRuns : public StationsDayTotals,
                         public ::testing::WithParamInterface<SaveOrder> {};
 

@@ -304,6 +304,9 @@ void HeldLock::release() {
 }
 
 double cpuSeconds(pid_t pid) {
+  // Nanoseconds on a processor, where the kernel keeps them; else clock ticks.
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  if (double onCpu = 0; schedstat >> onCpu) return onCpu / 1e9;
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The fields after the command name: state is the 3rd, user time the 14th
