@@ -75,7 +75,7 @@ TEST_F(StationsCrash, AKillAtAnyMomentLeavesEveryFileWhole) {
   const std::string name = "StationsCrash";
   std::mt19937 random(seedOf(name));
   const int killPoints = shortOrLong(80, 600);
-  std::map<std::string, double> workSeconds;  // of a whole run of each kind, measured first
+  std::map<std::string, double> workSeconds;  // of whole runs of each kind, the first unkilled
   int killed = 0, inTheSave = 0;
   AssigningStation friday{5, {1, 2, 3, 4}, 0, {}}, saturday{6, {5, 6, 7, 8}, 0, {}};
 
@@ -115,7 +115,8 @@ TEST_F(StationsCrash, AKillAtAnyMomentLeavesEveryFileWhole) {
         measured ? std::uniform_real_distribution<double>(0, 1.1 * workSeconds[kind])(random)
                  : std::numeric_limits<double>::infinity();
     const Outcome outcome = runAndKill(session, killAfter);
-    if (!measured) workSeconds[kind] = outcome.seconds;
+    // The span grows to the longest run of its kind seen to end by itself.
+    if (!outcome.killed) workSeconds[kind] = std::max(workSeconds[kind], outcome.seconds);
     killed += outcome.killed ? 1 : 0;
 
     const std::string where = "kill point " + std::to_string(point) + ", " + kind + " after " +
@@ -143,7 +144,8 @@ TEST_F(StationsCrash, AKillAtAnyMomentLeavesEveryFileWhole) {
     runs += " " + kind + " " + std::to_string(static_cast<int>(seconds * 1000)) + " ms;";
   report(name, std::to_string(killPoints) + " kill points, " + std::to_string(killed) +
                    " runs killed at work (" + std::to_string(inTheSave) +
-                   " inside the save of DATA3), the rest had ended; whole runs took" + runs);
+                   " inside the save of DATA3), the rest had ended; the longest whole runs took" +
+                   runs);
 }
 
 }  // namespace

@@ -125,12 +125,6 @@ void StationsFolder::writeStationsData() {
       {{{1, 0}, {100, 0}, {200, 0}, {300, 0}, {400, 0}, {500, 0}, {600, 0}, {700, 0}, {808, 0}}}));
 }
 
-std::vector<std::pair<std::string, Bytes>> StationsFolder::dataFiles() const {
-  std::vector<std::pair<std::string, Bytes>> files;
-  for (const auto& [name, length] : dataFileLayout()) files.emplace_back(name, bytes(name));
-  return files;
-}
-
 const std::vector<std::pair<std::string, int>>& dataFileLayout() {
   static const std::vector<std::pair<std::string, int>> layout{
       {"DATA4", 10}, {"RECORDS1", 131}, {"JOBS2", 139}, {"COUNTER5", 4}, {"DATA3", 0}};

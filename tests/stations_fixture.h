@@ -48,8 +48,6 @@ class StationsFolder : public planner_fixture::PlannerSession {
   // SIGNON and CREW beside it and the stations data set.
   void SetUp() override;
   void writeStationsData();
-  // The five data files, by name.
-  std::vector<std::pair<std::string, Bytes>> dataFiles() const;
 };
 
 // The names of the five data files and their record lengths (0: DATA3).
