@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "other_stations.h"
 #include "siblings_fixture.h"
 #include "stations_fixture.h"
 #include "stations_scripts.h"

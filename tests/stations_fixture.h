@@ -1,11 +1,9 @@
 #pragma once
 // Several stations on one data folder: the data set they share, the length and
-// the seed of a test run, another station that holds locks at random moments,
-// and what a folder's data files must be whatever happened to the runs.
+// the seed of a test run, and what a folder's data files must be whatever
+// happened to the runs.
 //
 // The long variants run with JOBSHARE_LONG=1; JOBSHARE_SEED=N repeats a run.
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -58,56 +56,14 @@ const std::vector<std::pair<std::string, int>>& dataFileLayout();
 // were added by CREW with a name that starts "NEW MEMBER".
 std::string slotFault(const Bytes& slot);
 std::string memberFault(int person, const Bytes& record);
+// The first fault among the records of the data file `name` in `bytes`, the
+// first of them record `first`; for DATA3, of the whole file.
+std::string recordsFault(const std::string& name, const Bytes& bytes, int first);
 
 // What is wrong with the data files of `dir`, or "": DATA3 loads 19 numbers
 // and is exactly one line as a save writes it; every record file is a whole
 // number of records, DATA4 its 900 slots and COUNTER5 its one record; every
 // slot and every member record is whole.
 std::string folderFault(const std::filesystem::path& dir);
-
-// Another station that, for up to `seconds` from now, takes locks at random moments
-// on random records and whole files of the data set in `dir`: classic and
-// open-file-description locks, shared and exclusive, held 5 to 150 ms. Under
-// each lock it checks that every record it covers is whole.
-class RandomLocker {
- public:
-  struct Figures {
-    long locksTaken = 0;
-    long recordsChecked = 0;
-    std::string faults;  // empty when every record checked was whole
-  };
-
-  RandomLocker(const std::filesystem::path& dir, std::uint32_t seed, double seconds);
-  ~RandomLocker();
-  RandomLocker(const RandomLocker&) = delete;
-  RandomLocker& operator=(const RandomLocker&) = delete;
-
-  // Ends the locking now (or waits for its end) and gives what it did; its
-  // last lock is released when this returns.
-  Figures finish();
-
- private:
-  pid_t pid_ = -1;
-  int report_ = -1;
-  int stop_ = -1;  // closed to end the locking
-};
-
-// Holds one lock on `file` (0 bytes from `start`: to the end) in another
-// process until release(), or the end of the scope.
-class HeldLock {
- public:
-  HeldLock(const std::filesystem::path& file, short type, off_t start, off_t length);
-  ~HeldLock() { release(); }
-  HeldLock(const HeldLock&) = delete;
-  HeldLock& operator=(const HeldLock&) = delete;
-  bool held() const { return pid_ > 0; }
-  void release();
-
- private:
-  pid_t pid_ = -1;
-};
-
-// The processor time a running process has used so far, in seconds.
-double cpuSeconds(pid_t pid);
 
 }  // namespace stations

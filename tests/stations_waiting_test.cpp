@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "other_stations.h"
 #include "stations_fixture.h"
 
 using namespace planner_fixture;
