@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test.
+# runs every test. JOBSHARE_LONG=1 runs the long variants of the stations
+# tests; JOBSHARE_SEED=N repeats their random choices from a seed they printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/require_packages.sh

@@ -191,6 +191,20 @@ bool LiveSession::waitForScreenEnding(const std::string& text, double timeoutSec
   }
 }
 
+bool LiveSession::waitForScreenHolding(const std::string& text, size_t times,
+                                       double timeoutSeconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+  for (;;) {
+    size_t found = 0;
+    for (size_t at = result_.screen.find(text); at != std::string::npos && found < times;
+         at = result_.screen.find(text, at + 1))
+      ++found;
+    if (found >= times) return true;
+    if (out_ < 0 || std::chrono::steady_clock::now() >= deadline) return false;
+    readAvailable(20);
+  }
+}
+
 SessionResult LiveSession::finish(double timeoutSeconds) {
   close(in_);
   in_ = -1;

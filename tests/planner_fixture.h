@@ -9,6 +9,7 @@
 // directory that is still open in them, which would be one PLANNER left open.
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <array>
 #include <cstdint>
@@ -140,6 +141,10 @@ class LiveSession {
   // Reads the screen until it ends with `text`; false if it does not within
   // the time.
   bool waitForScreenEnding(const std::string& text, double timeoutSeconds);
+  // Reads the screen until `text` stands on it `times` times; false if it does
+  // not within the time.
+  bool waitForScreenHolding(const std::string& text, size_t times, double timeoutSeconds);
+  pid_t pid() const { return pid_; }
   // Closes the input, reads until the program ends (killing it after the
   // time) and gives the whole session.
   testing_support::SessionResult finish(double timeoutSeconds);
