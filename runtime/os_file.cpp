@@ -166,7 +166,7 @@ void writeFlushed(const std::string& temp, const std::string& content, const str
                   const std::string& reportedName) {
   std::optional<mode_t> mode;
   if (old) mode = old->st_mode & 07777;
-  int fd = openOrThrow(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, mode ? 0600 : 0666);
+  int fd = openOrThrow(temp, O_WRONLY | O_CREAT | O_EXCL, mode ? 0600 : 0666);
   struct FdGuard {
     int fd;
     ~FdGuard() { ::close(fd); }
@@ -200,6 +200,7 @@ void replaceFile(const std::string& path,
       // if another station made the file meanwhile. The name never stands for
       // an empty or partial file.
       std::string temp = path + "." + std::to_string(::getpid()) + ".TMP";
+      if (::unlink(temp.c_str()) != 0 && errno != ENOENT) throwErrno(errno, path);
       writeFlushed(temp, makeContent(std::nullopt), nullptr, path);
       int linked = ::link(temp.c_str(), path.c_str());
       int linkError = errno;
@@ -226,9 +227,10 @@ void replaceFile(const std::string& path,
         named.st_dev != locked.st_dev)
       continue;
 
-    // Only the holder of the lock writes this name, so it can be fixed; one
-    // left by a crash is simply written over.
+    // Only the holder of the lock writes this name, so it can be fixed. One
+    // left by a crashed save, perhaps another user's, is removed first.
     std::string temp = path + ".TMP";
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) throwErrno(errno, path);
     writeFlushed(temp, makeContent(file.readAll()), &locked, path);
     if (::rename(temp.c_str(), path.c_str()) != 0) throwErrno(errno, path);
     syncDirectoryOf(path);
