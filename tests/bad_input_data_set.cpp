@@ -6,13 +6,10 @@
 #include <memory>
 #include <stdexcept>
 
-#include "datafiles/day_totals.h"
-#include "datafiles/days.h"
 #include "datafiles/encoding.h"
 #include "datafiles/number_file.h"
 #include "planner_fixture.h"
 #include "runtime/number_form.h"
-#include "runtime/runtime_error.h"
 
 namespace fs = std::filesystem;
 using planner_fixture::Member;
@@ -26,9 +23,6 @@ namespace {
 
 constexpr int kMemberCount = 4;
 constexpr int kJobCount = 8;
-constexpr size_t kSlotLength = 10;
-constexpr size_t kMemberLength = 131;
-constexpr size_t kOpaqueLength = 83;
 
 Value mbf(double value) {
   df::MbfBytes b = df::encodeMbf(value);
@@ -105,105 +99,6 @@ Bytes bytesOf(const std::string& text) {
   return Bytes(text.begin(), text.end());
 }
 
-int intAt(const Bytes& bytes, size_t offset) {
-  return static_cast<int>(df::decodeInt16(bytes.data() + offset));
-}
-
-Value valueAt(const Bytes& bytes, size_t offset) {
-  return {bytes[offset], bytes[offset + 1], bytes[offset + 2], bytes[offset + 3]};
-}
-
-void checkCalendar(const Bytes& before, const Bytes& after, std::vector<std::string>& harm) {
-  if (after.size() % kSlotLength != 0 || after.size() < 900 * kSlotLength ||
-      after.size() > 32766 * kSlotLength) {
-    harm.push_back("DATA4 is " + std::to_string(after.size()) + " bytes long");
-    return;
-  }
-  for (size_t offset = 0; offset < after.size() && harm.size() < 5; offset += kSlotLength) {
-    if (offset < before.size() &&
-        std::equal(after.begin() + static_cast<long>(offset),
-                   after.begin() + static_cast<long>(offset + kSlotLength),
-                   before.begin() + static_cast<long>(offset)))
-      continue;
-    const std::string slot = "DATA4 slot " + std::to_string(offset / kSlotLength + 1);
-    const int job = intAt(after, offset + 4), person = intAt(after, offset + 6),
-              frequency = intAt(after, offset + 8);
-    if (job < 1 || job > kJobCount) {
-      harm.push_back(slot + " names job " + std::to_string(job));
-      continue;
-    }
-    if (valueAt(after, offset) != jobs()[static_cast<size_t>(job - 1)].value)
-      harm.push_back(slot + " does not hold the value bytes of job " + std::to_string(job));
-    if (person != planner_fixture::kNone && (person < 1 || person > kMemberCount))
-      harm.push_back(slot + " names person " + std::to_string(person));
-    if (frequency != planner_fixture::kNone && frequency != planner_fixture::kOnce)
-      harm.push_back(slot + " has frequency " + std::to_string(frequency));
-  }
-}
-
-void checkMembers(const Bytes& before, const Bytes& after, std::vector<std::string>& harm) {
-  if (after.size() != before.size()) {
-    harm.push_back("RECORDS1 is " + std::to_string(after.size()) + " bytes long");
-    return;
-  }
-  for (size_t person = 1; person * kMemberLength <= after.size(); ++person) {
-    const auto begin = static_cast<long>((person - 1) * kMemberLength);
-    const std::string record = "RECORDS1 record " + std::to_string(person);
-    if (!std::equal(after.begin() + begin, after.begin() + begin + kMemberLength,
-                    before.begin() + begin)) {
-      if (person == 2 || person > kMemberCount) harm.push_back(record + " changed");
-      if (!std::equal(after.begin() + begin, after.begin() + begin + kOpaqueLength,
-                      before.begin() + begin))
-        harm.push_back(record + " lost its opaque fields");
-      for (size_t e = 1; e < 11; ++e) {
-        const size_t position = static_cast<size_t>(begin) + 89 + 4 * e;
-        if (intAt(after, position) < intAt(after, position - 4))
-          harm.push_back(record + " has its schedule list out of order");
-      }
-    }
-  }
-}
-
-void checkTotals(const Bytes& totalsText, const Bytes& calendarBytes,
-                 std::vector<std::string>& harm) {
-  const std::string text(totalsText.begin(), totalsText.end());
-  df::NumberFile file;
-  file.openText("DATA3", text);
-  df::DayTotals totals;
-  try {
-    if (totals.load(file) != df::TotalsLoadResult::Loaded || !file.atEnd() ||
-        text.find("\r\n") != text.size() - 2) {
-      harm.push_back("DATA3 is not one line of 19 numbers: " + text);
-      return;
-    }
-  } catch (const rt::RuntimeError& e) {
-    harm.push_back(std::string("DATA3 does not load: ") + e.what());
-    return;
-  }
-  if (totals.leadingValue() != kLeadingValue) harm.push_back("DATA3's leading value changed");
-  const auto slots = static_cast<float>(calendarBytes.size() / kSlotLength);
-  for (int i = 0; i < 9; ++i) {
-    const float day = static_cast<float>(i + 1);
-    const float end = totals.endPointer(i);
-    const float highest = i < 8 ? df::lastSlot(day) : slots;
-    const std::string name = "DATA3 day index " + std::to_string(i);
-    if (!(end >= df::dayBase(day) && end <= highest) || end != static_cast<float>(long(end))) {
-      harm.push_back(name + " ends at " + rt::canonicalNumberText(end));
-      continue;
-    }
-    double sum = 0;
-    for (float s = df::firstSlot(day); s <= end; ++s) {
-      const size_t offset = static_cast<size_t>(s - 1) * kSlotLength;
-      const Value v = valueAt(calendarBytes, offset);
-      sum += df::decodeMbf({v[0], v[1], v[2], v[3]});
-    }
-    if (static_cast<float>(sum) != totals.dayTotal(i))
-      harm.push_back(name + " totals " + rt::canonicalNumberText(totals.dayTotal(i)) +
-                     " but its list adds up to " +
-                     rt::canonicalNumberText(static_cast<float>(sum)));
-  }
-}
-
 }  // namespace
 
 std::string cheapSettingsText(float number) {
@@ -268,26 +163,6 @@ Files readFiles(const fs::path& dir, const std::vector<std::string>& ignored) {
     files[name] = testing_support::readBytes(entry.path());
   }
   return files;
-}
-
-std::vector<std::string> harmDone(const Files& before, const Files& after, Ending ending) {
-  std::vector<std::string> harm;
-  for (const auto& [name, bytes] : after)
-    if (!before.count(name)) harm.push_back("a new file " + name);
-  for (const auto& [name, bytes] : before)
-    if (!after.count(name)) harm.push_back(name + " is gone");
-  if (!harm.empty()) return harm;
-
-  for (const auto& [name, bytes] : before) {
-    const bool mayChange =
-        name == "DATA4" || name == "RECORDS1" || (name == "DATA3" && ending == Ending::Chained);
-    if (after.at(name) != bytes && (ending == Ending::NothingWritten || !mayChange))
-      harm.push_back(name + " changed");
-  }
-  checkCalendar(before.at("DATA4"), after.at("DATA4"), harm);
-  checkMembers(before.at("RECORDS1"), after.at("RECORDS1"), harm);
-  if (ending == Ending::Chained) checkTotals(after.at("DATA3"), after.at("DATA4"), harm);
-  return harm;
 }
 
 }  // namespace bad_input
