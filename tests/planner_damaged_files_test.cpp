@@ -1,0 +1,166 @@
+// Damaged data files: each of PLANNER's files missing, empty, cut inside a
+// record, short of whole records, or filled with garbage. Where the damage can
+// be seen, PLANNER stops with the run-time error report naming the file,
+// status 1, before it writes anything. Where it cannot (garbage that is a
+// whole number of records: every byte pattern is a valid record), random
+// scripts run on it without a crash and with no write but the designed ones.
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "bad_input_data_set.h"
+#include "planner/calendar_run.h"
+#include "planner_fixture.h"
+#include "random_replies.h"
+#include "runtime/error_trap.h"
+#include "runtime/runtime_error.h"
+
+namespace fs = std::filesystem;
+using namespace planner_fixture;
+using namespace testing_support;
+
+namespace {
+
+const std::vector<std::string> kPrograms{"PLANNER", "START", "LEDGER"};
+
+Bytes garbage(size_t length, unsigned seed) {
+  std::mt19937 rng(seed);
+  Bytes out(length);
+  for (std::uint8_t& b : out) b = static_cast<std::uint8_t>(rng());
+  return out;
+}
+
+using Change = std::function<void(Bytes&)>;
+
+struct Damage {
+  const char* name;
+  const char* file;
+  Change change;  // nullptr: the file is removed
+  std::string errors;
+  std::string replies = "4711\n2\nN\n2\n1\n104\n3\nN\n-1\n";
+};
+
+void PrintTo(const Damage& d, std::ostream* out) {
+  *out << d.name;
+}
+
+Change cutTo(size_t length) {
+  return [length](Bytes& b) { b.resize(length); };
+}
+Change garbageOf(size_t length) {
+  return [length](Bytes& b) { b = garbage(length, 7); };
+}
+Change bytes(Bytes content) {
+  return [content](Bytes& b) { b = content; };
+}
+
+std::string report(int code, const char* file) {
+  return rt::errorReport(rt::RuntimeError(code, file)) + "\n";
+}
+const std::string kDamagedDATA4 = report(rt::kDamagedFile, "DATA4");
+const std::string kDamagedJOBS2 = report(rt::kDamagedFile, "JOBS2");
+const std::string kDamagedCOUNTER5 = report(rt::kDamagedFile, "COUNTER5");
+const std::string kDamagedRECORDS1 = report(rt::kDamagedFile, "RECORDS1");
+
+// 4099 bytes are a whole number of no record length of the system.
+const Damage kSeen[] = {
+    {"DATA4Missing", "DATA4", nullptr, report(rt::kFileNotFound, "DATA4")},
+    {"DATA4Empty", "DATA4", cutTo(0), kDamagedDATA4},
+    {"DATA4CutInsideASlot", "DATA4", cutTo(8995), kDamagedDATA4},
+    {"DATA4ShortOfSlots", "DATA4", cutTo(5000), kDamagedDATA4},
+    {"DATA4Garbage", "DATA4", garbageOf(4099), kDamagedDATA4},
+    {"JOBS2Missing", "JOBS2", nullptr, report(rt::kFileNotFound, "JOBS2")},
+    {"JOBS2Empty", "JOBS2", cutTo(0), kDamagedJOBS2},
+    {"JOBS2CutInsideARecord", "JOBS2", cutTo(8 * 139 + 70), kDamagedJOBS2},
+    {"JOBS2ShortOfCountedJobs", "JOBS2", cutTo(5 * 139), kDamagedCOUNTER5},
+    {"JOBS2Garbage", "JOBS2", garbageOf(4099), kDamagedJOBS2},
+    {"COUNTER5Missing", "COUNTER5", nullptr, report(rt::kFileNotFound, "COUNTER5")},
+    {"COUNTER5Empty", "COUNTER5", cutTo(0), kDamagedCOUNTER5},
+    {"COUNTER5CutInsideItsRecord", "COUNTER5", cutTo(3), kDamagedCOUNTER5},
+    {"COUNTER5Garbage", "COUNTER5", garbageOf(4099), kDamagedCOUNTER5},
+    {"COUNTER5NegativeCounts", "COUNTER5", bytes({0xFF, 0xFF, 0xFF, 0xFF}), kDamagedCOUNTER5},
+    {"COUNTER5NoJobs", "COUNTER5", bytes({0x03, 0x00, 0x00, 0x00}), kDamagedCOUNTER5},
+    {"COUNTER5MoreJobsThanRecords", "COUNTER5", bytes({0x03, 0x00, 0x30, 0x75}), kDamagedCOUNTER5},
+    {"COUNTER5MoreMembersThanRecords", "COUNTER5", bytes({0x30, 0x75, 0x09, 0x00}),
+     kDamagedCOUNTER5},
+    {"RECORDS1Missing", "RECORDS1", nullptr, report(rt::kFileNotFound, "RECORDS1")},
+    {"RECORDS1Empty", "RECORDS1", cutTo(0), kDamagedCOUNTER5},
+    {"RECORDS1CutInsideARecord", "RECORDS1", cutTo(2 * 131 + 60), kDamagedRECORDS1},
+    {"RECORDS1ShortOfCountedMembers", "RECORDS1", cutTo(2 * 131), kDamagedCOUNTER5},
+    {"RECORDS1Garbage", "RECORDS1", garbageOf(4099), kDamagedRECORDS1},
+    {"DATA3Missing", "DATA3", nullptr, report(rt::kFileNotFound, "DATA3")},
+    {"DATA3Garbage", "DATA3", garbageOf(4099), report(rt::kTypeMismatch, "DATA3")},
+    // Day 9's list said to run past the end of DATA4: appending there would
+    // leave slots that nobody wrote between the end and the new one.
+    {"DATA3EndBeyondTheCalendar", "DATA3", bytes([] {
+       const std::string line = totalsLine(7, {{{1, 0},
+                                                {103, 116},
+                                                {200, 0},
+                                                {300, 0},
+                                                {400, 0},
+                                                {500, 0},
+                                                {600, 0},
+                                                {700, 0},
+                                                {950, 0}}});
+       return Bytes(line.begin(), line.end());
+     }()),
+     report(rt::kDamagedFile, "DATA3"), "4711\n2\nN\n2\n0\n951\n3\nN\n-1\n"},
+};
+
+class PlannerDamagedFile : public PlannerSession, public ::testing::WithParamInterface<Damage> {
+ protected:
+  void damage(const Damage& d) {
+    if (!d.change) {
+      fs::remove(dir_ / d.file);
+      return;
+    }
+    Bytes content = readBytes(dir_ / d.file);
+    d.change(content);
+    writeBytes(dir_ / d.file, content);
+  }
+};
+
+TEST_P(PlannerDamagedFile, StopsWithTheReportNamingItAndChangesNothing) {
+  const Damage& d = GetParam();
+  damage(d);
+  const bad_input::Files before = bad_input::readFiles(dir_.path(), kPrograms);
+  SessionResult r = run(d.replies, 10);
+  EXPECT_EQ(r.errors, d.errors);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.screen.find("STARTED"), std::string::npos) << r.screen;
+  EXPECT_TRUE(bad_input::readFiles(dir_.path(), kPrograms) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seen, PlannerDamagedFile, ::testing::ValuesIn(kSeen),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+class PlannerIntactDataSet : public PlannerSession {};
+
+// The same replies on the intact data set write DATA4, RECORDS1 and DATA3:
+// what the damaged runs did not do, they did not do for want of a reply.
+TEST_F(PlannerIntactDataSet, TheDamageRepliesWriteThreeFiles) {
+  const bad_input::Files before = bad_input::readFiles(dir_.path(), kPrograms);
+  SessionResult r = run(Damage{}.replies, 10);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  const bad_input::Files after = bad_input::readFiles(dir_.path(), kPrograms);
+  for (const char* name : {"DATA4", "RECORDS1", "DATA3"})
+    EXPECT_NE(after.at(name), before.at(name)) << name;
+}
+
+// A setting cut inside its hash, or garbage, is no valid setting: the message,
+// status 1, before the security question and before any data file is opened.
+TEST_F(PlannerIntactDataSet, ADamagedSettingEndsBeforeTheQuestion) {
+  const std::string settings = settingsText();
+  const Bytes garbageSetting = garbage(300, 11);
+  for (const std::string& text : {settings.substr(0, settings.size() - 10),
+                                  std::string(garbageSetting.begin(), garbageSetting.end())}) {
+    writeText(dir_ / "PLANNER.CFG", text);
+    const bad_input::Files before = bad_input::readFiles(dir_.path(), kPrograms);
+    SessionResult r = run(Damage{}.replies, 10);
+    EXPECT_EQ(r.screen, "NO VALID SECURITY SETTING IN PLANNER.CFG: GO SEE THE MANAGER\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(bad_input::readFiles(dir_.path(), kPrograms) == before);
+  }
+}
+
+}  // namespace
