@@ -76,7 +76,10 @@ void checkCalendar(const Roster& roster, const Bytes& before, const Bytes& after
       harm.push_back(slot + " names job " + std::to_string(job));
       continue;
     }
-    if (valueAt(after, offset) != roster.jobValues[static_cast<size_t>(job - 1)])
+    // The blank slot holds zero for job 1, whatever value job 1 has.
+    const bool blank = job == 1 && valueAt(after, offset) == Value{0, 0, 0, 0} &&
+                       person == kNone && frequency == kNone;
+    if (!blank && valueAt(after, offset) != roster.jobValues[static_cast<size_t>(job - 1)])
       harm.push_back(slot + " does not hold the value bytes of job " + std::to_string(job));
     if (person != kNone && (person < 1 || person > roster.memberCount))
       harm.push_back(slot + " names person " + std::to_string(person));

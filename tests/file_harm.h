@@ -5,8 +5,9 @@
 // Whatever the replies, a run:
 //   - makes no file and removes none, and never changes JOBS2, COUNTER5 or
 //     PLANNER.CFG;
-//   - writes to DATA4 only whole slots, each naming a job on the roster with
-//     that job's value bytes, a member on the roster or NONE, and ONCE or NONE;
+//   - writes to DATA4 only blank slots and whole slots naming a job on the
+//     roster with that job's value bytes, a member on the roster or NONE, and
+//     ONCE or NONE;
 //     DATA4 stays a whole number of slots and never shrinks;
 //   - keeps RECORDS1's length and the opaque fields of every member record,
 //     never changes a member who must sign on first (current job 1) or a record

@@ -9,10 +9,8 @@
 #include <random>
 
 #include "bad_input_data_set.h"
-#include "planner/calendar_run.h"
 #include "planner_fixture.h"
-#include "random_replies.h"
-#include "runtime/error_trap.h"
+#include "random_runs.h"
 #include "runtime/runtime_error.h"
 
 namespace fs = std::filesystem;
@@ -162,5 +160,58 @@ TEST_F(PlannerIntactDataSet, ADamagedSettingEndsBeforeTheQuestion) {
     EXPECT_TRUE(bad_input::readFiles(dir_.path(), kPrograms) == before);
   }
 }
+
+// Garbage of a whole number of records, and numbers that DATA3 can hold but
+// no run wrote: PLANNER cannot tell them from data. Random scripts on such a
+// data set end like any run (the end of the input, a total beyond the range of
+// a number, or DATA3's end of day 9 past the calendar) and write nothing but
+// whole slots of jobs on the roster and the members' own fields.
+struct UnseenDamage {
+  const char* name;
+  const char* file;
+  Change change;
+};
+
+void PrintTo(const UnseenDamage& d, std::ostream* out) {
+  *out << d.name;
+}
+
+const std::string kImpossibleTotals =
+    " 7  50  1E+38  150 -3  250.5  0  5000  0  400  0 -100  0  600  0  799  99  32760  0 \r\n";
+
+const UnseenDamage kUnseen[] = {
+    {"DATA4Garbage", "DATA4", garbageOf(900 * 10)},
+    {"JOBS2Garbage", "JOBS2", garbageOf(9 * 139)},
+    {"RECORDS1Garbage", "RECORDS1", garbageOf(5 * 131)},
+    {"COUNTER5WrongCounts", "COUNTER5", bytes({0x02, 0x00, 0x05, 0x00})},
+    {"DATA3ImpossibleNumbers", "DATA3",
+     bytes(Bytes(kImpossibleTotals.begin(), kImpossibleTotals.end()))},
+};
+
+class PlannerUnseenDamage : public ::testing::TestWithParam<UnseenDamage> {};
+
+TEST_P(PlannerUnseenDamage, RandomScriptsDoNoHarm) {
+  const UnseenDamage& d = GetParam();
+  bad_input::Files damaged = bad_input::dataSet();
+  d.change(damaged.at(d.file));
+  const int count = random_runs::scriptCount(150, 3000);
+  const std::uint64_t seed = random_runs::firstSeed() + 4000000;
+  TempDir dir;
+  random_runs::Tally tally;
+  for (int k = 0; k < count; ++k) {
+    bad_input::writeFiles(dir.path(), damaged);
+    const random_runs::Outcome o =
+        random_runs::runPlanner(seed + static_cast<std::uint64_t>(k), dir.path());
+    tally.add(o);
+    const auto faults =
+        random_runs::plannerFaults(o, damaged, bad_input::readFiles(dir.path()),
+                                   {rt::kInputPastEnd, rt::kOverflow, rt::kDamagedFile});
+    if (!random_runs::reportFaults(tally, o, seed + static_cast<std::uint64_t>(k), faults)) break;
+  }
+  tally.print(std::string("PLANNER on ") + d.name, seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Unseen, PlannerUnseenDamage, ::testing::ValuesIn(kUnseen),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
