@@ -10,6 +10,8 @@
 //   - JOBS2 without job 1, which every blank slot names;
 //   - COUNTER5 without its record, or with a member count below 0, a job count
 //     below 1, or a count above the records of its roster file.
+// Task 2 makes one more test as it places a job: a position past the end of
+// DATA4 that DATA3's end pointer of day 9 takes into its list (assign_jobs.cpp).
 
 #include "planner/planner_state.h"
 
