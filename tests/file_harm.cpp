@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "datafiles/day_totals.h"
@@ -77,8 +78,8 @@ void checkCalendar(const Roster& roster, const Bytes& before, const Bytes& after
       continue;
     }
     // The blank slot holds zero for job 1, whatever value job 1 has.
-    const bool blank = job == 1 && valueAt(after, offset) == Value{0, 0, 0, 0} &&
-                       person == kNone && frequency == kNone;
+    const bool blank = job == 1 && valueAt(after, offset) == Value{0, 0, 0, 0} && person == kNone &&
+                       frequency == kNone;
     if (!blank && valueAt(after, offset) != roster.jobValues[static_cast<size_t>(job - 1)])
       harm.push_back(slot + " does not hold the value bytes of job " + std::to_string(job));
     if (person != kNone && (person < 1 || person > roster.memberCount))
@@ -161,7 +162,13 @@ void checkTotals(const Files& before, const Files& after, std::vector<std::strin
   if (!old) return;
   if (totals->leadingValue() != old->leadingValue())
     harm.push_back("DATA3's leading value changed");
+  // Totals stay the sums of their lists only where the sums are exact: when
+  // they were before and every job value is a small multiple of 0.5.
   if (!totalsAgainstCalendar(*old, before.at("DATA4")).empty()) return;
+  for (const Value& value : rosterOf(before).jobValues) {
+    const double v = df::decodeMbf(value);
+    if (!(std::fabs(v) <= 65536 && v * 2 == std::trunc(v * 2))) return;
+  }
   for (const std::string& wrong : totalsAgainstCalendar(*totals, after.at("DATA4")))
     harm.push_back(wrong);
 }

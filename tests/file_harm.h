@@ -14,8 +14,9 @@
 //     beyond the member count, and keeps a schedule list in order that was;
 //   - changes DATA3 only when it ends by chaining, and then DATA3 is one line
 //     of 19 numbers with the leading value as it was, every end pointer within
-//     its day, and, if every day total was the sum of its list before, it still
-//     is.
+//     its day, and, if every day total was the sum of its list before and all
+//     job values are small multiples of 0.5 (so that the sums are exact), it
+//     still is.
 
 #include <cstdint>
 #include <map>
