@@ -35,9 +35,9 @@ TEST_P(PlannerRandomReplies, DoNoHarm) {
   Tally tally;
   for (int k = 0; k < count; ++k) {
     writeFiles(dir.path(), dataSet());
-    const Outcome o = runPlanner(seed + static_cast<std::uint64_t>(k), dir.path());
+    const Outcome o = runPlanner(scriptSeed(seed, static_cast<std::uint64_t>(k)), dir.path());
     tally.add(o);
-    if (!reportFaults(tally, o, seed + static_cast<std::uint64_t>(k),
+    if (!reportFaults(tally, o, scriptSeed(seed, static_cast<std::uint64_t>(k)),
                       plannerFaults(o, dataSet(), readFiles(dir.path()), {rt::kInputPastEnd})))
       break;
   }
@@ -63,7 +63,7 @@ TEST(StartRandomReplies, DoNoHarm) {
   Tally tally;
   std::string menu;
   for (int k = 0; k < count; ++k) {
-    const Outcome o = runStart(seed + static_cast<std::uint64_t>(k), dir.path());
+    const Outcome o = runStart(scriptSeed(seed, static_cast<std::uint64_t>(k)), dir.path());
     tally.add(o);
     if (menu.empty()) menu = o.screen.substr(0, o.screen.find("TASK NUMBER? ") + 13);
     std::vector<std::string> faults = o.faults;
@@ -71,7 +71,7 @@ TEST(StartRandomReplies, DoNoHarm) {
       faults.push_back("stopped with " + o.report);
     if (!fs::is_empty(dir.path())) faults.push_back("a file appeared");
     if (!onlyWholeMenus(o.screen, menu)) faults.push_back("a screen that is not the menu");
-    if (!reportFaults(tally, o, seed + static_cast<std::uint64_t>(k), faults)) break;
+    if (!reportFaults(tally, o, scriptSeed(seed, static_cast<std::uint64_t>(k)), faults)) break;
   }
   tally.print("START in process", seed);
 }
@@ -105,8 +105,8 @@ TEST_P(PlannerRealProcess, AgreesWithTheRunInThisProcess) {
   int paused = 0;
   for (std::uint64_t k = 0; tally.scripts < count; ++k) {
     writeFiles(here.path(), dataSet());
-    const Outcome o = runPlanner(seed + k, here.path());
-    if (o.pauses > 1 || (o.pauses == 1 && paused >= pausedAllowed)) continue;
+    const Outcome o = runPlanner(scriptSeed(seed, k), here.path());
+    if (!oneScript() && (o.pauses > 1 || (o.pauses == 1 && paused >= pausedAllowed))) continue;
     paused += o.pauses;
     tally.add(o);
     writeFiles(dir_.path(), dataSet());
@@ -117,7 +117,7 @@ TEST_P(PlannerRealProcess, AgreesWithTheRunInThisProcess) {
     if (r.status != realStatus(o)) faults.push_back("status " + std::to_string(r.status));
     if (readFiles(dir_.path(), programs) != readFiles(here.path()))
       faults.push_back("the files differ from the run in this process");
-    if (!reportFaults(tally, o, seed + k, faults)) break;
+    if (!reportFaults(tally, o, scriptSeed(seed, k), faults)) break;
   }
   tally.print("PLANNER real process", seed);
 }
@@ -135,7 +135,7 @@ TEST(StartRealProcess, AgreesWithTheRunInThisProcess) {
   }
   Tally tally;
   for (int k = 0; k < count; ++k) {
-    const Outcome o = runStart(seed + static_cast<std::uint64_t>(k), here.path());
+    const Outcome o = runStart(scriptSeed(seed, static_cast<std::uint64_t>(k)), here.path());
     tally.add(o);
     const SessionResult r = runSession(bin / "START", here.path(), o.script, 30);
     std::vector<std::string> faults;
@@ -143,7 +143,7 @@ TEST(StartRealProcess, AgreesWithTheRunInThisProcess) {
     if (r.errors != realErrors(o)) faults.push_back("standard error: " + r.errors);
     if (r.status != realStatus(o)) faults.push_back("status " + std::to_string(r.status));
     if (!fs::is_empty(here.path())) faults.push_back("a file appeared");
-    if (!reportFaults(tally, o, seed + static_cast<std::uint64_t>(k), faults)) break;
+    if (!reportFaults(tally, o, scriptSeed(seed, static_cast<std::uint64_t>(k)), faults)) break;
   }
   tally.print("START real process", seed);
 }

@@ -200,13 +200,15 @@ TEST_P(PlannerUnseenDamage, RandomScriptsDoNoHarm) {
   random_runs::Tally tally;
   for (int k = 0; k < count; ++k) {
     bad_input::writeFiles(dir.path(), damaged);
-    const random_runs::Outcome o =
-        random_runs::runPlanner(seed + static_cast<std::uint64_t>(k), dir.path());
+    const random_runs::Outcome o = random_runs::runPlanner(
+        random_runs::scriptSeed(seed, static_cast<std::uint64_t>(k)), dir.path());
     tally.add(o);
     const auto faults =
         random_runs::plannerFaults(o, damaged, bad_input::readFiles(dir.path()),
                                    {rt::kInputPastEnd, rt::kOverflow, rt::kDamagedFile});
-    if (!random_runs::reportFaults(tally, o, seed + static_cast<std::uint64_t>(k), faults)) break;
+    if (!random_runs::reportFaults(
+            tally, o, random_runs::scriptSeed(seed, static_cast<std::uint64_t>(k)), faults))
+      break;
   }
   tally.print(std::string("PLANNER on ") + d.name, seed);
 }

@@ -86,7 +86,17 @@ std::uint64_t firstSeed() {
 
 // The number of scripts of one test: the short or the long variant's, or
 // JOBSHARE_SCRIPTS.
+bool oneScript() {
+  return std::getenv("JOBSHARE_SCRIPT_SEED") != nullptr;
+}
+
+std::uint64_t scriptSeed(std::uint64_t first, std::uint64_t k) {
+  if (oneScript()) return std::strtoull(std::getenv("JOBSHARE_SCRIPT_SEED"), nullptr, 10);
+  return first + k;
+}
+
 int scriptCount(int shortCount, int longCount) {
+  if (oneScript()) return 1;
   const char* value = std::getenv("JOBSHARE_SCRIPTS");
   if (value) return std::atoi(value);
   return longVariant() ? longCount : shortCount;
@@ -130,7 +140,7 @@ void Tally::add(const Outcome& o) {
 
 void Tally::print(const std::string& what, std::uint64_t seed) const {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
-  std::cout << what << ": first seed " << seed << ", " << scripts << " scripts, " << replies
+  std::cout << what << ": first seed " << scriptSeed(seed, 0) << ", " << scripts << " scripts, " << replies
             << " replies, " << pauses << " pauses, " << faulty << " faulty, " << took.count()
             << " s;";
   for (const auto& [ending, n] : endings) std::cout << " " << ending << " " << n << ";";
@@ -145,10 +155,12 @@ bool reportFaults(Tally& tally, const Outcome& o, std::uint64_t seed,
   ++tally.faulty;
   std::string text;
   for (const std::string& f : faults) text += "\n  " + f;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   ADD_FAILURE() << describe(o, seed) << text << "\nscreen ends: \""
                 << escaped(
                        o.screen.substr(o.screen.size() - std::min<size_t>(o.screen.size(), 600)))
-                << "\"";
+                << "\"\nalone: JOBSHARE_SCRIPT_SEED=" << seed << " unit_tests --gtest_filter='"
+                << test->test_suite_name() << "." << test->name() << "'";
   return tally.faulty < 3;
 }
 

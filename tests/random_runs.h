@@ -4,7 +4,8 @@
 //
 // Every script follows from its seed. JOBSHARE_SEED sets the first seed,
 // JOBSHARE_SCRIPTS the number of scripts of each test, and JOBSHARE_LONG=1
-// runs the long variant.
+// runs the long variant. JOBSHARE_SCRIPT_SEED=N runs the one script of seed N
+// in every test, as a failure tells.
 
 #include <chrono>
 #include <cstdint>
@@ -22,8 +23,12 @@ namespace random_runs {
 bool longVariant();
 std::uint64_t firstSeed();
 // The number of scripts of one test: the short or the long variant's, or
-// JOBSHARE_SCRIPTS.
+// JOBSHARE_SCRIPTS, or 1 for JOBSHARE_SCRIPT_SEED.
 int scriptCount(int shortCount, int longCount);
+// True when JOBSHARE_SCRIPT_SEED asks for one script.
+bool oneScript();
+// The seed of script `k` of a test whose scripts start at `first`.
+std::uint64_t scriptSeed(std::uint64_t first, std::uint64_t k);
 
 struct Outcome {
   enum Kind { Returned, Chained, Stopped, Runaway } kind = Returned;
