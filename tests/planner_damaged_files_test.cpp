@@ -52,27 +52,40 @@ Change bytes(Bytes content) {
   return [content](Bytes& b) { b = content; };
 }
 
-std::string report(int code, const char* file) {
-  return rt::errorReport(rt::RuntimeError(code, file)) + "\n";
+std::string damagedFile(const char* file) {
+  return std::string("?DAMAGED FILE (ERROR 72) IN ") + file + "\n";
 }
-const std::string kDamagedDATA4 = report(rt::kDamagedFile, "DATA4");
-const std::string kDamagedJOBS2 = report(rt::kDamagedFile, "JOBS2");
-const std::string kDamagedCOUNTER5 = report(rt::kDamagedFile, "COUNTER5");
-const std::string kDamagedRECORDS1 = report(rt::kDamagedFile, "RECORDS1");
+std::string fileNotFound(const char* file) {
+  return std::string("?FILE NOT FOUND (ERROR 53) IN ") + file + "\n";
+}
+const std::string kDamagedDATA4 = damagedFile("DATA4");
+const std::string kDamagedJOBS2 = damagedFile("JOBS2");
+const std::string kDamagedCOUNTER5 = damagedFile("COUNTER5");
+const std::string kDamagedRECORDS1 = damagedFile("RECORDS1");
 
-// 4099 bytes are a whole number of no record length of the system.
+Change textOf(const std::string& text) {
+  return bytes(Bytes(text.begin(), text.end()));
+}
+
+// The standard totals but for day 9, said to end at slot 950.
+const std::string kEndBeyondTheCalendar =
+    " 7  1  0  103  116  200  0  300  0  400  0  500  0  600  0  700  0  950  0 \r\n";
+
+// 4099 bytes are a whole number of no record length of the system. Where a
+// count names records its roster does not hold, COUNTER5 is named: the
+// roster's records are whole, as they were written.
 const Damage kSeen[] = {
-    {"DATA4Missing", "DATA4", nullptr, report(rt::kFileNotFound, "DATA4")},
+    {"DATA4Missing", "DATA4", nullptr, fileNotFound("DATA4")},
     {"DATA4Empty", "DATA4", cutTo(0), kDamagedDATA4},
     {"DATA4CutInsideASlot", "DATA4", cutTo(8995), kDamagedDATA4},
     {"DATA4ShortOfSlots", "DATA4", cutTo(5000), kDamagedDATA4},
     {"DATA4Garbage", "DATA4", garbageOf(4099), kDamagedDATA4},
-    {"JOBS2Missing", "JOBS2", nullptr, report(rt::kFileNotFound, "JOBS2")},
+    {"JOBS2Missing", "JOBS2", nullptr, fileNotFound("JOBS2")},
     {"JOBS2Empty", "JOBS2", cutTo(0), kDamagedJOBS2},
     {"JOBS2CutInsideARecord", "JOBS2", cutTo(8 * 139 + 70), kDamagedJOBS2},
     {"JOBS2ShortOfCountedJobs", "JOBS2", cutTo(5 * 139), kDamagedCOUNTER5},
     {"JOBS2Garbage", "JOBS2", garbageOf(4099), kDamagedJOBS2},
-    {"COUNTER5Missing", "COUNTER5", nullptr, report(rt::kFileNotFound, "COUNTER5")},
+    {"COUNTER5Missing", "COUNTER5", nullptr, fileNotFound("COUNTER5")},
     {"COUNTER5Empty", "COUNTER5", cutTo(0), kDamagedCOUNTER5},
     {"COUNTER5CutInsideItsRecord", "COUNTER5", cutTo(3), kDamagedCOUNTER5},
     {"COUNTER5Garbage", "COUNTER5", garbageOf(4099), kDamagedCOUNTER5},
@@ -81,28 +94,17 @@ const Damage kSeen[] = {
     {"COUNTER5MoreJobsThanRecords", "COUNTER5", bytes({0x03, 0x00, 0x30, 0x75}), kDamagedCOUNTER5},
     {"COUNTER5MoreMembersThanRecords", "COUNTER5", bytes({0x30, 0x75, 0x09, 0x00}),
      kDamagedCOUNTER5},
-    {"RECORDS1Missing", "RECORDS1", nullptr, report(rt::kFileNotFound, "RECORDS1")},
+    {"RECORDS1Missing", "RECORDS1", nullptr, fileNotFound("RECORDS1")},
     {"RECORDS1Empty", "RECORDS1", cutTo(0), kDamagedCOUNTER5},
     {"RECORDS1CutInsideARecord", "RECORDS1", cutTo(2 * 131 + 60), kDamagedRECORDS1},
     {"RECORDS1ShortOfCountedMembers", "RECORDS1", cutTo(2 * 131), kDamagedCOUNTER5},
     {"RECORDS1Garbage", "RECORDS1", garbageOf(4099), kDamagedRECORDS1},
-    {"DATA3Missing", "DATA3", nullptr, report(rt::kFileNotFound, "DATA3")},
-    {"DATA3Garbage", "DATA3", garbageOf(4099), report(rt::kTypeMismatch, "DATA3")},
+    {"DATA3Missing", "DATA3", nullptr, fileNotFound("DATA3")},
+    {"DATA3Garbage", "DATA3", garbageOf(4099), "?TYPE MISMATCH (ERROR 13) IN DATA3\n"},
     // Day 9's list said to run past the end of DATA4: appending there would
     // leave slots that nobody wrote between the end and the new one.
-    {"DATA3EndBeyondTheCalendar", "DATA3", bytes([] {
-       const std::string line = totalsLine(7, {{{1, 0},
-                                                {103, 116},
-                                                {200, 0},
-                                                {300, 0},
-                                                {400, 0},
-                                                {500, 0},
-                                                {600, 0},
-                                                {700, 0},
-                                                {950, 0}}});
-       return Bytes(line.begin(), line.end());
-     }()),
-     report(rt::kDamagedFile, "DATA3"), "4711\n2\nN\n2\n0\n951\n3\nN\n-1\n"},
+    {"DATA3EndBeyondTheCalendar", "DATA3", textOf(kEndBeyondTheCalendar), damagedFile("DATA3"),
+     "4711\n2\nN\n2\n0\n951\n3\nN\n-1\n"},
 };
 
 class PlannerDamagedFile : public PlannerSession, public ::testing::WithParamInterface<Damage> {
@@ -184,8 +186,7 @@ const UnseenDamage kUnseen[] = {
     {"JOBS2Garbage", "JOBS2", garbageOf(9 * 139)},
     {"RECORDS1Garbage", "RECORDS1", garbageOf(5 * 131)},
     {"COUNTER5WrongCounts", "COUNTER5", bytes({0x02, 0x00, 0x05, 0x00})},
-    {"DATA3ImpossibleNumbers", "DATA3",
-     bytes(Bytes(kImpossibleTotals.begin(), kImpossibleTotals.end()))},
+    {"DATA3ImpossibleNumbers", "DATA3", textOf(kImpossibleTotals)},
 };
 
 class PlannerUnseenDamage : public ::testing::TestWithParam<UnseenDamage> {};
