@@ -15,7 +15,12 @@ void RecordFile::open(const std::string& name, int recordLength, FieldLayout lay
   rt::trapped([&] {
     rt::OsFile file = rt::OsFile::openExisting(name, true);
     // Opening looks at the whole file: another station writing any of it refuses us.
-    { rt::OperationLock hold(file, rt::LockKind::Shared, 0, 0); }
+    {
+      rt::OperationLock hold(file, rt::LockKind::Shared, 0, 0);
+      // Records are written whole, so a length that is no whole number of
+      // records is a file that was cut or is something else altogether.
+      if (file.size() % recordLength != 0) throw rt::RuntimeError(rt::kDamagedFile, name);
+    }
     file_ = std::move(file);
   });
   name_ = name;

@@ -34,7 +34,8 @@ class RecordFile {
   RecordFile& operator=(RecordFile&&) = default;
 
   // Opens an existing file (error 53 when missing); `recordLength` must be the
-  // layout's total width.
+  // layout's total width. A file whose length is not a whole number of records
+  // is refused with error 72.
   void open(const std::string& name, int recordLength, FieldLayout layout);
   bool isOpen() const { return file_.isOpen(); }
   const std::string& name() const { return name_; }

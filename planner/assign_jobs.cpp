@@ -4,6 +4,7 @@
 #include "planner/reply_checks.h"
 #include "planner/schedule_update.h"
 #include "runtime/pause.h"
+#include "runtime/runtime_error.h"
 
 namespace planner {
 
@@ -88,7 +89,13 @@ void placeJob(PlannerState& state, const Placement& p) {
     saveDayTotals(state);
     leaveFor(state, kPublicRecordProgram);
   }
-  if (endPointer < p.position) {
+  const bool append = endPointer < p.position;
+  // Only day index 8's list runs on past the ninth block, and it cannot run
+  // past the end of DATA4: an end pointer that says so is DATA3's damage, and
+  // writing there would leave records that no program wrote.
+  if (p.position > state.calendar.recordCount() + (append ? 1.0f : 0.0f))
+    throw rt::RuntimeError(rt::kDamagedFile, df::kDayTotalsFile);
+  if (append) {
     // Appended: whatever the slot held is overwritten and taken off no total.
     totals.setDayTotal(dayIndex, totals.dayTotal(dayIndex) + job.value);
     totals.setEndPointer(dayIndex, p.position);

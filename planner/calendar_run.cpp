@@ -6,6 +6,7 @@
 #include "datafiles/slot_record.h"
 #include "planner/arrange_day.h"
 #include "planner/assign_jobs.h"
+#include "planner/data_file_checks.h"
 #include "planner/file_in_use_retry.h"
 #include "planner/planner_state.h"
 #include "runtime/pause.h"
@@ -25,15 +26,17 @@ struct FileInUseRetryForTheRun {
   ~FileInUseRetryForTheRun() { rt::disableErrorTrap(); }
 };
 
-// Opens the data files and loads the day totals. A DATA3 without its 19
-// numbers ends the program after its message: the files opened so far are
-// released as the program ends, and DATA3 is not written.
+// Opens the data files, checks them and loads the day totals. A DATA3 without
+// its 19 numbers ends the program after its message: the files opened so far
+// are released as the program ends, and DATA3 is not written.
 StartUp openDataFiles(PlannerState& state) {
   rt::Console& console = state.console;
   df::openCalendar(state.calendar);
   df::openJobRoster(state.jobRoster);
   df::openRosterCounts(state.rosterCountsFile);
+  checkCalendarAndCounts(state);
   state.rosterCounts = df::readRosterCounts(state.rosterCountsFile);
+  checkRosterCounts(state);
   state.dayTotalsFile.openForReading(df::kDayTotalsFile);
   switch (state.dayTotals.load(state.dayTotalsFile)) {
     case df::TotalsLoadResult::Loaded:
@@ -63,6 +66,7 @@ void runTaskMenu(PlannerState& state) {
     const float task = console.askNumber(" ");
     if (task == 2) {
       df::openMemberFile(state.memberFile);
+      checkMemberFile(state);
       console.printLine();
       assignSingleJobs(state);
       state.menuFlag = false;

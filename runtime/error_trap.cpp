@@ -9,9 +9,17 @@ TrapHandler& installedHandler() {
 }
 }  // namespace
 
-void installErrorTrap(TrapHandler handler) { installedHandler() = std::move(handler); }
+void installErrorTrap(TrapHandler handler) {
+  installedHandler() = std::move(handler);
+}
 
-void disableErrorTrap() { installedHandler() = nullptr; }
+void disableErrorTrap() {
+  installedHandler() = nullptr;
+}
+
+bool errorTrapInstalled() {
+  return static_cast<bool>(installedHandler());
+}
 
 bool resumeAfter(const RuntimeError& e) {
   TrapHandler& handler = installedHandler();

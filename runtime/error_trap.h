@@ -16,6 +16,8 @@ using TrapHandler = std::function<TrapAnswer(const RuntimeError&)>;
 
 void installErrorTrap(TrapHandler handler);
 void disableErrorTrap();
+// True while a handler is installed.
+bool errorTrapInstalled();
 
 // Asks the installed handler about `e`: true to perform the operation again.
 bool resumeAfter(const RuntimeError& e);

@@ -19,6 +19,7 @@ const char* errorText(int code) {
     case kBadFileName: return "BAD FILE NAME";
     case kTooManyFiles: return "TOO MANY FILES";
     case kFileInUse: return "FILE IN USE";
+    case kDamagedFile: return "DAMAGED FILE";
     case kPathFileAccessError: return "PATH/FILE ACCESS ERROR";
     default: return "UNPRINTABLE ERROR";
   }

@@ -22,6 +22,9 @@ enum ErrorCode : int {
   kBadFileName = 64,
   kTooManyFiles = 67,
   kFileInUse = 70,
+  // A data file that cannot be what the programs wrote: a length that is not a
+  // whole number of records, or fewer records than the other files name.
+  kDamagedFile = 72,
   kPathFileAccessError = 75,
 };
 
