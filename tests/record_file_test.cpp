@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -170,8 +171,11 @@ TEST_F(RecordFileTest, AMissingFileIsError53NamingIt) {
 }
 
 TEST_F(RecordFileTest, ReadingPastTheEndOrAShortRecordIsError62AndKeepsTheBuffer) {
-  Bytes bytes = patterned(95, 5);  // nine whole slots and half of the tenth
-  df::RecordFile file = calendar(bytes);
+  // Ten whole slots at the opening; then another program cuts the file to
+  // nine and a half.
+  df::RecordFile file = calendar(patterned(100, 5));
+  std::filesystem::resize_file(dir_ / "DATA4", 95);
+  Bytes bytes = readBytes(dir_ / "DATA4");
   file.readRecord(2);
   EXPECT_EQ(errorCodeOf([&] { file.readRecord(10); }), rt::kInputPastEnd);
   EXPECT_EQ(errorCodeOf([&] { file.readRecord(11); }), rt::kInputPastEnd);
