@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test. JOBSHARE_LONG=1 runs the long variants of the stations
-# tests; JOBSHARE_SEED=N repeats their random choices from a seed they printed.
+# runs every test, then the fuzz targets for FUZZ_SECONDS each. JOBSHARE_LONG=1
+# runs the long variants of the stations, crash and random-reply tests;
+# JOBSHARE_SEED=N repeats their random choices from a seed they printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/require_packages.sh
