@@ -10,18 +10,9 @@
 
 namespace {
 
-using testing_support::FakeEnv;
+using testing_support::errorCodeOf;
 
-// Runs `f` and gives the code of the run-time error it raises (0 for none).
-template <class F>
-int errorCodeOf(F f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    return e.code();
-  }
-  return 0;
-}
+using testing_support::FakeEnv;
 
 TEST(Console, ClearScreenIsAFormFeedOffATerminalAndTheEscapesOnOne) {
   FakeEnv file;

@@ -11,8 +11,11 @@
 
 #include "runtime/number_form.h"
 #include "runtime/runtime_error.h"
+#include "test_support.h"
 
 namespace {
+
+using testing_support::errorCodeOf;
 
 using df::MbfBytes;
 using Bytes4 = std::array<std::uint8_t, 4>;
@@ -31,16 +34,6 @@ Bytes4 ieeeBytes(float value) {
   Bytes4 bytes;
   std::memcpy(bytes.data(), &value, 4);  // low byte first on this machine
   return bytes;
-}
-
-template <class F>
-int errorCodeOf(F f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    return e.code();
-  }
-  return 0;
 }
 
 struct RealCase {

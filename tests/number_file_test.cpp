@@ -10,19 +10,11 @@
 
 namespace {
 
+using testing_support::errorCodeOf;
+
 using testing_support::readText;
 using testing_support::TempDir;
 using testing_support::writeText;
-
-template <class F>
-int errorCodeOf(F f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    return e.code();
-  }
-  return 0;
-}
 
 TEST(NumberFile, ALineIsThePrintFormsJoinedThenCarriageReturnLineFeed) {
   TempDir dir;

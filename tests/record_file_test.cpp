@@ -18,20 +18,12 @@
 
 namespace {
 
+using testing_support::errorCodeOf;
+
 using Bytes = std::vector<std::uint8_t>;
 using testing_support::readBytes;
 using testing_support::TempDir;
 using testing_support::writeBytes;
-
-template <class F>
-int errorCodeOf(F f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    return e.code();
-  }
-  return 0;
-}
 
 Bytes slice(const Bytes& bytes, size_t from, size_t length) {
   return Bytes(bytes.begin() + static_cast<long>(from),

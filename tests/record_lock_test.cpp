@@ -22,6 +22,8 @@
 
 namespace {
 
+using testing_support::errorCodeOf;
+
 using Bytes = std::vector<std::uint8_t>;
 using testing_support::readBytes;
 using testing_support::readText;
@@ -104,16 +106,6 @@ bool anotherProcessCanLockWholeFile(const std::string& path) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-template <class F>
-int errorCodeOf(F f) {
-  try {
-    f();
-  } catch (const rt::RuntimeError& e) {
-    return e.code();
-  }
-  return 0;
 }
 
 Bytes tenSlots() {

@@ -20,14 +20,18 @@ std::optional<char> FakeEnv::readByte() {
   return input_[next_++];
 }
 
-double FakeEnv::secondsSinceMidnight() { return std::fmod(midnightOffset_ + monotonic_, 86400.0); }
+double FakeEnv::secondsSinceMidnight() {
+  return std::fmod(midnightOffset_ + monotonic_, 86400.0);
+}
 
 void FakeEnv::sleepFor(double seconds) {
   sleeps_.push_back(seconds);
   monotonic_ += seconds;
 }
 
-void FakeEnv::exec(const std::string& name) { throw Chained{name}; }
+void FakeEnv::exec(const std::string& name) {
+  throw Chained{name};
+}
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "jobshare-XXXXXX").string();
@@ -40,11 +44,14 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-ScopedCwd::ScopedCwd(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {
+ScopedCwd::ScopedCwd(const std::filesystem::path& dir)
+    : previous_(std::filesystem::current_path()) {
   std::filesystem::current_path(dir);
 }
 
-ScopedCwd::~ScopedCwd() { std::filesystem::current_path(previous_); }
+ScopedCwd::~ScopedCwd() {
+  std::filesystem::current_path(previous_);
+}
 
 std::vector<std::uint8_t> readBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -53,7 +60,8 @@ std::vector<std::uint8_t> readBytes(const std::filesystem::path& file) {
 
 void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string readText(const std::filesystem::path& file) {
@@ -66,10 +74,11 @@ void writeText(const std::filesystem::path& file, const std::string& text) {
   out << text;
 }
 
-std::filesystem::path binDir() { return BIN_DIR; }
+std::filesystem::path binDir() {
+  return BIN_DIR;
+}
 
-SessionResult runSession(const std::filesystem::path& program, const std::filesystem::path& cwd,
-                         const std::string& input, double timeoutSeconds) {
+PipedChild startOnPipes(const std::filesystem::path& program, const std::filesystem::path& cwd) {
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC))
     throw std::runtime_error("pipe failed");
@@ -86,22 +95,28 @@ SessionResult runSession(const std::filesystem::path& program, const std::filesy
   close(out[1]);
   close(err[1]);
   signal(SIGPIPE, SIG_IGN);
+  return {pid, in[1], out[0], err[0]};
+}
+
+SessionResult runSession(const std::filesystem::path& program, const std::filesystem::path& cwd,
+                         const std::string& input, double timeoutSeconds) {
+  const PipedChild child = startOnPipes(program, cwd);
+  const pid_t pid = child.pid;
 
   SessionResult result;
   size_t written = 0;
-  int inFd = in[1];
+  int inFd = child.in;
   if (input.empty()) {
     close(inFd);
     inFd = -1;
   }
-  auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
   bool outOpen = true, errOpen = true;
   while (outOpen || errOpen) {
     pollfd fds[3];
     int n = 0;
-    if (outOpen) fds[n++] = {out[0], POLLIN, 0};
-    if (errOpen) fds[n++] = {err[0], POLLIN, 0};
+    if (outOpen) fds[n++] = {child.out, POLLIN, 0};
+    if (errOpen) fds[n++] = {child.err, POLLIN, 0};
     if (inFd >= 0) fds[n++] = {inFd, POLLOUT, 0};
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -123,17 +138,17 @@ SessionResult runSession(const std::filesystem::path& program, const std::filesy
       }
       char buf[4096];
       ssize_t r = read(fds[i].fd, buf, sizeof buf);
-      std::string& sink = fds[i].fd == out[0] ? result.screen : result.errors;
+      std::string& sink = fds[i].fd == child.out ? result.screen : result.errors;
       if (r > 0) {
         sink.append(buf, static_cast<size_t>(r));
       } else {
-        (fds[i].fd == out[0] ? outOpen : errOpen) = false;
+        (fds[i].fd == child.out ? outOpen : errOpen) = false;
       }
     }
   }
   if (inFd >= 0) close(inFd);
-  close(out[0]);
-  close(err[0]);
+  close(child.out);
+  close(child.err);
   int status = 0;
   waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

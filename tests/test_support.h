@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/env.h"
+#include "runtime/runtime_error.h"
 
 namespace testing_support {
 
@@ -83,8 +84,27 @@ struct SessionResult {
   int status = -1;     // exit status, or 128 + signal
 };
 
+// Runs `f` and gives the code of the run-time error it raises (0 for none).
+template <class F>
+int errorCodeOf(F f) {
+  try {
+    f();
+  } catch (const rt::RuntimeError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
 // The directory where the programs were built.
 std::filesystem::path binDir();
+
+// A program started on pipes: its pid and our ends of its standard input,
+// output and error.
+struct PipedChild {
+  int pid = -1;
+  int in = -1, out = -1, err = -1;
+};
+PipedChild startOnPipes(const std::filesystem::path& program, const std::filesystem::path& cwd);
 
 // Runs `program` (a path) in `cwd` with `input` on its standard input; gives up
 // after `timeoutSeconds` and kills it.
