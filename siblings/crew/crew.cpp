@@ -2,8 +2,7 @@
 
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
-#include "runtime/program.h"
-#include "siblings/common/data_set.h"
+#include "siblings/common/roster_menu.h"
 #include "siblings/common/roster_writing.h"
 #include "siblings/common/screen.h"
 
@@ -76,19 +75,8 @@ void addMember(rt::Console& console) {
 }  // namespace
 
 void runCrew(rt::Console& console) {
-  if (dataSetReadyOrExplain(console, kHeading)) {
-    for (;;) {
-      showHeading(console, kHeading);
-      const float choice =
-          askMenuChoice(console, "WHAT DO YOU WISH TO DO?",
-                        {"   1 - SEE ALL THE MEMBERS", "   2 - PUT SOMEBODY NEW ON THE ROSTER",
-                         "   3 - RETURN TO THE MAIN MENU"});
-      if (choice == 1) listMembers(console);
-      if (choice == 2) addMember(console);
-      if (choice == 3) break;
-    }
-  }
-  rt::chainTo(console.env(), "START");
+  runRosterMenu(console, {kHeading, "   1 - SEE ALL THE MEMBERS",
+                          "   2 - PUT SOMEBODY NEW ON THE ROSTER", listMembers, addMember});
 }
 
 }  // namespace siblings

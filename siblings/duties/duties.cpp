@@ -1,8 +1,7 @@
 #include "siblings/duties/duties.h"
 
 #include "datafiles/roster_records.h"
-#include "runtime/program.h"
-#include "siblings/common/data_set.h"
+#include "siblings/common/roster_menu.h"
 #include "siblings/common/roster_writing.h"
 #include "siblings/common/screen.h"
 
@@ -72,19 +71,8 @@ void addJob(rt::Console& console) {
 }  // namespace
 
 void runDuties(rt::Console& console) {
-  if (dataSetReadyOrExplain(console, kHeading)) {
-    for (;;) {
-      showHeading(console, kHeading);
-      const float choice =
-          askMenuChoice(console, "WHAT DO YOU WISH TO DO?",
-                        {"   1 - SEE ALL THE JOBS", "   2 - PUT A NEW JOB ON THE ROSTER",
-                         "   3 - RETURN TO THE MAIN MENU"});
-      if (choice == 1) listJobs(console);
-      if (choice == 2) addJob(console);
-      if (choice == 3) break;
-    }
-  }
-  rt::chainTo(console.env(), "START");
+  runRosterMenu(console, {kHeading, "   1 - SEE ALL THE JOBS", "   2 - PUT A NEW JOB ON THE ROSTER",
+                          listJobs, addJob});
 }
 
 }  // namespace siblings

@@ -1,0 +1,24 @@
+#include "siblings/common/roster_menu.h"
+
+#include "runtime/program.h"
+#include "siblings/common/data_set.h"
+#include "siblings/common/screen.h"
+
+namespace siblings {
+
+void runRosterMenu(rt::Console& console, const RosterMenu& menu) {
+  if (dataSetReadyOrExplain(console, menu.heading)) {
+    for (;;) {
+      showHeading(console, menu.heading);
+      const float choice = askMenuChoice(
+          console, "WHAT DO YOU WISH TO DO?",
+          {std::string(menu.seeLine), std::string(menu.addLine), "   3 - RETURN TO THE MAIN MENU"});
+      if (choice == 1) menu.see(console);
+      if (choice == 2) menu.add(console);
+      if (choice == 3) break;
+    }
+  }
+  rt::chainTo(console.env(), "START");
+}
+
+}  // namespace siblings

@@ -1,0 +1,22 @@
+#pragma once
+// The menu of a roster program (CREW, DUTIES): see the whole roster, put one
+// new entry on it, or go back to the main menu. Where the folder holds no data
+// set it says so first. Ends by chaining to START.
+
+#include <string_view>
+
+#include "runtime/console.h"
+
+namespace siblings {
+
+struct RosterMenu {
+  std::string_view heading;  // "THE MEMBERS"
+  std::string_view seeLine;  // "   1 - SEE ALL THE MEMBERS"
+  std::string_view addLine;  // "   2 - PUT SOMEBODY NEW ON THE ROSTER"
+  void (*see)(rt::Console&);
+  void (*add)(rt::Console&);
+};
+
+[[noreturn]] void runRosterMenu(rt::Console& console, const RosterMenu& menu);
+
+}  // namespace siblings
