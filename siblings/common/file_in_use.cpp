@@ -1,6 +1,8 @@
 #include "siblings/common/file_in_use.h"
 
+#include "runtime/env.h"
 #include "runtime/error_trap.h"
+#include "runtime/program.h"
 
 namespace siblings {
 
@@ -19,6 +21,15 @@ void waitOutFilesInUse(rt::Console& console) {
     }
     console.env().sleepFor(kRetrySeconds);
     return rt::TrapAnswer::Resume;
+  });
+}
+
+int runStandIn(void (*program)(rt::Console&)) {
+  rt::Env& env = rt::realEnv();
+  rt::Console console(env);
+  return rt::runProgram(env, [&] {
+    waitOutFilesInUse(console);
+    program(console);
   });
 }
 

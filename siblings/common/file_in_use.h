@@ -11,4 +11,9 @@ namespace siblings {
 
 void waitOutFilesInUse(rt::Console& console);
 
+// The whole run of a stand-in that takes no argument: on the real console,
+// waiting out files in use, with the run-time error report as its one way to
+// fail. Gives the program's exit status.
+int runStandIn(void (*program)(rt::Console&));
+
 }  // namespace siblings
