@@ -1,0 +1,142 @@
+// CREW and DUTIES: the rosters listed, one member or job added, COUNTER5 in step.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "runtime/os_file.h"
+#include "support/siblings_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+namespace {
+
+class RosterSession : public SiblingSession {
+ protected:
+  void SetUp() override {
+    makeSample();
+    members_ = readBytes(dir_ / "RECORDS1");
+    jobs_ = readBytes(dir_ / "JOBS2");
+  }
+  Bytes members_, jobs_;
+};
+
+TEST_F(RosterSession, CrewAddsAMemberAfterTheLastAndCountsIt) {
+  SessionResult r = run("CREW", "2\nFRED\n\n1\n\n3\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("THE NEW MEMBER'S IDENTIFICATION NUMBER IS 6."), std::string::npos);
+  EXPECT_NE(r.screen.find("     5  EMIL       "), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("     6  FRED       "), std::string::npos) << r.screen;
+  EXPECT_TRUE(r.screen.ends_with("TASK NUMBER? " + kStartedStart));
+
+  EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x06, 0x00, 0x07, 0x00}));
+  Bytes expected = members_;
+  Bytes fred = newMember("FRED");
+  expected.insert(expected.end(), fred.begin(), fred.end());
+  EXPECT_EQ(readBytes(dir_ / "RECORDS1"), expected);
+  EXPECT_EQ(readBytes(dir_ / "JOBS2"), jobs_);
+}
+
+TEST_F(RosterSession, DutiesAddsAJobWithItsValueAfterTheLastAndCountsIt) {
+  SessionResult r = run("DUTIES", "2\nMOW THE LAWN\n12.5\n\n1\n\n3\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("THE NEW JOB'S IDENTIFICATION NUMBER IS 8."), std::string::npos);
+  EXPECT_NE(r.screen.find("    1        0  NO JOB\n"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("    8     12.5  MOW THE LAWN\n"), std::string::npos) << r.screen;
+
+  EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x05, 0x00, 0x08, 0x00}));
+  Bytes expected = jobs_;
+  Bytes mow = job("MOW THE LAWN", {0x00, 0x00, 0x48, 0x84});
+  expected.insert(expected.end(), mow.begin(), mow.end());
+  EXPECT_EQ(readBytes(dir_ / "JOBS2"), expected);
+  EXPECT_EQ(readBytes(dir_ / "RECORDS1"), members_);
+}
+
+TEST_F(RosterSession, AnAdditionWaitsWhileAnotherStationHoldsTheCounts) {
+  rt::OsFile held = rt::OsFile::openExisting((dir_ / "COUNTER5").string(), true);
+  ASSERT_TRUE(held.tryLock(rt::LockKind::Exclusive, 0, 0));
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    held.unlock(0, 0);
+  });
+  SessionResult r = run("CREW", "2\nFRED\n\n3\n");
+  release.join();
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(occurrences(r.screen, "PLEASE WAIT\n"), 1u);
+  EXPECT_NE(r.screen.find("THE NEW MEMBER'S IDENTIFICATION NUMBER IS 6."), std::string::npos);
+  EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x06, 0x00, 0x07, 0x00}));
+}
+
+TEST_F(RosterSession, MistakesChangeNothingAndEveryMenuChoiceComesBack) {
+  struct Case {
+    const char* program;
+    std::string input;
+    const char* answer;  // what the screen must say, or "" for nothing
+  };
+  const Case cases[] = {
+      {"CREW", "0\n4\n1.5\nabc\n3\n", ""},
+      {"DUTIES", "0\n4\n-2\n3\n", ""},
+      {"CREW", "2\n\n3\n", ""},    // RETURN alone: quit
+      {"DUTIES", "2\n\n3\n", ""},  //
+      {"CREW", "2\n" + std::string(44, 'N') + "\n\n3\n", "NO GOOD - AT MOST 43"},
+      {"DUTIES", "2\n" + std::string(136, 'J') + "\n\n3\n", "NO GOOD - AT MOST 135"},
+      {"DUTIES", "2\nTAB\tHERE\n\n3\n", "NO GOOD - AT MOST 135"},
+  };
+  for (const Case& c : cases) {
+    SessionResult r = run(c.program, c.input);
+    EXPECT_EQ(r.status, 0) << c.program << " " << c.input << r.errors;
+    EXPECT_TRUE(r.screen.ends_with("TASK NUMBER? " + kStartedStart)) << c.input << r.screen;
+    if (*c.answer) {
+      EXPECT_NE(r.screen.find(c.answer), std::string::npos) << c.input;
+    } else {
+      EXPECT_EQ(r.screen.find("NO GOOD"), std::string::npos) << c.input;
+    }
+    EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x05, 0x00, 0x07, 0x00})) << c.input;
+    EXPECT_EQ(readBytes(dir_ / "RECORDS1"), members_);
+    EXPECT_EQ(readBytes(dir_ / "JOBS2"), jobs_);
+  }
+}
+
+TEST_F(RosterSession, AJobValueOutsideItsRangeIsAskedAgain) {
+  SessionResult r = run("DUTIES", "2\nDUST\n-1\n10000\n1e9\n7\n\n3\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(occurrences(r.screen, "NO GOOD - TYPE A NUMBER FROM 0 TO 9999"), 3u);
+  EXPECT_EQ(recordOf(readBytes(dir_ / "JOBS2"), 139, 8), job("DUST", {0x00, 0x00, 0x60, 0x83}));
+}
+
+TEST_F(RosterSession, ALongDescriptionIsListedWhole) {
+  std::string description;
+  while (description.size() + 5 <= 131) description += "WORD ";
+  description += "END";
+  SessionResult r = run("DUTIES", "2\n" + description + "\n1\n\n1\n\n3\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  size_t list = r.screen.rfind("DESCRIPTION\n");
+  ASSERT_NE(list, std::string::npos);
+  std::string words;
+  for (size_t at = r.screen.find("\n    8 ", list); at < r.screen.size();) {
+    size_t end = r.screen.find('\n', at + 1);
+    std::string line = r.screen.substr(at + 1, end - at - 1);
+    if (line.empty()) break;
+    EXPECT_LE(line.size(), 80u) << line;
+    words += (words.empty() ? "" : " ") + line.substr(16);
+    at = end;
+  }
+  EXPECT_EQ(words, description);
+}
+
+TEST_F(SiblingSession, WithoutADataSetEveryStandInSaysWhereToMakeOneAndReturns) {
+  for (const char* program : {"CREW", "DUTIES", "LEDGER", "SIGNON"}) {
+    SessionResult r = run(program, "\n");
+    EXPECT_EQ(r.status, 0) << program << r.errors;
+    EXPECT_NE(r.screen.find("THERE IS NO DATA SET IN THIS FOLDER YET.\n"
+                            "CHOOSE 6 AT THE MAIN MENU TO START UP THE SYSTEM.\n"),
+              std::string::npos)
+        << program;
+    EXPECT_TRUE(r.screen.ends_with("PRESS RETURN." + kStartedStart)) << program;
+  }
+  for (const char* name : {"DATA4", "DATA3", "JOBS2", "COUNTER5", "RECORDS1"})
+    EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+}
+
+}  // namespace

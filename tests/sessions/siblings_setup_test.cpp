@@ -1,0 +1,164 @@
+// SETUP: the data set it makes, byte for byte, by its dialogue and as the sample.
+#include <gtest/gtest.h>
+
+#include "datafiles/day_totals.h"
+#include "datafiles/number_file.h"
+#include "runtime/os_file.h"
+#include "runtime/runtime_error.h"
+#include "runtime/security.h"
+#include "support/siblings_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+namespace {
+
+const std::string kSampleDialogue =
+    "4711\n4711\n"
+    "ALEX\nBEA\nCHRIS\nDANA\nEMIL\n\n"
+    "WASH THE DISHES\n10\nSWEEP THE KITCHEN\n5\nTAKE OUT THE RUBBISH\n3\n"
+    "WATER THE PLANTS\n2\nCLEAN THE BATHROOM\n15\nDO THE WEEKLY SHOPPING\n20\n\n"
+    "\n";
+
+const std::string kEmptyDayTotals =
+    " 0  1  0  100  0  200  0  300  0  400  0  500  0  600  0  700  0  800  0 \r\n";
+
+void expectSampleDataSet(const fs::path& dir) {
+  EXPECT_EQ(readBytes(dir / "DATA4"), repeated(kBlankSlot, 900));
+  EXPECT_EQ(readText(dir / "DATA3"), kEmptyDayTotals);
+  EXPECT_EQ(readBytes(dir / "COUNTER5"), (Bytes{0x05, 0x00, 0x07, 0x00}));
+  Bytes members;
+  for (const char* name : {"ALEX", "BEA", "CHRIS", "DANA", "EMIL"}) {
+    Bytes record = newMember(name);
+    members.insert(members.end(), record.begin(), record.end());
+  }
+  EXPECT_EQ(readBytes(dir / "RECORDS1"), members);
+  Bytes jobs;
+  for (const Bytes& record :
+       {job("NO JOB", {0, 0, 0, 0}), job("WASH THE DISHES", {0, 0, 0x20, 0x84}),
+        job("SWEEP THE KITCHEN", {0, 0, 0x20, 0x83}),
+        job("TAKE OUT THE RUBBISH", {0, 0, 0x40, 0x82}),
+        job("WATER THE PLANTS", {0, 0, 0x00, 0x82}), job("CLEAN THE BATHROOM", {0, 0, 0x70, 0x84}),
+        job("DO THE WEEKLY SHOPPING", {0, 0, 0x20, 0x85})})
+    jobs.insert(jobs.end(), record.begin(), record.end());
+  EXPECT_EQ(readBytes(dir / "JOBS2"), jobs);
+}
+
+bool settingMatches(const fs::path& dir, float number) {
+  std::optional<std::string> hash = rt::readSecurityHash((dir / "PLANNER.CFG").string());
+  return hash && rt::securityNumberMatches(*hash, number);
+}
+
+using SetupSession = SiblingSession;
+
+TEST_F(SetupSession, SampleHasTheRecordLengthsAndCountsAndLoadsAsNineteenNumbers) {
+  SessionResult r = runSample();
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("ITS SECURITY NUMBER IS 4711."), std::string::npos) << r.screen;
+  expectSampleDataSet(dir_.path());
+
+  df::NumberFile file;
+  file.openText("DATA3", readText(dir_ / "DATA3"));
+  df::DayTotals totals;
+  EXPECT_EQ(totals.load(file), df::TotalsLoadResult::Loaded);
+  EXPECT_TRUE(file.atEnd());
+  EXPECT_TRUE(settingMatches(dir_.path(), 4711));
+  EXPECT_FALSE(settingMatches(dir_.path(), 4712));
+  EXPECT_EQ(readText(dir_ / "PLANNER.CFG").find("4711"), std::string::npos);
+}
+
+TEST_F(SetupSession, SampleGoesOnlyWhereThereIsNoDataSet) {
+  writeText(dir_ / "PLANNER.CFG", "security = x\n");
+  SessionResult r = runSample();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(readText(dir_ / "PLANNER.CFG"), "security = x\n");
+  EXPECT_FALSE(fs::exists(dir_ / "DATA4"));
+}
+
+TEST_F(SetupSession, DialogueMakesTheSampleFromTheSampleAnswersWithoutShowingTheNumber) {
+  SessionResult r = run("SETUP", kSampleDialogue);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.screen.find("4711"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("MEMBERS 1 TO 5, JOBS 2 TO 7, AN EMPTY WEEKLY CALENDAR."),
+            std::string::npos);
+  EXPECT_TRUE(r.screen.ends_with("PRESS RETURN." + kStartedStart)) << r.screen;
+  expectSampleDataSet(dir_.path());
+  EXPECT_TRUE(settingMatches(dir_.path(), 4711));
+}
+
+TEST_F(SetupSession, MistakenRepliesAreAnsweredAndAskedAgain) {
+  const std::string longName(44, 'X');
+  SessionResult r = run("SETUP",
+                        "1\n2\n"      // the two numbers differ
+                        "77\n77\n" +  //
+                            longName +
+                            "\n"           // too long for the name field
+                            "A\x1b[2JB\n"  // a control character
+                            "ANN\n\n"
+                            "MOP\n-1\n10000\nabc\n2.5\n\n"
+                            "\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(occurrences(r.screen, "NO GOOD - THE TWO NUMBERS DIFFER."), 1u);
+  EXPECT_EQ(occurrences(r.screen, "NO GOOD - AT MOST 43 LETTERS"), 2u);
+  EXPECT_EQ(occurrences(r.screen, "NO GOOD - TYPE A NUMBER FROM 0 TO 9999"), 2u);
+  EXPECT_EQ(occurrences(r.screen, "?REDO FROM START"), 1u);
+  EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x01, 0x00, 0x02, 0x00}));
+  EXPECT_EQ(readBytes(dir_ / "RECORDS1"), newMember("ANN"));
+  Bytes jobs = job("NO JOB", {0, 0, 0, 0});
+  Bytes mop = job("MOP", {0, 0, 0x20, 0x82});  // 2.5
+  jobs.insert(jobs.end(), mop.begin(), mop.end());
+  EXPECT_EQ(readBytes(dir_ / "JOBS2"), jobs);
+  EXPECT_TRUE(settingMatches(dir_.path(), 77));
+}
+
+TEST_F(SetupSession, AnExistingDataSetIsReplacedOnlyWhenTheUserSaysSo) {
+  makeSample();
+  Bytes used = repeated(kBlankSlot, 900);
+  used[100 * 10 + 4] = 0x02;  // slot 101 holds job 2, as PLANNER would leave it
+  writeBytes(dir_ / "DATA4", used);
+
+  for (const char* no : {"N\n\n", "YES\n\n", "\n\n"}) {
+    SessionResult r = run("SETUP", no);
+    EXPECT_NE(r.screen.find("DO YOU WISH TO REPLACE IT (Y/N)? "), std::string::npos);
+    EXPECT_TRUE(r.screen.ends_with("NOTHING HAS BEEN CHANGED.\n\nPRESS RETURN." + kStartedStart))
+        << r.screen;
+    EXPECT_EQ(readBytes(dir_ / "DATA4"), used);
+    EXPECT_TRUE(settingMatches(dir_.path(), 4711));
+  }
+
+  SessionResult r = run("SETUP", "y\n9\n9\nZED\n\n\n\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("MEMBERS 1 TO 1, NO JOBS YET"), std::string::npos) << r.screen;
+  EXPECT_EQ(readBytes(dir_ / "DATA4"), repeated(kBlankSlot, 900));
+  EXPECT_EQ(readText(dir_ / "DATA3"), kEmptyDayTotals);
+  EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x01, 0x00, 0x01, 0x00}));
+  EXPECT_EQ(readBytes(dir_ / "RECORDS1"), newMember("ZED"));
+  EXPECT_EQ(readBytes(dir_ / "JOBS2"), job("NO JOB", {0, 0, 0, 0}));
+  EXPECT_TRUE(settingMatches(dir_.path(), 9));
+  EXPECT_FALSE(settingMatches(dir_.path(), 4711));
+}
+
+TEST(CreateEmptyFile, MakesOrEmptiesAFileButNotOneAnotherStationHolds) {
+  TempDir dir;
+  const std::string path = (dir / "JOBS2").string();
+  rt::createEmptyFile(path);
+  EXPECT_TRUE(rt::fileExists(path));
+  EXPECT_EQ(readText(path), "");
+
+  writeText(path, "OLD RECORDS");
+  {
+    rt::OsFile other = rt::OsFile::openExisting(path, false);
+    ASSERT_TRUE(other.tryLock(rt::LockKind::Shared, 0, 0));
+    try {
+      rt::createEmptyFile(path);
+      ADD_FAILURE() << "a held file was emptied";
+    } catch (const rt::RuntimeError& e) {
+      EXPECT_EQ(e.code(), rt::kFileInUse);
+    }
+    EXPECT_EQ(readText(path), "OLD RECORDS");
+  }
+  rt::createEmptyFile(path);
+  EXPECT_EQ(readText(path), "");
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// A folder for scripted sessions with the stand-in programs: copies of the five
+// stand-ins beside a START that says it started and shows the rest of its
+// input, so that every chain back to the menu is visible on the screen.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace testing_support {
+
+inline const std::string kStartedStart = "STARTED START\n";
+
+class SiblingSession : public ::testing::Test {
+ protected:
+  SiblingSession() {
+    for (const char* name : {"SIGNON", "LEDGER", "CREW", "DUTIES", "SETUP"})
+      std::filesystem::copy_file(binDir() / name, dir_ / name);
+    writeText(dir_ / "START", "#!/bin/sh\necho STARTED START\ncat\n");
+    std::filesystem::permissions(dir_ / "START", std::filesystem::perms::owner_all);
+  }
+
+  SessionResult run(const std::string& program, const std::string& input) {
+    return runSession(dir_ / program, dir_.path(), input);
+  }
+
+  // SETUP --sample, through a shell since the runner passes no arguments.
+  SessionResult runSample() { return runSession("/bin/sh", dir_.path(), "./SETUP --sample\n"); }
+
+  void makeSample() { ASSERT_EQ(runSample().status, 0); }
+
+  std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
+
+  TempDir dir_;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The records the stand-ins write, spelt out byte by byte.
+inline const Bytes kBlankSlot{0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0xFF, 0x7F, 0xFF, 0x7F};
+
+inline Bytes repeated(const Bytes& record, size_t times) {
+  Bytes all;
+  for (size_t i = 0; i < times; ++i) all.insert(all.end(), record.begin(), record.end());
+  return all;
+}
+
+inline Bytes padded(const std::string& text, size_t width) {
+  Bytes bytes(text.begin(), text.end());
+  bytes.resize(width, ' ');
+  return bytes;
+}
+
+// A new member: blanks in opaque fields 1 and 2, the name in field 3, blanks in
+// field 4, current job 1 at 0, eleven entries of job 1 at 32767.
+inline Bytes newMember(const std::string& name) {
+  Bytes record = padded("", 10);
+  Bytes nameField = padded(name, 43);
+  record.insert(record.end(), nameField.begin(), nameField.end());
+  record.resize(83, ' ');
+  record.insert(record.end(), {0x01, 0x00, 0x00, 0x00});
+  Bytes entries = repeated({0x01, 0x00, 0xFF, 0x7F}, 11);
+  record.insert(record.end(), entries.begin(), entries.end());
+  return record;
+}
+
+inline Bytes job(const std::string& description, Bytes mbfValue) {
+  Bytes record = padded(description, 135);
+  record.insert(record.end(), mbfValue.begin(), mbfValue.end());
+  return record;
+}
+
+// Record n (from 1) of a file's bytes.
+inline Bytes recordOf(const Bytes& file, size_t length, size_t n) {
+  if (file.size() < n * length) return {};
+  return Bytes(file.begin() + static_cast<std::ptrdiff_t>((n - 1) * length),
+               file.begin() + static_cast<std::ptrdiff_t>(n * length));
+}
+
+// How often `part` occurs in `text`.
+inline size_t occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+}  // namespace testing_support

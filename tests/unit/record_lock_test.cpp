@@ -1,0 +1,304 @@
+// Error 70 for real: another process holds POSIX locks on the data files.
+// Locks never conflict within one process, so the other station is a forked
+// child that takes its lock, says so, and lets go when told.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "datafiles/day_totals.h"
+#include "datafiles/days.h"
+#include "datafiles/record_file.h"
+#include "datafiles/slot_record.h"
+#include "runtime/error_trap.h"
+#include "runtime/runtime_error.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testing_support::errorCodeOf;
+
+using Bytes = std::vector<std::uint8_t>;
+using testing_support::readBytes;
+using testing_support::readText;
+using testing_support::TempDir;
+using testing_support::writeBytes;
+using testing_support::writeText;
+
+enum class LockStyle { Classic, OpenFileDescription };
+const char* nameOf(LockStyle style) {
+  return style == LockStyle::Classic ? "Classic" : "OpenFileDescription";
+}
+void PrintTo(LockStyle style, std::ostream* out) {
+  *out << nameOf(style);
+}
+
+// A lock of `type` (F_RDLCK or F_WRLCK) on `length` bytes from `start` (0: to
+// the end and beyond), taken in the style of another station's program.
+bool takeLock(int fd, LockStyle style, short type, off_t start, off_t length) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = length;
+  return fcntl(fd, style == LockStyle::Classic ? F_SETLK : F_OFD_SETLK, &fl) == 0;
+}
+
+// Another station: a child process that holds a lock until released.
+class LockHolder {
+ public:
+  LockHolder(const std::string& path, LockStyle style, short type, off_t start, off_t length) {
+    int ready[2], command[2];
+    if (pipe(ready) != 0 || pipe(command) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      // Keep only our own ends: a write end of another holder's command pipe
+      // kept open here would stop that holder from ever being released.
+      for (int fd = 3; fd < 1024; ++fd)
+        if (fd != ready[1] && fd != command[0]) close(fd);
+      int fd = open(path.c_str(), O_RDWR);
+      char answer = fd >= 0 && takeLock(fd, style, type, start, length) ? 'L' : 'E';
+      if (write(ready[1], &answer, 1) != 1) _exit(2);
+      char ignored;
+      while (read(command[0], &ignored, 1) > 0) {
+      }
+      _exit(0);  // the lock goes with the process
+    }
+    close(ready[1]);
+    close(command[0]);
+    command_ = command[1];
+    char answer = 0;
+    if (read(ready[0], &answer, 1) != 1) answer = 0;
+    close(ready[0]);
+    locked_ = answer == 'L';
+  }
+  ~LockHolder() { release(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  bool locked() const { return locked_; }
+  // Ends the other station and waits until its lock is gone.
+  void release() {
+    if (pid_ <= 0) return;
+    close(command_);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int command_ = -1;
+  bool locked_ = false;
+};
+
+// Whether another process could take a write lock on the whole file now.
+bool anotherProcessCanLockWholeFile(const std::string& path) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(path.c_str(), O_RDWR);
+    _exit(fd >= 0 && takeLock(fd, LockStyle::Classic, F_WRLCK, 0, 0) ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Bytes tenSlots() {
+  Bytes bytes(100);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+  return bytes;
+}
+
+class RecordLockTest : public ::testing::TestWithParam<LockStyle> {
+ protected:
+  void SetUp() override {
+    writeBytes(dir_ / "DATA4", tenSlots());
+    writeText(dir_ / "DATA3", dayTotalsText_);
+  }
+  void TearDown() override { rt::disableErrorTrap(); }
+  std::string calendarPath() const { return (dir_ / "DATA4").string(); }
+  std::string totalsPath() const { return (dir_ / "DATA3").string(); }
+  df::RecordFile openCalendar() {
+    df::RecordFile file;
+    file.open(calendarPath(), df::kSlotRecordLength, df::slotLayout());
+    return file;
+  }
+  // Another station's lock on the calendar file; `record` 0 locks the whole file.
+  LockHolder holdRecord(short type, off_t record) {
+    return LockHolder(calendarPath(), GetParam(), type, record ? (record - 1) * 10 : 0,
+                      record ? 10 : 0);
+  }
+  static void fillSlot(df::RecordFile& file, float job) {
+    df::setSlotFields(file, {{0, 0, 0, 0}, job, df::kNone, df::kNone});
+  }
+
+  TempDir dir_;
+  const std::string dayTotalsText_ =
+      " 0  1  0  101  0  201  0  301  0  401  0  501  0  601  0  701  0  801  0 \r\n";
+};
+
+TEST_P(RecordLockTest, AWriteLockOnARecordRefusesItsReadAndWriteAndTouchesNothing) {
+  df::RecordFile file = openCalendar();
+  file.readRecord(2);
+  LockHolder other = holdRecord(F_WRLCK, 3);
+  ASSERT_TRUE(other.locked());
+
+  EXPECT_EQ(errorCodeOf([&] { file.readRecord(3); }), rt::kFileInUse);
+  EXPECT_EQ(file.getInt(df::slot::kJob), float(14 | 15 << 8)) << "the buffer still holds record 2";
+  fillSlot(file, 77);
+  EXPECT_EQ(errorCodeOf([&] { file.writeRecord(3); }), rt::kFileInUse);
+  EXPECT_EQ(readBytes(calendarPath()), tenSlots());
+
+  // The records beside it are free.
+  file.readRecord(4);
+  file.readRecord(2);
+  fillSlot(file, 77);
+  file.writeRecord(4);
+  Bytes expected = tenSlots();
+  expected[34] = 77;
+  expected[35] = 0;
+  std::fill(expected.begin() + 30, expected.begin() + 34, 0);
+  std::fill(expected.begin() + 36, expected.begin() + 40, 0xFF);
+  expected[37] = expected[39] = 0x7F;
+  EXPECT_EQ(readBytes(calendarPath()), expected);
+}
+
+TEST_P(RecordLockTest, ALockOnSomeOfARecordsBytesRefusesIt) {
+  df::RecordFile file = openCalendar();
+  LockHolder other(calendarPath(), GetParam(), F_WRLCK, 39, 2);  // last byte of 4, first of 5
+  ASSERT_TRUE(other.locked());
+  EXPECT_EQ(errorCodeOf([&] { file.readRecord(4); }), rt::kFileInUse);
+  EXPECT_EQ(errorCodeOf([&] { file.readRecord(5); }), rt::kFileInUse);
+  EXPECT_EQ(errorCodeOf([&] { file.readRecord(3); }), 0);
+  EXPECT_EQ(errorCodeOf([&] { file.readRecord(6); }), 0);
+}
+
+TEST_P(RecordLockTest, ASharedLockRefusesWritesButNotReads) {
+  df::RecordFile file = openCalendar();
+  LockHolder other = holdRecord(F_RDLCK, 3);
+  ASSERT_TRUE(other.locked());
+  file.readRecord(3);
+  EXPECT_EQ(file.getInt(df::slot::kJob), float(24 | 25 << 8));
+  fillSlot(file, 5);
+  EXPECT_EQ(errorCodeOf([&] { file.writeRecord(3); }), rt::kFileInUse);
+  EXPECT_EQ(readBytes(calendarPath()), tenSlots());
+}
+
+TEST_P(RecordLockTest, OpenIsRefusedWhileAWriteLockIsHeldAnywhereInTheFile) {
+  {
+    LockHolder other = holdRecord(F_WRLCK, 7);
+    ASSERT_TRUE(other.locked());
+    df::RecordFile file;
+    EXPECT_EQ(errorCodeOf([&] { file.open(calendarPath(), 10, df::slotLayout()); }),
+              rt::kFileInUse);
+    EXPECT_FALSE(file.isOpen());
+  }
+  LockHolder reader = holdRecord(F_RDLCK, 0);
+  ASSERT_TRUE(reader.locked());
+  df::RecordFile file;
+  EXPECT_EQ(errorCodeOf([&] { file.open(calendarPath(), 10, df::slotLayout()); }), 0);
+}
+
+TEST_P(RecordLockTest, CloseIsNeverRefused) {
+  df::RecordFile file = openCalendar();
+  LockHolder other = holdRecord(F_WRLCK, 0);
+  ASSERT_TRUE(other.locked());
+  EXPECT_EQ(errorCodeOf([&] { file.close(); }), 0);
+  EXPECT_FALSE(file.isOpen());
+}
+
+TEST_P(RecordLockTest, TheDayTotalsFileIsReadUnlessWriteLockedAndSavedUnlessLockedAtAll) {
+  df::DayTotals totals;
+  {
+    df::NumberFile in;
+    in.openForReading(totalsPath());
+    ASSERT_EQ(totals.load(in), df::TotalsLoadResult::Loaded);
+  }
+  totals.setDayTotal(0, 12);
+  for (short type : {short{F_WRLCK}, short{F_RDLCK}}) {
+    SCOPED_TRACE(type == F_WRLCK ? "write lock" : "read lock");
+    LockHolder other(totalsPath(), GetParam(), type, 5, 3);  // a few bytes anywhere
+    ASSERT_TRUE(other.locked());
+    df::NumberFile in;
+    EXPECT_EQ(errorCodeOf([&] { in.openForReading(totalsPath()); }),
+              type == F_WRLCK ? rt::kFileInUse : 0);
+    EXPECT_EQ(errorCodeOf([&] { totals.save(totalsPath()); }), rt::kFileInUse);
+    EXPECT_EQ(errorCodeOf([&] { totals.saveWhole(totalsPath()); }), rt::kFileInUse);
+    EXPECT_EQ(readText(totalsPath()), dayTotalsText_);
+    EXPECT_FALSE(std::filesystem::exists(totalsPath() + ".TMP"));
+  }
+}
+
+TEST_P(RecordLockTest, WithATrapThatResumesTheOperationCompletesOnceTheLockIsGone) {
+  df::RecordFile file = openCalendar();
+  auto other = std::make_unique<LockHolder>(calendarPath(), GetParam(), F_WRLCK, 0, 0);
+  ASSERT_TRUE(other->locked());
+  int refusals = 0;
+  rt::installErrorTrap([&](const rt::RuntimeError& e) {
+    if (e.code() != rt::kFileInUse) return rt::TrapAnswer::Stop;
+    if (++refusals == 3) other->release();  // the other station finishes
+    return rt::TrapAnswer::Resume;
+  });
+  file.readRecord(6);
+  EXPECT_EQ(refusals, 3);
+  EXPECT_EQ(file.getInt(df::slot::kJob), float(54 | 55 << 8));
+
+  other = std::make_unique<LockHolder>(calendarPath(), GetParam(), F_RDLCK, 50, 10);
+  refusals = 0;
+  fillSlot(file, 9);
+  file.writeRecord(6);
+  EXPECT_EQ(refusals, 3);
+  EXPECT_EQ(readBytes(calendarPath())[54], 9);
+
+  other = std::make_unique<LockHolder>(totalsPath(), GetParam(), F_RDLCK, 0, 0);
+  refusals = 0;
+  df::DayTotals totals;
+  {
+    df::NumberFile in;
+    in.openForReading(totalsPath());
+    ASSERT_EQ(totals.load(in), df::TotalsLoadResult::Loaded);
+  }
+  totals.setDayTotal(8, 4);
+  totals.save(totalsPath());
+  EXPECT_EQ(refusals, 3);
+  EXPECT_EQ(readText(totalsPath()),
+            " 0  1  0  101  0  201  0  301  0  401  0  501  0  601  0  701  0  801  4 \r\n");
+}
+
+TEST_P(RecordLockTest, ATrapThatStopsLetsTheErrorThroughAndIsDisabled) {
+  df::RecordFile file = openCalendar();
+  LockHolder other = holdRecord(F_WRLCK, 2);
+  int calls = 0;
+  rt::installErrorTrap([&](const rt::RuntimeError&) {
+    ++calls;
+    return rt::TrapAnswer::Stop;
+  });
+  EXPECT_EQ(errorCodeOf([&] { file.readRecord(2); }), rt::kFileInUse);
+  EXPECT_EQ(errorCodeOf([&] { file.readRecord(2); }), rt::kFileInUse);
+  EXPECT_EQ(calls, 1) << "the trap was disabled by its answer";
+}
+
+TEST_P(RecordLockTest, NoLockOutlastsTheOperationThatTookIt) {
+  df::RecordFile file = openCalendar();
+  file.readRecord(3);
+  file.writeRecord(3);
+  df::DayTotals totals;
+  df::NumberFile in;
+  in.openForReading(totalsPath());
+  ASSERT_EQ(totals.load(in), df::TotalsLoadResult::Loaded);
+  totals.save(totalsPath());
+  // Both files are still open here.
+  EXPECT_TRUE(anotherProcessCanLockWholeFile(calendarPath()));
+  EXPECT_TRUE(anotherProcessCanLockWholeFile(totalsPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLockStyles, RecordLockTest,
+                         ::testing::Values(LockStyle::Classic, LockStyle::OpenFileDescription),
+                         [](const auto& style) { return std::string(nameOf(style.param)); });
+
+}  // namespace
