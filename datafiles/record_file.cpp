@@ -1,6 +1,5 @@
 #include "datafiles/record_file.h"
 
-#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -29,8 +28,7 @@ void RecordFile::open(const std::string& name, int recordLength, FieldLayout lay
 }
 
 off_t RecordFile::offsetOf(float recordNumber) const {
-  if (!(recordNumber >= 1 && recordNumber <= kMaxRecordNumber) ||
-      recordNumber != std::trunc(recordNumber))
+  if (!(recordNumber >= 1 && recordNumber <= kMaxRecordNumber) || !isWholeNumber(recordNumber))
     throw rt::RuntimeError(rt::kBadRecordNumber, name_);
   return (static_cast<off_t>(recordNumber) - 1) * static_cast<off_t>(buffer_.size());
 }
@@ -66,7 +64,8 @@ float RecordFile::recordCount() {
 }
 
 const std::uint8_t* RecordFile::fieldBytes(int field, int expectedWidth) const {
-  if (layout_.width(field) != expectedWidth) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
+  if (layout_.width(field) != expectedWidth)
+    throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
   return buffer_.data() + layout_.offset(field);
 }
 
@@ -74,7 +73,9 @@ std::uint8_t* RecordFile::fieldBytes(int field, int expectedWidth) {
   return const_cast<std::uint8_t*>(std::as_const(*this).fieldBytes(field, expectedWidth));
 }
 
-float RecordFile::getInt(int field) const { return decodeInt16(fieldBytes(field, 2)); }
+float RecordFile::getInt(int field) const {
+  return decodeInt16(fieldBytes(field, 2));
+}
 
 void RecordFile::setInt(int field, float value) {
   std::uint8_t encoded[2];

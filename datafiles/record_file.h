@@ -12,8 +12,10 @@
 // meets a file held by another station fails with error 70 having touched
 // nothing, and the trap may repeat it.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datafiles/encoding.h"
@@ -24,6 +26,17 @@ namespace df {
 
 // The largest record number a file takes.
 inline constexpr float kMaxRecordNumber = 16777215.0f;
+
+// Every reply is a single-precision real, while record numbers, day numbers
+// and positions are whole.
+inline bool isWholeNumber(float value) {
+  return std::trunc(value) == value;
+}
+
+// True when `number` names one of the records 1 to `count` (a roster count).
+inline bool namesRecord(float number, float count) {
+  return number >= 1 && number <= count && isWholeNumber(number);
+}
 
 class RecordFile {
  public:

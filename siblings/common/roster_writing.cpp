@@ -1,9 +1,7 @@
 #include "siblings/common/roster_writing.h"
 
-#include <cmath>
-
-#include "datafiles/days.h"
 #include "datafiles/member_record.h"
+#include "datafiles/slot_record.h"
 #include "siblings/common/screen.h"
 
 namespace siblings {
@@ -35,8 +33,7 @@ std::string memberNameOfRecordRead(const df::RecordFile& members) {
 }
 
 std::string jobDescription(df::RecordFile& jobs, float jobCount, float jobNumber) {
-  if (!(jobNumber >= 1 && jobNumber <= jobCount && jobNumber == std::trunc(jobNumber)))
-    return "(NOT ON THE JOB ROSTER)";
+  if (!df::namesRecord(jobNumber, jobCount)) return "(NOT ON THE JOB ROSTER)";
   return withoutTrailingBlanks(df::readJob(jobs, jobNumber).description);
 }
 

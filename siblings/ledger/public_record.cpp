@@ -18,10 +18,6 @@ namespace {
 constexpr size_t kDescriptionColumn = 28;
 constexpr size_t kNameColumn = 12;
 
-bool namesMember(float number, float count) {
-  return number >= 1 && number <= count && number == std::trunc(number);
-}
-
 std::string listLine(std::string_view slot, std::string_view job, std::string_view description,
                      std::string_view value, std::string_view person, std::string_view once) {
   return withoutTrailingBlanks(rightAligned(slot, 5) + "  " + rightAligned(job, 4) + "  " +
@@ -71,7 +67,7 @@ float PublicRecord::nextSlotOf(int dayNumber) const {
 }
 
 std::string PublicRecord::memberName(float personNumber) {
-  if (!namesMember(personNumber, rosterCounts_.memberCount)) return "(UNKNOWN)";
+  if (!df::namesRecord(personNumber, rosterCounts_.memberCount)) return "(UNKNOWN)";
   members_.readRecord(personNumber);
   return memberNameOfRecordRead(members_);
 }
