@@ -1,5 +1,6 @@
 #include "datafiles/record_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -84,13 +85,20 @@ void RecordFile::setInt(int field, float value) {
 }
 
 float RecordFile::getReal(int field) const {
-  MbfBytes bytes;
-  std::memcpy(bytes.data(), fieldBytes(field, 4), 4);
-  return static_cast<float>(decodeMbf(bytes));
+  return static_cast<float>(decodeMbf(getMbf(field)));
 }
 
 void RecordFile::setReal(int field, float value) {
-  MbfBytes bytes = encodeMbf(value);
+  setMbf(field, encodeMbf(value));
+}
+
+MbfBytes RecordFile::getMbf(int field) const {
+  MbfBytes bytes;
+  std::memcpy(bytes.data(), fieldBytes(field, 4), 4);
+  return bytes;
+}
+
+void RecordFile::setMbf(int field, const MbfBytes& bytes) {
   std::memcpy(fieldBytes(field, 4), bytes.data(), 4);
 }
 
@@ -98,6 +106,14 @@ std::string RecordFile::getText(int field) const {
   const int width = layout_.width(field);
   return std::string(reinterpret_cast<const char*>(fieldBytes(field, width)),
                      static_cast<size_t>(width));
+}
+
+void RecordFile::setText(int field, std::string_view text) {
+  const int width = layout_.width(field);
+  std::uint8_t* target = fieldBytes(field, width);
+  const size_t kept = std::min(text.size(), static_cast<size_t>(width));
+  std::memcpy(target, text.data(), kept);
+  std::memset(target + kept, ' ', static_cast<size_t>(width) - kept);
 }
 
 RecordFile::Bytes RecordFile::getRaw(int field) const {

@@ -66,6 +66,11 @@ class RecordFile {
   float getReal(int field) const;
   void setReal(int field, float value);
   std::string getText(int field) const;
+  // The text padded with blanks to the field's width, or cut to it.
+  void setText(int field, std::string_view text);
+  // The four bytes of an MBF real field as stored, for copying without re-encoding.
+  MbfBytes getMbf(int field) const;
+  void setMbf(int field, const MbfBytes& bytes);
   Bytes getRaw(int field) const;
   void setRaw(int field, const Bytes& bytes);
 

@@ -31,12 +31,13 @@ enum Field { kValue = 0, kJob = 1, kPerson = 2, kFrequency = 3 };
 FieldLayout slotLayout();
 
 struct SlotRecord {
-  RecordFile::Bytes value{0, 0, 0, 0};  // the four MBF bytes, never re-encoded
+  MbfBytes value{0, 0, 0, 0};  // copied raw from the job, never re-encoded
   float job = 1;
   float person = kNone;
   float frequency = kNone;
 
   static SlotRecord blank() { return {}; }
+  float decodedValue() const { return static_cast<float>(decodeMbf(value)); }
 };
 
 void openCalendar(RecordFile& file);

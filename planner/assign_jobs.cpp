@@ -100,8 +100,7 @@ void placeJob(PlannerState& state, const Placement& p) {
     totals.setDayTotal(dayIndex, totals.dayTotal(dayIndex) + job.value);
     totals.setEndPointer(dayIndex, p.position);
   } else {
-    state.calendar.readRecord(p.position);
-    const float oldValue = state.calendar.getReal(df::slot::kValue);
+    const float oldValue = df::readSlot(state.calendar, p.position).decodedValue();
     totals.setDayTotal(dayIndex, totals.dayTotal(dayIndex) - oldValue + job.value);
   }
   df::SlotRecord placed;

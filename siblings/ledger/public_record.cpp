@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "datafiles/days.h"
-#include "datafiles/encoding.h"
 #include "datafiles/member_record.h"
 #include "datafiles/number_file.h"
 #include "datafiles/slot_record.h"
@@ -74,9 +73,7 @@ std::string PublicRecord::memberName(float personNumber) {
 
 std::string PublicRecord::slotLine(float slot) {
   const df::SlotRecord record = df::readSlot(calendar_, slot);
-  df::MbfBytes valueBytes;
-  std::copy(record.value.begin(), record.value.end(), valueBytes.begin());
-  const float value = static_cast<float>(df::decodeMbf(valueBytes));
+  const float value = record.decodedValue();
 
   std::string person = "NOBODY";
   if (record.person != df::kNone)

@@ -46,7 +46,7 @@ TEST_F(SlotRecordTest, ABlankSlotWithAnotherZeroFormReadsAsBlank) {
   df::SlotRecord slot = df::readSlot(file_, 1);
   EXPECT_EQ(file_.getReal(df::slot::kValue), 0.0f);
   EXPECT_FALSE(std::signbit(file_.getReal(df::slot::kValue)));
-  EXPECT_EQ(slot.value, (Bytes{0x00, 0x00, 0x80, 0x00})) << "the bytes as stored";
+  EXPECT_EQ(slot.value, (df::MbfBytes{0x00, 0x00, 0x80, 0x00})) << "the bytes as stored";
 }
 
 TEST_F(SlotRecordTest, NoSpecificPersonAndOnceOnlyMarkers) {
