@@ -155,4 +155,10 @@ SessionResult runSession(const std::filesystem::path& program, const std::filesy
   return result;
 }
 
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 }  // namespace testing_support

@@ -95,6 +95,9 @@ int errorCodeOf(F f) {
   return 0;
 }
 
+// How often `part` occurs in `text` (occurrences may overlap).
+size_t occurrences(const std::string& text, const std::string& part);
+
 // The directory where the programs were built.
 std::filesystem::path binDir();
 
