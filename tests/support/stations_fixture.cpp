@@ -15,8 +15,6 @@ namespace stations {
 
 namespace {
 
-constexpr std::uint32_t kDefaultSeed = 20261222;
-
 bool allBlanks(const Bytes& record, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i)
     if (record[i] != ' ') return false;
@@ -39,11 +37,6 @@ std::string totalsFault(const std::string& text) {
 
 }  // namespace
 
-bool longVariant() {
-  const char* value = std::getenv("JOBSHARE_LONG");
-  return value != nullptr && std::string(value) == "1";
-}
-
 int shortOrLong(int shortValue, int longValue) {
   return longVariant() ? longValue : shortValue;
 }
@@ -52,10 +45,7 @@ double shortOrLong(double shortValue, double longValue) {
 }
 
 std::uint32_t seedOf(const std::string& testName) {
-  const char* value = std::getenv("JOBSHARE_SEED");
-  const std::uint32_t base = value != nullptr
-                                 ? static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10))
-                                 : kDefaultSeed;
+  const auto base = static_cast<std::uint32_t>(firstSeed());
   std::uint32_t seed = base;
   for (char c : testName) seed = seed * 16777619u ^ static_cast<std::uint8_t>(c);
   report(testName, "seed JOBSHARE_SEED=" + std::to_string(base) +

@@ -161,4 +161,14 @@ size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
+bool longVariant() {
+  const char* value = std::getenv("JOBSHARE_LONG");
+  return value != nullptr && std::string(value) == "1";
+}
+
+std::uint64_t firstSeed() {
+  const char* value = std::getenv("JOBSHARE_SEED");
+  return value ? std::strtoull(value, nullptr, 10) : 20261222;
+}
+
 }  // namespace testing_support
