@@ -14,13 +14,21 @@ void waitOutFilesInUse(rt::Console& console) {
   });
 }
 
-int runStandIn(void (*program)(rt::Console&)) {
+int runStandIn(int argc, char** argv, const rt::CommandLine& line, void (*program)(rt::Console&)) {
+  const rt::Command command = rt::readCommandLine(line, argc, argv);
+  if (command.answered) return *command.answered;
   rt::Env& env = rt::realEnv();
   rt::Console console(env);
-  return rt::runProgram(env, [&] {
+  int status = 0;
+  const int ran = rt::runProgram(env, [&] {
     waitOutFilesInUse(console);
-    program(console);
+    if (command.form != nullptr) {
+      status = command.form->run(console, command.operands);
+    } else {
+      program(console);
+    }
   });
+  return ran != 0 ? ran : status;
 }
 
 }  // namespace siblings
