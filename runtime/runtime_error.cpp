@@ -4,6 +4,8 @@
 
 namespace rt {
 
+// The two tables below keep one case a line, as tables read best.
+// clang-format off
 const char* errorText(int code) {
   switch (code) {
     case kIllegalFunctionCall: return "ILLEGAL FUNCTION CALL";
@@ -24,6 +26,7 @@ const char* errorText(int code) {
     default: return "UNPRINTABLE ERROR";
   }
 }
+// clang-format on
 
 static std::string describe(int code, const std::string& file) {
   std::string text = std::string(errorText(code)) + " (ERROR " + std::to_string(code) + ")";
@@ -34,6 +37,7 @@ static std::string describe(int code, const std::string& file) {
 RuntimeError::RuntimeError(int code, std::string file)
     : std::runtime_error(describe(code, file)), code_(code), file_(std::move(file)) {}
 
+// clang-format off
 int codeForErrno(int err) {
   switch (err) {
     case ENOENT:
@@ -56,9 +60,14 @@ int codeForErrno(int err) {
     default: return kDeviceIoError;
   }
 }
+// clang-format on
 
-void throwErrno(int err, const std::string& file) { throw RuntimeError(codeForErrno(err), file); }
+void throwErrno(int err, const std::string& file) {
+  throw RuntimeError(codeForErrno(err), file);
+}
 
-std::string errorReport(const RuntimeError& e) { return std::string("?") + e.what(); }
+std::string errorReport(const RuntimeError& e) {
+  return std::string("?") + e.what();
+}
 
 }  // namespace rt

@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/require_packages.sh
+scripts/format-check.sh
 # -O1 with line tables: the sanitizers' reports stay readable and a two-core
 # machine builds it in a few minutes.
 cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
