@@ -23,7 +23,7 @@ need=(dpkg-dev)
 for row in "${rows[@]}"; do
   case $row in clang-*) need+=(clang) ;; esac
 done
-scripts/require_packages.sh "${need[@]}"
+scripts/require_packages.sh libgtest-dev "${need[@]}"
 
 # The configure line of a row: its compiler, build type and flags.
 configure_args() {

@@ -5,7 +5,7 @@
 # JOBSHARE_SEED=N repeats their random choices from a seed they printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/require_packages.sh
+scripts/require_packages.sh libgtest-dev
 # -O1 with line tables: the sanitizers' reports stay readable and a two-core
 # machine builds it in a few minutes.
 cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
