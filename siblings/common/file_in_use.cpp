@@ -1,26 +1,16 @@
 #include "siblings/common/file_in_use.h"
 
 #include "runtime/env.h"
-#include "runtime/error_trap.h"
+#include "runtime/file_in_use_wait.h"
 #include "runtime/program.h"
 
 namespace siblings {
 
-namespace {
-// Long enough not to spin, short enough that nobody notices a single wait.
-constexpr double kRetrySeconds = 0.05;
-}  // namespace
-
 void waitOutFilesInUse(rt::Console& console) {
-  rt::installErrorTrap([&console, told = false](const rt::RuntimeError& e) mutable {
-    if (e.code() != rt::kFileInUse) return rt::TrapAnswer::Stop;
-    if (!told) {
-      console.printLine({"PLEASE WAIT"});
-      console.flush();
-      told = true;
-    }
-    console.env().sleepFor(kRetrySeconds);
-    return rt::TrapAnswer::Resume;
+  rt::installFileInUseWait(console, [told = false]() mutable -> std::string {
+    if (told) return "";
+    told = true;
+    return "PLEASE WAIT";
   });
 }
 

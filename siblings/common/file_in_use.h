@@ -1,9 +1,6 @@
 #pragma once
-// Stations share the data files, and another station may hold one for the
-// length of a single operation. The stand-ins wait that out: an operation
-// refused with the file-in-use error (70) is performed again after a short
-// sleep, for as long as it takes, with "PLEASE WAIT" on the screen the first
-// time. Every other run-time error stops the program with its report.
+// The stand-ins wait out a file held by another station with the runtime's
+// wait (rt::installFileInUseWait), showing "PLEASE WAIT" the first time only.
 
 #include "runtime/command_line.h"
 #include "runtime/console.h"
