@@ -62,7 +62,12 @@ class RealEnv final : public Env {
     pending_.clear();
   }
 
-  bool outputIsTerminal() override { return isatty(STDOUT_FILENO) == 1; }
+  // Standard output is the same for the whole run: asked once, not at every
+  // clear screen.
+  bool outputIsTerminal() override {
+    if (!outputIsTerminal_) outputIsTerminal_ = isatty(STDOUT_FILENO) == 1;
+    return *outputIsTerminal_;
+  }
   bool inputIsTerminal() override { return isatty(STDIN_FILENO) == 1; }
 
   void setEcho(bool on) override {
@@ -123,6 +128,7 @@ class RealEnv final : public Env {
 
  private:
   std::string pending_;
+  std::optional<bool> outputIsTerminal_;
 };
 
 }  // namespace
