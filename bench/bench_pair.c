@@ -54,6 +54,10 @@ static void run_once(char** argv, const char* input, double* wall_us, long* peak
     fprintf(stderr, "bench_pair: cannot run %s\n", argv[0]);
     exit(1);
   }
+  if (WIFSIGNALED(status)) {  // a crash would pass for a fast start
+    fprintf(stderr, "bench_pair: %s died of signal %d\n", argv[0], WTERMSIG(status));
+    exit(1);
+  }
 }
 
 static int by_value(const void* a, const void* b) {

@@ -89,12 +89,12 @@ if command -v strace >/dev/null; then
 else
   rows+=("system calls per record write|(needs strace)|-|-|3")
 fi
-# timed FOLDER RUNNER OP: the median ns per operation of 9 runs of 100,000.
-for k in 1 2 3 4 5 6 7 8 9; do
+# 21 runs of 30,000 operations of each kind, taking turns; the medians count.
+for ((k = 0; k < 21; k++)); do
   for op in write read; do
-    (cd "$work/small" && "$tools/record_ops" $op 100000) >>"$work/cpp-small-$op"
-    (cd "$work/small" && "$tools/c_record_ops" $op 100000) >>"$work/c-small-$op"
-    (cd "$work/large" && "$tools/record_ops" $op 100000) >>"$work/cpp-large-$op"
+    (cd "$work/small" && "$tools/record_ops" $op 30000) >>"$work/cpp-small-$op"
+    (cd "$work/small" && "$tools/c_record_ops" $op 30000) >>"$work/c-small-$op"
+    (cd "$work/large" && "$tools/record_ops" $op 30000) >>"$work/cpp-large-$op"
   done
 done
 us() { median <"$1" | awk '{ printf "%.2f", $1 / 1000 }'; }
