@@ -88,10 +88,10 @@ int refuseTheSetting(rt::Console& console) {
 
 int runCalendar(rt::Console& console) {
   PlannerState state(console);
+  FileInUseRetryForTheRun retry(console, state.retryCounter);
   std::optional<std::string> hash = rt::readSecurityHash();
   if (!hash) return refuseTheSetting(console);
   state.securityHash = std::move(*hash);
-  FileInUseRetryForTheRun retry(console, state.retryCounter);
 
   const float reply = console.askSecretNumber("WHAT IS YOUR SECURITY NUMBER");
   switch (rt::checkSecurityNumber(state.securityHash, reply)) {
@@ -106,8 +106,6 @@ int runCalendar(rt::Console& console) {
   console.clearScreen();
   console.printLine();
   if (openDataFiles(state) == StartUp::Ended) return 0;
-  state.none = df::kNone;
-  state.menuFlag = true;
 
   runTaskMenu(state);
 

@@ -1,13 +1,14 @@
-// The security setting: its form is told without hashing, and a PLANNER run
-// hashes once, to check the reply (a slow hash costs tens of milliseconds).
-#include "runtime/security.h"
-
+// Reading the security setting from PLANNER.CFG: its form is told without
+// hashing, and a PLANNER run hashes once, to check the reply (a slow hash
+// costs tens of milliseconds).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "planner/calendar_run.h"
 #include "runtime/console.h"
+#include "runtime/security.h"
 #include "siblings/common/data_set_builder.h"
 #include "support/test_support.h"
 
@@ -19,6 +20,41 @@ using testing_support::ScopedCwd;
 using testing_support::TempDir;
 using testing_support::writeText;
 
+class SecuritySettings : public ::testing::Test {
+ protected:
+  std::optional<std::string> read(const std::string& text) {
+    writeText(path(), text);
+    return rt::readSecurityHash(path().string());
+  }
+  std::filesystem::path path() const { return dir_ / "PLANNER.CFG"; }
+
+  TempDir dir_;
+  const std::string hash4711_ = rt::makeSecurityHash(4711);
+  const std::string hash1234_ = rt::makeSecurityHash(1234);
+};
+
+TEST_F(SecuritySettings, LinesEndedByCarriageReturnAndLineFeedAreRead) {
+  const std::optional<std::string> hash =
+      read("# written on another system\r\n\r\n  security = " + hash4711_ + " \r\nname = x\r\n");
+  ASSERT_TRUE(hash);
+  EXPECT_EQ(*hash, hash4711_);
+  EXPECT_EQ(rt::checkSecurityNumber(*hash, 4711), rt::SecurityCheck::Matches);
+}
+
+TEST_F(SecuritySettings, OfTwoSecurityLinesTheLastCounts) {
+  const std::optional<std::string> hash =
+      read("security = " + hash4711_ + "\nsecurity=" + hash1234_);  // no line end at the end
+  ASSERT_TRUE(hash);
+  EXPECT_EQ(rt::checkSecurityNumber(*hash, 1234), rt::SecurityCheck::Matches);
+  EXPECT_EQ(rt::checkSecurityNumber(*hash, 4711), rt::SecurityCheck::DoesNotMatch);
+  EXPECT_FALSE(read("security = " + hash4711_ + "\nsecurity = 4711\n")) << "a broken last line";
+}
+
+TEST_F(SecuritySettings, AFolderInPlaceOfTheFileIsNoSetting) {
+  std::filesystem::create_directory(path());
+  EXPECT_FALSE(rt::readSecurityHash(path().string()));
+}
+
 int hashes = 0;
 rt::PhraseHasher realHasher = nullptr;
 
@@ -28,20 +64,13 @@ std::optional<std::string> countingHasher(const std::string& phrase, const std::
 }
 
 // Counts every hash made while it lives.
-class HashesCounted : public ::testing::Test {
+class HashesCounted : public SecuritySettings {
  protected:
   HashesCounted() {
     realHasher = rt::replacePhraseHasher(countingHasher);
     hashes = 0;
   }
   ~HashesCounted() override { rt::replacePhraseHasher(realHasher); }
-
-  std::optional<std::string> read(const std::string& hash) {
-    writeText(dir_ / "PLANNER.CFG", "security = " + hash + "\n");
-    return rt::readSecurityHash((dir_ / "PLANNER.CFG").string());
-  }
-
-  TempDir dir_;
 };
 
 const char* const kYescrypt4711 =
@@ -72,7 +101,8 @@ TEST_F(HashesCounted, TheFormOfEachMethodIsToldWithoutHashing) {
       {"$5$jWzfyKBNQtQdz9OV$T8b5DtPh897qLNb7yTL1OvW275XzG5zXPDhFhcVuRy0x", false},
       {"$9$salt$Mw/mtjr/.MkmihfAwHzKEibuPxE1v.XknrGGQ.remIA", false},  // no such method
   };
-  for (const auto& c : cases) EXPECT_EQ(read(c.hash).has_value(), c.whole) << c.hash;
+  for (const auto& c : cases)
+    EXPECT_EQ(read(std::string("security = ") + c.hash).has_value(), c.whole) << c.hash;
   EXPECT_EQ(hashes, 0);
 }
 
@@ -89,7 +119,7 @@ class PlannerHashes : public HashesCounted {
   PlannerRun run(const std::string& hash, const std::string& replies) {
     ScopedCwd cwd(dir_.path());
     siblings::writeDataSet(siblings::samplePlan());
-    writeText(dir_ / "PLANNER.CFG", "security = " + hash + "\n");
+    writeText(path(), "security = " + hash + "\n");
     hashes = 0;
     FakeEnv env(replies);
     rt::Console console(env);
