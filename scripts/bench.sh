@@ -10,10 +10,8 @@ scripts/require_packages.sh
 reps=${BENCH_REPS:-200}
 root=$PWD
 build=$root/build-bench
-# -O2, as Debian builds its packages (g++ 12 at -O3 stops the build on a false
-# -Wrestrict warning inside std::string).
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DJOBSHARE_TESTS=OFF -DJOBSHARE_BENCH=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DJOBSHARE_TESTS=OFF -DJOBSHARE_BENCH=ON \
+  >/dev/null
 cmake --build "$build" -j 4 >/dev/null
 bin=$build/bin
 tools=$build/bench
@@ -89,21 +87,29 @@ if command -v strace >/dev/null; then
 else
   rows+=("system calls per record write|(needs strace)|-|-|3")
 fi
-# 21 runs of 30,000 operations of each kind, taking turns; the medians count.
+# 21 turns of 30,000 operations of each kind: a turn runs the programs' code
+# on 900 slots, the C calls on 900 slots, the programs' code on 32,766 slots.
+# The machine's load drifts between turns, so a ratio is the median of the
+# turns' ratios.
 for ((k = 0; k < 21; k++)); do
   for op in write read; do
-    (cd "$work/small" && "$tools/record_ops" $op 30000) >>"$work/cpp-small-$op"
-    (cd "$work/small" && "$tools/c_record_ops" $op 30000) >>"$work/c-small-$op"
-    (cd "$work/large" && "$tools/record_ops" $op 30000) >>"$work/cpp-large-$op"
+    echo "$(cd "$work/small" && "$tools/record_ops" $op 30000)" \
+      "$(cd "$work/small" && "$tools/c_record_ops" $op 30000)" \
+      "$(cd "$work/large" && "$tools/record_ops" $op 30000)" >>"$work/turns-$op"
   done
 done
-us() { median <"$1" | awk '{ printf "%.2f", $1 / 1000 }'; }
-row "record write (µs)" "$(us "$work/cpp-small-write")" "$(us "$work/c-small-write")" "unchanged (1.08× before)"
-row "record read (µs)" "$(us "$work/cpp-small-read")" "$(us "$work/c-small-read")" "unchanged"
-row "record write, 32,766 slots vs 900 (µs)" "$(us "$work/cpp-large-write")" \
-  "$(us "$work/cpp-small-write")" "flat (≈ 1.0×)"
-row "record read, 32,766 slots vs 900 (µs)" "$(us "$work/cpp-large-read")" \
-  "$(us "$work/cpp-small-read")" "flat (≈ 1.0×)"
+# turns OP NAME GOAL THIS BASE: a row from columns THIS and BASE of the turns.
+turns() {
+  local file=$work/turns-$1 this base ratio
+  this=$(awk -v c="$4" '{ print $c / 1000 }' "$file" | median)
+  base=$(awk -v c="$5" '{ print $c / 1000 }' "$file" | median)
+  ratio=$(awk -v a="$4" -v b="$5" '{ print $a / $b }' "$file" | median)
+  rows+=("$2|$(printf %.2f "$this")|$(printf %.2f "$base")|$(printf %.2f "$ratio")|$3")
+}
+turns write "record write (µs)" "unchanged (1.08× before)" 1 2
+turns read "record read (µs)" "unchanged" 1 2
+turns write "record write, 32,766 slots vs 900 (µs)" "flat (≈ 1.0×)" 3 1
+turns read "record read, 32,766 slots vs 900 (µs)" "flat (≈ 1.0×)" 3 1
 
 echo "Measuring: a PLANNER waiting 5 s for DATA4..." >&2
 waiting=$(cd "$work/data" && "$tools/bench_wait" 5 DATA4 "$work/in/arrange" "$bin/PLANNER")
