@@ -16,13 +16,12 @@ namespace fs = std::filesystem;
 using namespace bad_input;
 using namespace random_replies;
 using testing_support::Chained;
+using testing_support::longVariant;
 using testing_support::ScopedCwd;
 
 namespace random_runs {
 
 namespace {
-
-constexpr std::uint64_t kDefaultSeed = 20261222;
 
 int openFileCount() {
   int n = 0;
@@ -74,16 +73,6 @@ Ending endingOf(const Outcome& o) {
 }
 
 }  // namespace
-
-bool longVariant() {
-  const char* value = std::getenv("JOBSHARE_LONG");
-  return value != nullptr && std::string(value) == "1";
-}
-
-std::uint64_t firstSeed() {
-  const char* value = std::getenv("JOBSHARE_SEED");
-  return value ? std::strtoull(value, nullptr, 10) : kDefaultSeed;
-}
 
 // The number of scripts of one test: the short or the long variant's, or
 // JOBSHARE_SCRIPTS.
