@@ -28,12 +28,12 @@ bool isLockCommand(int cmd) {
 
 using Fcntl = int (*)(int, int, ...);
 
-int forward(const char* symbol, int fd, int cmd, void* arg) {
+int forward(int fd, int cmd, void* arg) {
   if (isLockCommand(cmd) && lockErrno() != 0) {
     errno = lockErrno();
     return -1;
   }
-  auto real = reinterpret_cast<Fcntl>(dlsym(RTLD_NEXT, symbol));
+  auto real = reinterpret_cast<Fcntl>(dlsym(RTLD_NEXT, "fcntl"));
   return real(fd, cmd, arg);
 }
 
@@ -46,13 +46,8 @@ extern "C" int fcntl(int fd, int cmd, ...) {
   va_start(args, cmd);
   void* arg = va_arg(args, void*);
   va_end(args);
-  return forward("fcntl", fd, cmd, arg);
+  return forward(fd, cmd, arg);
 }
 
-extern "C" int fcntl64(int fd, int cmd, ...) {
-  va_list args;
-  va_start(args, cmd);
-  void* arg = va_arg(args, void*);
-  va_end(args);
-  return forward("fcntl64", fd, cmd, arg);
-}
+// The same call under its large-file name, which a build may use instead.
+extern "C" int fcntl64(int fd, int cmd, ...) __attribute__((alias("fcntl")));
