@@ -4,6 +4,8 @@
 
 namespace rt {
 
+// The two tables below keep one case a line, as tables read best.
+// clang-format off
 const char* errorText(int code) {
   switch (code) {
     case kIllegalFunctionCall:
@@ -42,6 +44,7 @@ const char* errorText(int code) {
       return "UNPRINTABLE ERROR";
   }
 }
+// clang-format on
 
 static std::string describe(int code, const std::string& file) {
   std::string text = std::string(errorText(code)) + " (ERROR " + std::to_string(code) + ")";
@@ -52,6 +55,7 @@ static std::string describe(int code, const std::string& file) {
 RuntimeError::RuntimeError(int code, std::string file)
     : std::runtime_error(describe(code, file)), code_(code), file_(std::move(file)) {}
 
+// clang-format off
 int codeForErrno(int err) {
   switch (err) {
     case ENOENT:
@@ -85,6 +89,7 @@ int codeForErrno(int err) {
       return kDeviceIoError;
   }
 }
+// clang-format on
 
 void throwErrno(int err, const std::string& file) {
   throw RuntimeError(codeForErrno(err), file);

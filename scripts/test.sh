@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The project's test command, which CI runs. In steps, each with its log:
+#   0. the format check (clang-format);
 #   1. everything built with AddressSanitizer and UndefinedBehaviorSanitizer,
 #      warnings as errors (build-check), and every test run there;
 #   2. the fuzz targets for FUZZ_SECONDS each (default 15);
@@ -120,6 +121,7 @@ package() {
   tests/package/package_test.sh
 }
 
+step "format" build-check/format.log scripts/format-check.sh
 step "sanitized build" build-check/build.log sanitized_build
 step "sanitized tests" build-check/tests.log sanitized_tests
 step "fuzz" build-fuzz/fuzz.log env FUZZ_SECONDS="${FUZZ_SECONDS:-15}" scripts/fuzz.sh
