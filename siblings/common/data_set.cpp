@@ -17,6 +17,16 @@ const std::vector<std::string>& dataFileNames() {
   return kNames;
 }
 
+const std::vector<std::string>& keptFileNames() {
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> names = dataFileNames();
+    names.push_back(rt::kPlannerSettingsFile);
+    names.push_back(kHistoryFile);
+    return names;
+  }();
+  return kNames;
+}
+
 bool dataSetPresent() {
   for (const std::string& name : dataFileNames())
     if (!rt::fileExists(name)) return false;

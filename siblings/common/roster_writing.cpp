@@ -36,7 +36,7 @@ std::string memberNameOfRecordRead(const df::RecordFile& members) {
 
 std::string jobDescription(df::RecordFile& jobs, float jobCount, float jobNumber) {
   if (!(jobNumber >= 1 && jobNumber <= jobCount && jobNumber == std::trunc(jobNumber)))
-    return "(NOT ON THE JOB ROSTER)";
+    return kNotOnTheJobRoster;
   return withoutTrailingBlanks(df::readJob(jobs, jobNumber).description);
 }
 

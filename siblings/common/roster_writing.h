@@ -32,6 +32,7 @@ std::string memberNameOfRecordRead(const df::RecordFile& members);
 
 // The job's description without the blanks at its end; a note in its place
 // when the number names no job of the roster.
+inline const std::string kNotOnTheJobRoster = "(NOT ON THE JOB ROSTER)";
 std::string jobDescription(df::RecordFile& jobs, float jobCount, float jobNumber);
 
 void writeNewJob(df::RecordFile& jobs, float jobNumber, const std::string& description,

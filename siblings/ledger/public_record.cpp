@@ -70,31 +70,43 @@ float PublicRecord::nextSlotOf(int dayNumber) const {
   return next;
 }
 
-std::string PublicRecord::memberName(float personNumber) {
-  if (!namesMember(personNumber, rosterCounts_.memberCount)) return "(UNKNOWN)";
-  members_.readRecord(personNumber);
-  return memberNameOfRecordRead(members_);
-}
-
-std::string PublicRecord::slotLine(float slot) {
+SlotEntry PublicRecord::entryOf(float slot) {
   const df::SlotRecord record = df::readSlot(calendar_, slot);
   df::MbfBytes valueBytes;
   std::copy(record.value.begin(), record.value.end(), valueBytes.begin());
-  const float value = static_cast<float>(df::decodeMbf(valueBytes));
+  SlotEntry entry;
+  entry.slot = slot;
+  entry.job = record.job;
+  if (namesMember(record.job, rosterCounts_.jobCount))
+    entry.description = withoutTrailingBlanks(df::readJob(jobs_, record.job).description);
+  entry.value = static_cast<float>(df::decodeMbf(valueBytes));
+  entry.person = record.person;
+  if (namesMember(record.person, rosterCounts_.memberCount)) {
+    members_.readRecord(record.person);
+    entry.name = memberNameOfRecordRead(members_);
+  }
+  entry.once = record.frequency == df::kOnce;
+  entry.frequency = record.frequency;
+  return entry;
+}
 
+std::string PublicRecord::slotLine(float slot) {
+  return slotLine(entryOf(slot));
+}
+
+std::string PublicRecord::slotLine(const SlotEntry& entry) {
   std::string person = "NOBODY";
-  if (record.person != df::kNone)
-    person = rightAligned(numberText(record.person), 6) + " " + memberName(record.person);
   // The person number stands right-aligned under PERSON, the name under NAME.
+  if (entry.person != df::kNone)
+    person = rightAligned(numberText(entry.person), 6) + " " + entry.name.value_or("(UNKNOWN)");
   std::string once;
-  if (record.frequency == df::kOnce)
+  if (entry.once)
     once = "ONCE";
-  else if (record.frequency != df::kNone)
-    once = numberText(record.frequency);
-
-  return listLine(numberText(slot), numberText(record.job),
-                  jobDescription(jobs_, rosterCounts_.jobCount, record.job), numberText(value),
-                  person, once);
+  else if (entry.frequency != df::kNone)
+    once = numberText(entry.frequency);
+  return listLine(numberText(entry.slot), numberText(entry.job),
+                  entry.description.value_or(kNotOnTheJobRoster), numberText(entry.value), person,
+                  once);
 }
 
 std::string PublicRecord::listHeading() {

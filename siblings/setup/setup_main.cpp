@@ -1,5 +1,6 @@
 // SETUP: with no argument, the dialogue that makes a new data set; with
-// --sample, the sample data set for the demo and the tests.
+// --sample, the sample data set for the demo and the tests; --backup and
+// --restore FOLDER keep and put back copies of the data set, for scripts.
 #include <string_view>
 
 #include "runtime/console.h"
@@ -19,8 +20,18 @@ int main(int argc, char** argv) {
       status = siblings::writeSample(console);
       return;
     }
-    console.printLine({"USE: SETUP            MAKE A NEW DATA SET HERE, BY A DIALOGUE"});
-    console.printLine({"     SETUP --sample   MAKE THE SAMPLE DATA SET HERE"});
+    if (argc == 2 && std::string_view(argv[1]) == "--backup") {
+      status = siblings::keepCopyWithoutDialogue(console);
+      return;
+    }
+    if (argc == 3 && std::string_view(argv[1]) == "--restore") {
+      status = siblings::putBackWithoutDialogue(console, argv[2]);
+      return;
+    }
+    console.printLine({"USE: SETUP                    MAKE A NEW DATA SET HERE, BY A DIALOGUE"});
+    console.printLine({"     SETUP --sample           MAKE THE SAMPLE DATA SET HERE"});
+    console.printLine({"     SETUP --backup           KEEP A COPY OF THE DATA SET HERE"});
+    console.printLine({"     SETUP --restore FOLDER   PUT BACK THE COPY IN FOLDER"});
     status = 2;
   });
   return ran != 0 ? ran : status;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -29,8 +30,12 @@ class SiblingSession : public ::testing::Test {
     return runSession(dir_ / program, dir_.path(), input);
   }
 
-  // SETUP --sample, through a shell since the runner passes no arguments.
-  SessionResult runSample() { return runSession("/bin/sh", dir_.path(), "./SETUP --sample\n"); }
+  // A command line run by a shell in the folder, since the runner passes no
+  // arguments: "./SETUP --backup".
+  SessionResult runCommand(const std::string& line) {
+    return runSession("/bin/sh", dir_.path(), line + "\n");
+  }
+  SessionResult runSample() { return runCommand("./SETUP --sample"); }
 
   void makeSample() { ASSERT_EQ(runSample().status, 0); }
 
@@ -80,6 +85,15 @@ inline Bytes recordOf(const Bytes& file, size_t length, size_t n) {
   if (file.size() < n * length) return {};
   return Bytes(file.begin() + static_cast<std::ptrdiff_t>((n - 1) * length),
                file.begin() + static_cast<std::ptrdiff_t>(n * length));
+}
+
+// The copies of the data set in a folder (BACKUP-...), newest first.
+inline std::vector<std::filesystem::path> copiesIn(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename().string().starts_with("BACKUP-")) copies.push_back(entry.path());
+  std::sort(copies.rbegin(), copies.rend());
+  return copies;
 }
 
 // How often `part` occurs in `text`.
