@@ -60,13 +60,29 @@ void RecordFile::writeRecord(float recordNumber) {
   });
 }
 
+void RecordFile::updateRecordWith(float recordNumber, const std::function<void()>& change) {
+  if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
+  const off_t offset = offsetOf(recordNumber);
+  const auto length = static_cast<off_t>(buffer_.size());
+  rt::trapped([&] {
+    rt::OperationLock hold(file_, rt::LockKind::Exclusive, offset, length);
+    Bytes before(buffer_.size());
+    if (file_.readAt(before.data(), before.size(), offset) != before.size())
+      throw rt::RuntimeError(rt::kInputPastEnd, name_);
+    buffer_ = std::move(before);
+    change();
+    file_.writeAt(buffer_.data(), buffer_.size(), offset);
+  });
+}
+
 float RecordFile::recordCount() {
   if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
   return static_cast<float>(file_.size() / static_cast<off_t>(buffer_.size()));
 }
 
 const std::uint8_t* RecordFile::fieldBytes(int field, int expectedWidth) const {
-  if (layout_.width(field) != expectedWidth) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
+  if (layout_.width(field) != expectedWidth)
+    throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
   return buffer_.data() + layout_.offset(field);
 }
 
@@ -74,7 +90,9 @@ std::uint8_t* RecordFile::fieldBytes(int field, int expectedWidth) {
   return const_cast<std::uint8_t*>(std::as_const(*this).fieldBytes(field, expectedWidth));
 }
 
-float RecordFile::getInt(int field) const { return decodeInt16(fieldBytes(field, 2)); }
+float RecordFile::getInt(int field) const {
+  return decodeInt16(fieldBytes(field, 2));
+}
 
 void RecordFile::setInt(int field, float value) {
   std::uint8_t encoded[2];

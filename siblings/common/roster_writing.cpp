@@ -20,7 +20,7 @@ df::RecordFile::Bytes blankPadded(const std::string& text, int width) {
 void writeNewMember(df::RecordFile& members, float personNumber, const std::string& name) {
   members.setRaw(df::member::kOpaque1, blankPadded("", 2));
   members.setRaw(df::member::kOpaque2, blankPadded("", 8));
-  members.setRaw(df::member::kOpaque3, blankPadded(name, kNameWidth));
+  setMemberName(members, name);
   members.setRaw(df::member::kOpaque4, blankPadded("", 30));
   df::MemberRecord record;
   record.currentJob = 1;
@@ -28,6 +28,10 @@ void writeNewMember(df::RecordFile& members, float personNumber, const std::stri
   for (df::SchedulePair& entry : record.schedule) entry = {1, df::kNone};
   df::setMemberFields(members, record);
   members.writeRecord(personNumber);
+}
+
+void setMemberName(df::RecordFile& members, const std::string& name) {
+  members.setRaw(df::member::kOpaque3, blankPadded(name, kNameWidth));
 }
 
 std::string memberNameOfRecordRead(const df::RecordFile& members) {
@@ -42,9 +46,13 @@ std::string jobDescription(df::RecordFile& jobs, float jobCount, float jobNumber
 
 void writeNewJob(df::RecordFile& jobs, float jobNumber, const std::string& description,
                  float value) {
-  jobs.setRaw(df::job::kDescription, blankPadded(description, df::kDescriptionWidth));
+  setJobDescription(jobs, description);
   jobs.setReal(df::job::kValue, value);
   jobs.writeRecord(jobNumber);
+}
+
+void setJobDescription(df::RecordFile& jobs, const std::string& description) {
+  jobs.setRaw(df::job::kDescription, blankPadded(description, df::kDescriptionWidth));
 }
 
 void writeRosterCounts(df::RecordFile& counts, const df::RosterCounts& rosterCounts) {

@@ -27,6 +27,8 @@ inline constexpr float kRosterLimit = 32766;
 
 // Writes a new member record under `personNumber`.
 void writeNewMember(df::RecordFile& members, float personNumber, const std::string& name);
+// Sets the name of the member record in the buffer (opaque field 3).
+void setMemberName(df::RecordFile& members, const std::string& name);
 // The name of the member record last read (blanks at the end removed).
 std::string memberNameOfRecordRead(const df::RecordFile& members);
 
@@ -37,6 +39,8 @@ std::string jobDescription(df::RecordFile& jobs, float jobCount, float jobNumber
 
 void writeNewJob(df::RecordFile& jobs, float jobNumber, const std::string& description,
                  float value);
+// Sets the description of the job record in the buffer.
+void setJobDescription(df::RecordFile& jobs, const std::string& description);
 
 void writeRosterCounts(df::RecordFile& counts, const df::RosterCounts& rosterCounts);
 

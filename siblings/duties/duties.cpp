@@ -1,5 +1,7 @@
 #include "siblings/duties/duties.h"
 
+#include <optional>
+
 #include "datafiles/roster_records.h"
 #include "siblings/common/roster_menu.h"
 #include "siblings/common/roster_writing.h"
@@ -68,11 +70,62 @@ void addJob(rt::Console& console) {
   console.acknowledge(kPressReturn);
 }
 
+float askJobToChange(rt::Console& console, float jobCount) {
+  for (;;) {
+    const float number =
+        askWholeNumber(console, "WHICH JOB DO YOU WISH TO CHANGE (0 TO QUIT)", 0, jobCount);
+    if (number != 1) return number;
+    console.printLine({"NO GOOD - JOB 1 IS THE BLANK JOB AND STAYS AS IT IS."});
+  }
+}
+
+void changeJob(rt::Console& console) {
+  showHeading(console, "CHANGE A JOB");
+  console.printLine();
+  df::RecordFile counts, jobs;
+  df::openRosterCounts(counts);
+  df::openJobRoster(jobs);
+  const float jobCount = df::readRosterCounts(counts).jobCount;
+  counts.close();
+  if (jobCount < 2) {
+    console.printLine({"THERE IS NO JOB TO CHANGE YET: JOB 1 IS THE BLANK JOB AND STAYS AS IT IS."});
+  } else {
+    const float number = askJobToChange(console, jobCount);
+    if (number == 0) return;
+    const df::JobRecord job = df::readJob(jobs, number);
+    console.printLine({"JOB ", numberText(number), ": ", withoutTrailingBlanks(job.description)});
+    console.printLine({"ITS VALUE: ", numberText(job.value)});
+    console.printLine();
+    const std::string description = askFieldText(
+        console, "WHAT IS THE NEW DESCRIPTION (RETURN ALONE TO KEEP IT)", df::kDescriptionWidth);
+    console.printLine();
+    console.printLine({"A NEW VALUE APPLIES TO THE JOBS PLACED FROM NOW ON: THE SLOTS ALREADY ON"});
+    console.printLine({"THE CALENDAR KEEP THE VALUE THEY WERE PLACED WITH, AS THE DAY TOTALS DO."});
+    std::optional<float> value;
+    if (askYesNo(console, "DO YOU WISH TO CHANGE ITS VALUE (Y/N)"))
+      value = askNumberInRange(console, "WHAT IS THE NEW VALUE", 0, kHighestJobValue);
+    console.printLine();
+    if (description.empty() && !value) {
+      console.printLine({"NOTHING HAS BEEN CHANGED."});
+    } else {
+      jobs.updateRecord(number, [&] {
+        if (!description.empty()) setJobDescription(jobs, description);
+        if (value) jobs.setReal(df::job::kValue, *value);
+      });
+      console.printLine({"JOB ", numberText(number), " IS CHANGED."});
+    }
+  }
+  jobs.close();
+  console.printLine();
+  console.acknowledge(kPressReturn);
+}
+
 }  // namespace
 
 void runDuties(rt::Console& console) {
-  runRosterMenu(console, {kHeading, "   1 - SEE ALL THE JOBS", "   2 - PUT A NEW JOB ON THE ROSTER",
-                          listJobs, addJob});
+  runRosterMenu(console,
+                {kHeading, "   1 - SEE ALL THE JOBS", "   2 - PUT A NEW JOB ON THE ROSTER",
+                 "   4 - CHANGE A JOB'S DESCRIPTION OR VALUE", listJobs, addJob, changeJob});
 }
 
 }  // namespace siblings

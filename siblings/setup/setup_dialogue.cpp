@@ -131,8 +131,8 @@ void keepCopyOfDataSet(rt::Console& console) {
 }
 
 std::string contentsLine(const CopyContents& contents) {
-  std::string text = contents.memberCount == 0 ? "NO MEMBERS"
-                                               : "MEMBERS 1 TO " + numberText(contents.memberCount);
+  std::string text =
+      contents.memberCount == 0 ? "NO MEMBERS" : "MEMBERS 1 TO " + numberText(contents.memberCount);
   text += " AND JOBS 1 TO " + numberText(contents.jobCount);
   return text + (contents.hasHistory ? ", WITH THEIR HISTORY." : ".");
 }

@@ -8,10 +8,10 @@
 #include <functional>
 #include <random>
 
+#include "runtime/runtime_error.h"
 #include "support/bad_input_data_set.h"
 #include "support/planner_fixture.h"
 #include "support/random_runs.h"
-#include "runtime/runtime_error.h"
 
 namespace fs = std::filesystem;
 using namespace planner_fixture;
