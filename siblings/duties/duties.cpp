@@ -53,8 +53,8 @@ void addJob(rt::Console& console) {
   const bool full = rosterCounts.jobCount >= kRosterLimit;
   if (!full) {
     rosterCounts.jobCount += 1;
-    writeNewJob(jobs, rosterCounts.jobCount, description, value);
-    writeRosterCounts(counts, rosterCounts);
+    df::writeNewJob(jobs, rosterCounts.jobCount, description, value);
+    df::writeRosterCounts(counts, rosterCounts);
   }
   counts.close();
   jobs.close();
@@ -88,7 +88,8 @@ void changeJob(rt::Console& console) {
   const float jobCount = df::readRosterCounts(counts).jobCount;
   counts.close();
   if (jobCount < 2) {
-    console.printLine({"THERE IS NO JOB TO CHANGE YET: JOB 1 IS THE BLANK JOB AND STAYS AS IT IS."});
+    console.printLine(
+        {"THERE IS NO JOB TO CHANGE YET: JOB 1 IS THE BLANK JOB AND STAYS AS IT IS."});
   } else {
     const float number = askJobToChange(console, jobCount);
     if (number == 0) return;
@@ -109,7 +110,7 @@ void changeJob(rt::Console& console) {
       console.printLine({"NOTHING HAS BEEN CHANGED."});
     } else {
       jobs.updateRecord(number, [&] {
-        if (!description.empty()) setJobDescription(jobs, description);
+        if (!description.empty()) jobs.setText(df::job::kDescription, description);
         if (value) jobs.setReal(df::job::kValue, *value);
       });
       console.printLine({"JOB ", numberText(number), " IS CHANGED."});

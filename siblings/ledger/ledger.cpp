@@ -123,4 +123,19 @@ void runLedger(rt::Console& console) {
   rt::chainTo(console.env(), "START");
 }
 
+int writeWeekWithoutDialogue(rt::Console& console, const std::string& folder) {
+  if (!rt::folderExists(folder)) {
+    console.printLine({"NO GOOD - THERE IS NO FOLDER ", folder, "; NOTHING HAS BEEN WRITTEN."});
+    return 1;
+  }
+  if (!dataSetPresent()) {
+    console.printLine({"NO GOOD - THERE IS NO DATA SET IN THIS FOLDER; NOTHING HAS BEEN WRITTEN."});
+    return 1;
+  }
+  const std::vector<std::string> paths = writeWeekFiles(folder);
+  console.printLine({"THE WEEK IS WRITTEN TO ", rt::absoluteFolder(paths[0]), " AND ",
+                     rt::absoluteFolder(paths[1]), "."});
+  return 0;
+}
+
 }  // namespace siblings

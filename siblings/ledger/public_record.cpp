@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "datafiles/days.h"
-#include "datafiles/encoding.h"
 #include "datafiles/member_record.h"
 #include "datafiles/number_file.h"
 #include "datafiles/slot_record.h"
@@ -17,10 +16,6 @@ namespace {
 
 constexpr size_t kDescriptionColumn = 28;
 constexpr size_t kNameColumn = 12;
-
-bool namesMember(float number, float count) {
-  return number >= 1 && number <= count && number == std::trunc(number);
-}
 
 std::string listLine(std::string_view slot, std::string_view job, std::string_view description,
                      std::string_view value, std::string_view person, std::string_view once) {
@@ -72,16 +67,14 @@ float PublicRecord::nextSlotOf(int dayNumber) const {
 
 SlotEntry PublicRecord::entryOf(float slot) {
   const df::SlotRecord record = df::readSlot(calendar_, slot);
-  df::MbfBytes valueBytes;
-  std::copy(record.value.begin(), record.value.end(), valueBytes.begin());
   SlotEntry entry;
   entry.slot = slot;
   entry.job = record.job;
-  if (namesMember(record.job, rosterCounts_.jobCount))
+  if (df::namesRecord(record.job, rosterCounts_.jobCount))
     entry.description = withoutTrailingBlanks(df::readJob(jobs_, record.job).description);
-  entry.value = static_cast<float>(df::decodeMbf(valueBytes));
+  entry.value = record.decodedValue();
   entry.person = record.person;
-  if (namesMember(record.person, rosterCounts_.memberCount)) {
+  if (df::namesRecord(record.person, rosterCounts_.memberCount)) {
     members_.readRecord(record.person);
     entry.name = memberNameOfRecordRead(members_);
   }

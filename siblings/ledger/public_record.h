@@ -60,8 +60,6 @@ class PublicRecord {
   SlotEntry entryOf(float slot);
 
  private:
-  std::string memberName(float personNumber);
-
   df::RecordFile calendar_, jobs_, counts_, members_;
   df::RosterCounts rosterCounts_;
   df::DayTotals totals_;

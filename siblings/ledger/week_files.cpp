@@ -3,6 +3,7 @@
 #include "datafiles/csv.h"
 #include "datafiles/day_totals.h"
 #include "datafiles/days.h"
+#include "datafiles/slot_record.h"
 #include "runtime/error_trap.h"
 #include "runtime/file_set.h"
 #include "runtime/os_file.h"
