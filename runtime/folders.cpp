@@ -70,7 +70,9 @@ std::string absoluteFolder(const std::string& path) {
   std::error_code ec;
   fs::path absolute = fs::absolute(path, ec);
   if (ec) throwCode(ec, path);
-  return absolute.lexically_normal().string();
+  std::string text = absolute.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();  // "/data/." gives "/data/"
+  return text;
 }
 
 }  // namespace rt

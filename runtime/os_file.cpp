@@ -175,7 +175,12 @@ void writeFlushed(const std::string& temp, const std::string& content, const str
                   const std::string& reportedName) {
   std::optional<mode_t> mode;
   if (old) mode = old->st_mode & 07777;
-  int fd = openOrThrow(temp, O_WRONLY | O_CREAT | O_EXCL, mode ? 0600 : 0666);
+  int fd = -1;
+  try {
+    fd = openOrThrow(temp, O_WRONLY | O_CREAT | O_EXCL, mode ? 0600 : 0666);
+  } catch (const RuntimeError& e) {
+    throw RuntimeError(e.code(), reportedName);  // the name the user knows
+  }
   struct FdGuard {
     int fd;
     ~FdGuard() { ::close(fd); }
