@@ -204,7 +204,13 @@ std::string putBackCopy(rt::Console& console, const std::string& folder) {
   rt::LockedFileSet current =
       rt::trapped([] { return rt::LockedFileSet(keptFileNames(), rt::LockKind::Exclusive); });
   const std::string kept = writeCopy(console, readSet(current));
-  current.replaceAll(copy);
+  try {
+    current.replaceAll(copy);
+  } catch (const rt::RuntimeError&) {
+    console.printLine({"NO GOOD - THE COPY COULD NOT BE PUT BACK; THE DATA SET IS AS IT WAS."});
+    console.flush();
+    throw;
+  }
   return kept;
 }
 
