@@ -27,6 +27,20 @@ std::string memberNameOfRecordRead(const df::RecordFile& members) {
   return withoutTrailingBlanks(members.getText(df::member::kOpaque3));
 }
 
+float addToRoster(df::RecordFile& counts, df::counts::Field field,
+                  const std::function<void(float number)>& writeRecord) {
+  float added = 0;
+  counts.updateRecord(1, [&] {
+    const float count = counts.getInt(field);
+    added = 0;
+    if (count >= kRosterLimit) return;
+    writeRecord(count + 1);
+    counts.setInt(field, count + 1);
+    added = count + 1;
+  });
+  return added;
+}
+
 std::string jobDescription(df::RecordFile& jobs, float jobCount, float jobNumber) {
   if (!df::namesRecord(jobNumber, jobCount)) return kNotOnTheJobRoster;
   return withoutTrailingBlanks(df::readJob(jobs, jobNumber).description);

@@ -10,6 +10,7 @@
 // Job records and the roster counts are written with df::writeNewJob and
 // df::writeRosterCounts; job 1 is the placeholder every blank slot carries.
 
+#include <functional>
 #include <string>
 
 #include "datafiles/record_file.h"
@@ -32,6 +33,14 @@ void writeNewMember(df::RecordFile& members, float personNumber, const std::stri
 void setMemberName(df::RecordFile& members, const std::string& name);
 // The name of the member record last read (blanks at the end removed).
 std::string memberNameOfRecordRead(const df::RecordFile& members);
+
+// Puts one new record on a roster: under one exclusive lock of COUNTER5's
+// record, reads the count `field`, has `writeRecord` write the record under the
+// next number and raises the count. Two stations adding at once take two
+// numbers, and one that reads every file at once never sees a record without
+// its count. Gives the new number, or 0 where the roster is full.
+float addToRoster(df::RecordFile& counts, df::counts::Field field,
+                  const std::function<void(float number)>& writeRecord);
 
 // The job's description without the blanks at its end; a note in its place
 // when the number names no job of the roster.

@@ -48,14 +48,9 @@ void addMember(rt::Console& console) {
   df::RecordFile counts, members;
   df::openRosterCounts(counts);
   df::openMemberFile(members);
-  // The counts as they are now, since another station may have added somebody.
-  df::RosterCounts rosterCounts = df::readRosterCounts(counts);
-  const bool full = rosterCounts.memberCount >= kRosterLimit;
-  if (!full) {
-    rosterCounts.memberCount += 1;
-    writeNewMember(members, rosterCounts.memberCount, name);
-    df::writeRosterCounts(counts, rosterCounts);
-  }
+  const float number = addToRoster(counts, df::counts::kMemberCount,
+                                   [&](float person) { writeNewMember(members, person, name); });
+  const bool full = number == 0;
   counts.close();
   members.close();
 
@@ -63,8 +58,7 @@ void addMember(rt::Console& console) {
   if (full) {
     console.printLine({"NO GOOD - THE ROSTER IS FULL."});
   } else {
-    console.printLine(
-        {"THE NEW MEMBER'S IDENTIFICATION NUMBER IS ", numberText(rosterCounts.memberCount), "."});
+    console.printLine({"THE NEW MEMBER'S IDENTIFICATION NUMBER IS ", numberText(number), "."});
     console.printLine({"TO BE ASSIGNED JOBS, THE NEW MEMBER SIGNS ON (CHOICE 1 AT THE MAIN MENU)"});
     console.printLine({"AND SELECTS A CURRENT JOB."});
   }

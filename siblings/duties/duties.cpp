@@ -48,14 +48,10 @@ void addJob(rt::Console& console) {
   df::RecordFile counts, jobs;
   df::openRosterCounts(counts);
   df::openJobRoster(jobs);
-  // The counts as they are now, since another station may have added a job.
-  df::RosterCounts rosterCounts = df::readRosterCounts(counts);
-  const bool full = rosterCounts.jobCount >= kRosterLimit;
-  if (!full) {
-    rosterCounts.jobCount += 1;
-    df::writeNewJob(jobs, rosterCounts.jobCount, description, value);
-    df::writeRosterCounts(counts, rosterCounts);
-  }
+  const float number = addToRoster(counts, df::counts::kJobCount, [&](float jobNumber) {
+    df::writeNewJob(jobs, jobNumber, description, value);
+  });
+  const bool full = number == 0;
   counts.close();
   jobs.close();
 
@@ -63,8 +59,7 @@ void addJob(rt::Console& console) {
   if (full) {
     console.printLine({"NO GOOD - THE ROSTER IS FULL."});
   } else {
-    console.printLine(
-        {"THE NEW JOB'S IDENTIFICATION NUMBER IS ", numberText(rosterCounts.jobCount), "."});
+    console.printLine({"THE NEW JOB'S IDENTIFICATION NUMBER IS ", numberText(number), "."});
   }
   console.printLine();
   console.acknowledge(kPressReturn);

@@ -51,31 +51,23 @@ std::string inFolder(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-// The copy's folder under a name of its own: two taken in one second by
-// stations side by side, or by a put-back right after a copy, must not meet.
-std::string freeCopyName(rt::Env& env) {
-  for (;;) {
-    const std::string name = copyName(rt::localMomentNow());
-    if (!rt::fileExists(name)) return name;
-    env.sleepFor(0.2);
-  }
-}
-
-std::string writeCopy(rt::Console& console, Contents contents) {
+// Writes the copy into a hidden folder, then gives it the name of the moment
+// it was read; nullopt, with nothing left, where a copy of the same second has
+// that name already (read again, the copy gets the moment after).
+std::optional<std::string> writeCopy(rt::Console& console, const Contents& contents,
+                                     const rt::LocalMoment& moment) {
   const std::string part = "." + std::string(kCopyPrefix) + std::to_string(::getpid()) + ".PART";
   rt::removeFolder(part);  // left by a copy of this process number that crashed
   try {
     rt::makeFolder(part);
     for (size_t i = 0; i < keptFileNames().size(); ++i)
       if (contents[i]) rt::writeNewFile(inFolder(part, keptFileNames()[i]), *contents[i]);
-    for (;;) {
-      const std::string name = freeCopyName(console.env());
-      try {
-        rt::renameFolder(part, name);
-        return name;
-      } catch (const rt::RuntimeError& e) {
-        if (e.code() != rt::kFileAlreadyExists) throw;  // another station took the name
-      }
+    const std::string name = copyName(moment);
+    try {
+      rt::renameFolder(part, name);
+      return name;
+    } catch (const rt::RuntimeError& e) {
+      if (e.code() != rt::kFileAlreadyExists) throw;
     }
   } catch (const rt::RuntimeError&) {
     rt::removeFolder(part);
@@ -84,7 +76,12 @@ std::string writeCopy(rt::Console& console, Contents contents) {
     console.flush();
     throw;
   }
+  rt::removeFolder(part);
+  return std::nullopt;
 }
+
+// How long a copy that found its second taken waits before it reads again.
+constexpr double kNextSecondWait = 0.2;
 
 Contents readSet(rt::LockedFileSet& set) {
   Contents contents;
@@ -178,11 +175,15 @@ std::string momentOfCopy(const std::string& folder) {
 }
 
 std::string keepCopy(rt::Console& console) {
-  rt::LockedFileSet set =
-      rt::trapped([] { return rt::LockedFileSet(keptFileNames(), rt::LockKind::Shared); });
-  Contents contents = readSet(set);
-  set.release();
-  return writeCopy(console, std::move(contents));
+  for (;;) {
+    rt::LockedFileSet set =
+        rt::trapped([] { return rt::LockedFileSet(keptFileNames(), rt::LockKind::Shared); });
+    const rt::LocalMoment moment = rt::localMomentNow();
+    const Contents contents = readSet(set);
+    set.release();
+    if (std::optional<std::string> name = writeCopy(console, contents, moment)) return *name;
+    console.env().sleepFor(kNextSecondWait);
+  }
 }
 
 CopyContents judgeCopy(const std::string& folder) {
@@ -203,7 +204,9 @@ std::string putBackCopy(rt::Console& console, const std::string& folder) {
 
   rt::LockedFileSet current =
       rt::trapped([] { return rt::LockedFileSet(keptFileNames(), rt::LockKind::Exclusive); });
-  const std::string kept = writeCopy(console, readSet(current));
+  std::optional<std::string> kept;
+  while (!(kept = writeCopy(console, readSet(current), rt::localMomentNow())))
+    console.env().sleepFor(kNextSecondWait);
   try {
     current.replaceAll(copy);
   } catch (const rt::RuntimeError&) {
@@ -211,7 +214,7 @@ std::string putBackCopy(rt::Console& console, const std::string& folder) {
     console.flush();
     throw;
   }
-  return kept;
+  return *kept;
 }
 
 }  // namespace siblings
