@@ -2,6 +2,7 @@
 
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
+#include "runtime/number_form.h"
 #include "siblings/common/roster_menu.h"
 #include "siblings/common/roster_writing.h"
 #include "siblings/common/screen.h"
@@ -29,9 +30,9 @@ void listMembers(rt::Console& console) {
   for (float person = 1; person <= rosterCounts.memberCount; ++person) {
     const df::MemberRecord record = df::readMember(members, person);
     const bool hasJob = record.currentJob != 1;
-    pager.line(memberLine(numberText(person), memberNameOfRecordRead(members),
-                          hasJob ? numberText(record.currentJob) : "NONE",
-                          hasJob ? numberText(record.currentPosition) : ""));
+    pager.line(memberLine(rt::canonicalNumberText(person), memberNameOfRecordRead(members),
+                          hasJob ? rt::canonicalNumberText(record.currentJob) : "NONE",
+                          hasJob ? rt::canonicalNumberText(record.currentPosition) : ""));
   }
   counts.close();
   members.close();
@@ -58,7 +59,7 @@ void addMember(rt::Console& console) {
   if (full) {
     console.printLine({"NO GOOD - THE ROSTER IS FULL."});
   } else {
-    console.printLine({"THE NEW MEMBER'S IDENTIFICATION NUMBER IS ", numberText(number), "."});
+    console.printLine({"THE NEW MEMBER'S IDENTIFICATION NUMBER IS ", rt::canonicalNumberText(number), "."});
     console.printLine({"TO BE ASSIGNED JOBS, THE NEW MEMBER SIGNS ON (CHOICE 1 AT THE MAIN MENU)"});
     console.printLine({"AND SELECTS A CURRENT JOB."});
   }
@@ -82,7 +83,7 @@ void changeName(rt::Console& console) {
     if (person == 0) return;
     members.readRecord(person);
     console.printLine(
-        {"MEMBER ", numberText(person), " IS NOW CALLED ", memberNameOfRecordRead(members), "."});
+        {"MEMBER ", rt::canonicalNumberText(person), " IS NOW CALLED ", memberNameOfRecordRead(members), "."});
     const std::string name =
         askFieldText(console, "WHAT IS THE NEW NAME (RETURN ALONE TO KEEP IT)", kNameWidth);
     console.printLine();
@@ -90,7 +91,7 @@ void changeName(rt::Console& console) {
       console.printLine({"NOTHING HAS BEEN CHANGED."});
     } else {
       members.updateRecord(person, [&] { setMemberName(members, name); });
-      console.printLine({"MEMBER ", numberText(person), " IS NOW CALLED ", name, "."});
+      console.printLine({"MEMBER ", rt::canonicalNumberText(person), " IS NOW CALLED ", name, "."});
     }
   }
   members.close();

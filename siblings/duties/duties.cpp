@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "datafiles/roster_records.h"
+#include "runtime/number_form.h"
 #include "siblings/common/roster_menu.h"
 #include "siblings/common/roster_writing.h"
 #include "siblings/common/screen.h"
@@ -29,7 +30,8 @@ void listJobs(rt::Console& console) {
     const df::JobRecord job = df::readJob(jobs, number);
     const std::vector<std::string> lines =
         wrapText(withoutTrailingBlanks(job.description), kDescriptionColumn);
-    pager.line(jobLine(numberText(number), numberText(job.value), lines.front()));
+    pager.line(jobLine(rt::canonicalNumberText(number), rt::canonicalNumberText(job.value),
+                       lines.front()));
     for (size_t i = 1; i < lines.size(); ++i) pager.line(jobLine("", "", lines[i]));
   }
   counts.close();
@@ -59,7 +61,7 @@ void addJob(rt::Console& console) {
   if (full) {
     console.printLine({"NO GOOD - THE ROSTER IS FULL."});
   } else {
-    console.printLine({"THE NEW JOB'S IDENTIFICATION NUMBER IS ", numberText(number), "."});
+    console.printLine({"THE NEW JOB'S IDENTIFICATION NUMBER IS ", rt::canonicalNumberText(number), "."});
   }
   console.printLine();
   console.acknowledge(kPressReturn);
@@ -89,8 +91,8 @@ void changeJob(rt::Console& console) {
     const float number = askJobToChange(console, jobCount);
     if (number == 0) return;
     const df::JobRecord job = df::readJob(jobs, number);
-    console.printLine({"JOB ", numberText(number), ": ", withoutTrailingBlanks(job.description)});
-    console.printLine({"ITS VALUE: ", numberText(job.value)});
+    console.printLine({"JOB ", rt::canonicalNumberText(number), ": ", withoutTrailingBlanks(job.description)});
+    console.printLine({"ITS VALUE: ", rt::canonicalNumberText(job.value)});
     console.printLine();
     const std::string description = askFieldText(
         console, "WHAT IS THE NEW DESCRIPTION (RETURN ALONE TO KEEP IT)", df::kDescriptionWidth);
@@ -108,7 +110,7 @@ void changeJob(rt::Console& console) {
         if (!description.empty()) jobs.setText(df::job::kDescription, description);
         if (value) jobs.setReal(df::job::kValue, *value);
       });
-      console.printLine({"JOB ", numberText(number), " IS CHANGED."});
+      console.printLine({"JOB ", rt::canonicalNumberText(number), " IS CHANGED."});
     }
   }
   jobs.close();

@@ -7,6 +7,7 @@
 #include "datafiles/member_record.h"
 #include "datafiles/number_file.h"
 #include "datafiles/slot_record.h"
+#include "runtime/number_form.h"
 #include "siblings/common/roster_writing.h"
 #include "siblings/common/screen.h"
 
@@ -91,14 +92,14 @@ std::string PublicRecord::slotLine(const SlotEntry& entry) {
   std::string person = "NOBODY";
   // The person number stands right-aligned under PERSON, the name under NAME.
   if (entry.person != df::kNone)
-    person = rightAligned(numberText(entry.person), 6) + " " + entry.name.value_or("(UNKNOWN)");
+    person = rightAligned(rt::canonicalNumberText(entry.person), 6) + " " + entry.name.value_or("(UNKNOWN)");
   std::string once;
   if (entry.once)
     once = "ONCE";
   else if (entry.frequency != df::kNone)
-    once = numberText(entry.frequency);
-  return listLine(numberText(entry.slot), numberText(entry.job),
-                  entry.description.value_or(kNotOnTheJobRoster), numberText(entry.value), person,
+    once = rt::canonicalNumberText(entry.frequency);
+  return listLine(rt::canonicalNumberText(entry.slot), rt::canonicalNumberText(entry.job),
+                  entry.description.value_or(kNotOnTheJobRoster), rt::canonicalNumberText(entry.value), person,
                   once);
 }
 

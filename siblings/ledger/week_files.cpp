@@ -4,6 +4,7 @@
 #include "datafiles/day_totals.h"
 #include "datafiles/days.h"
 #include "datafiles/slot_record.h"
+#include "runtime/number_form.h"
 #include "runtime/error_trap.h"
 #include "runtime/file_set.h"
 #include "runtime/os_file.h"
@@ -77,10 +78,6 @@ class PageWriter {
   int daysOnPage_ = 0;
 };
 
-std::string csvNumber(float value) {
-  return numberText(value);
-}
-
 }  // namespace
 
 WeekFiles composeWeek(PublicRecord& record, const std::string& moment) {
@@ -92,8 +89,8 @@ WeekFiles composeWeek(PublicRecord& record, const std::string& moment) {
   for (int day = 1; day <= df::kDayCount; ++day) {
     const float d = static_cast<float>(day);
     DayBlock block;
-    block.heading = {std::string(dayName(day)) + ", SLOTS " + numberText(df::firstSlot(d)) +
-                         " TO " + numberText(df::lastSlot(d)),
+    block.heading = {std::string(dayName(day)) + ", SLOTS " + rt::canonicalNumberText(df::firstSlot(d)) +
+                         " TO " + rt::canonicalNumberText(df::lastSlot(d)),
                      PublicRecord::listHeading()};
     const SlotRange list = record.listOf(day);
     if (list.empty()) block.body.push_back("   NO JOBS ON THIS DAY YET.");
@@ -101,12 +98,12 @@ WeekFiles composeWeek(PublicRecord& record, const std::string& moment) {
       const SlotEntry entry = record.entryOf(slot);
       block.body.push_back(PublicRecord::slotLine(entry));
       files.csv +=
-          df::csvRecord({csvNumber(d), dayName(day), csvNumber(entry.slot), csvNumber(entry.job),
-                         entry.description.value_or(""), csvNumber(entry.value),
-                         entry.person == df::kNone ? "" : csvNumber(entry.person),
+          df::csvRecord({rt::canonicalNumberText(d), dayName(day), rt::canonicalNumberText(entry.slot), rt::canonicalNumberText(entry.job),
+                         entry.description.value_or(""), rt::canonicalNumberText(entry.value),
+                         entry.person == df::kNone ? "" : rt::canonicalNumberText(entry.person),
                          entry.name.value_or(""), entry.once ? "YES" : "NO"});
     }
-    block.body.push_back("DAY TOTAL: " + numberText(record.totals().dayTotal(day - 1)));
+    block.body.push_back("DAY TOTAL: " + rt::canonicalNumberText(record.totals().dayTotal(day - 1)));
     pages.add(block);
   }
   files.text = pages.finish();

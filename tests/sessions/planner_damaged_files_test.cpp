@@ -196,7 +196,7 @@ TEST_P(PlannerUnseenDamage, RandomScriptsDoNoHarm) {
   bad_input::Files damaged = bad_input::dataSet();
   d.change(damaged.at(d.file));
   const int count = random_runs::scriptCount(150, 3000);
-  const std::uint64_t seed = random_runs::firstSeed() + 4000000;
+  const std::uint64_t seed = firstSeed() + 4000000;
   TempDir dir;
   random_runs::Tally tally;
   for (int k = 0; k < count; ++k) {

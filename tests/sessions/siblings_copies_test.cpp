@@ -213,7 +213,7 @@ TEST_F(CopiesSession, AFullDiskLeavesNoPartOfACopyAndTheDataSetAsItWas) {
   ASSERT_EQ(runCommand("./SETUP --backup").status, 0);
   const fs::path big = copiesIn(dir_.path())[0];
   Bytes jobs = readBytes(big / "JOBS2");
-  const Bytes extra = job("EXTRA", {0, 0, 0, 0x81});
+  const Bytes extra = jobBytes("EXTRA", {0, 0, 0, 0x81});
   while (jobs.size() < 200 * 139) jobs.insert(jobs.end(), extra.begin(), extra.end());
   writeBytes(big / "JOBS2", jobs);
   writeBytes(big / "COUNTER5", {0x05, 0x00, 0xC8, 0x00});

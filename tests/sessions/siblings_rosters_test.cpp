@@ -47,7 +47,7 @@ TEST_F(RosterSession, DutiesAddsAJobWithItsValueAfterTheLastAndCountsIt) {
 
   EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x05, 0x00, 0x08, 0x00}));
   Bytes expected = jobs_;
-  Bytes mow = job("MOW THE LAWN", {0x00, 0x00, 0x48, 0x84});
+  Bytes mow = jobBytes("MOW THE LAWN", {0x00, 0x00, 0x48, 0x84});
   expected.insert(expected.end(), mow.begin(), mow.end());
   EXPECT_EQ(readBytes(dir_ / "JOBS2"), expected);
   EXPECT_EQ(readBytes(dir_ / "RECORDS1"), members_);
@@ -136,9 +136,9 @@ TEST_F(RosterSession, AJobChangesItsDescriptionItsValueOrBoth) {
   };
   const Case cases[] = {
       {"4\n3\nSWEEP AND MOP THE KITCHEN\nN\n",
-       job("SWEEP AND MOP THE KITCHEN", {0, 0, 0x20, 0x83})},
-      {"4\n3\n\ny\n7.5\n", job("SWEEP AND MOP THE KITCHEN", {0, 0, 0x70, 0x83})},
-      {"4\n3\nSWEEP\nY\n0\n", job("SWEEP", {0, 0, 0, 0})},
+       jobBytes("SWEEP AND MOP THE KITCHEN", {0, 0, 0x20, 0x83})},
+      {"4\n3\n\ny\n7.5\n", jobBytes("SWEEP AND MOP THE KITCHEN", {0, 0, 0x70, 0x83})},
+      {"4\n3\nSWEEP\nY\n0\n", jobBytes("SWEEP", {0, 0, 0, 0})},
   };
   for (const Case& c : cases) {
     SessionResult r = run("DUTIES", c.input + "\n3\n");
@@ -157,7 +157,8 @@ TEST_F(RosterSession, AJobValueOutsideItsRangeIsAskedAgain) {
   SessionResult r = run("DUTIES", "2\nDUST\n-1\n10000\n1e9\n7\n\n3\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(occurrences(r.screen, "NO GOOD - TYPE A NUMBER FROM 0 TO 9999"), 3u);
-  EXPECT_EQ(recordOf(readBytes(dir_ / "JOBS2"), 139, 8), job("DUST", {0x00, 0x00, 0x60, 0x83}));
+  EXPECT_EQ(recordOf(readBytes(dir_ / "JOBS2"), 139, 8),
+            jobBytes("DUST", {0x00, 0x00, 0x60, 0x83}));
 }
 
 TEST_F(RosterSession, ALongDescriptionIsListedWhole) {

@@ -32,7 +32,7 @@ TEST_F(SystemSession, MenuThroughSetupDutiesCrewAndLedgerBackToTheSystem) {
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(occurrences(r.screen, "WHAT TASK DO YOU WISH TO DO?"), 6u);
   EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x02, 0x00, 0x03, 0x00}));
-  EXPECT_EQ(recordOf(readBytes(dir_ / "JOBS2"), 139, 3), job("DUST", {0, 0, 0, 0x81}));
+  EXPECT_EQ(recordOf(readBytes(dir_ / "JOBS2"), 139, 3), jobBytes("DUST", {0, 0, 0, 0x81}));
   EXPECT_EQ(recordOf(readBytes(dir_ / "RECORDS1"), 131, 2), newMember("BOB"));
   EXPECT_NE(r.screen.find("    1     1  NO JOB                            0  NOBODY\n"),
             std::string::npos);
@@ -71,7 +71,7 @@ TEST_F(SystemSession, CorrectionsShowInTheRostersAndANewValueInTheNextPlacementO
   EXPECT_EQ(readText(dir_ / "DATA3"),
             " 0  1  0  101  10  201  12  300  0  400  0  500  0  600  0  700  0  800  0 \r\n");
   EXPECT_EQ(readBytes(dir_ / "RECORDS1"), newMember("ALEXANDRA"));
-  EXPECT_EQ(recordOf(readBytes(dir_ / "JOBS2"), 139, 2), job("WASH UP", {0, 0, 0x40, 0x84}));
+  EXPECT_EQ(recordOf(readBytes(dir_ / "JOBS2"), 139, 2), jobBytes("WASH UP", {0, 0, 0x40, 0x84}));
 }
 
 // The first session of a new data set, as the README walks through it: make

@@ -14,6 +14,7 @@
 #include "datafiles/encoding.h"
 #include "runtime/number_form.h"
 #include "support/file_harm.h"
+#include "support/held_lock.h"
 #include "support/other_stations.h"
 #include "support/siblings_fixture.h"
 #include "support/stations_fixture.h"
