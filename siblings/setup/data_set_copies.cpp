@@ -204,9 +204,18 @@ std::string putBackCopy(rt::Console& console, const std::string& folder) {
 
   rt::LockedFileSet current =
       rt::trapped([] { return rt::LockedFileSet(keptFileNames(), rt::LockKind::Exclusive); });
+  // Where the folder holds nothing of a data set yet, there is nothing to keep.
   std::optional<std::string> kept;
-  while (!(kept = writeCopy(console, readSet(current), rt::localMomentNow())))
+  for (;;) {
+    const rt::LocalMoment moment = rt::localMomentNow();
+    const Contents now = readSet(current);
+    if (std::none_of(now.begin(), now.end(), [](const auto& file) { return file.has_value(); })) {
+      kept = "";
+      break;
+    }
+    if ((kept = writeCopy(console, now, moment))) break;
     console.env().sleepFor(kNextSecondWait);
+  }
   try {
     current.replaceAll(copy);
   } catch (const rt::RuntimeError&) {

@@ -45,7 +45,7 @@ CopyContents judgeCopy(const std::string& folder);
 
 // Puts back the copy in `folder` (judged whole first: error 72 naming the
 // file where it is not), having kept a copy of the data set it replaces,
-// whose name it gives.
+// whose name it gives (empty where the folder held none).
 std::string putBackCopy(rt::Console& console, const std::string& folder);
 
 }  // namespace siblings

@@ -135,8 +135,9 @@ void keepCopyOfDataSet(rt::Console& console) {
 }
 
 std::string contentsLine(const CopyContents& contents) {
-  std::string text =
-      contents.memberCount == 0 ? "NO MEMBERS" : "MEMBERS 1 TO " + rt::canonicalNumberText(contents.memberCount);
+  std::string text = contents.memberCount == 0
+                         ? "NO MEMBERS"
+                         : "MEMBERS 1 TO " + rt::canonicalNumberText(contents.memberCount);
   text += " AND JOBS 1 TO " + rt::canonicalNumberText(contents.jobCount);
   return text + (contents.hasHistory ? ", WITH THEIR HISTORY." : ".");
 }
@@ -238,9 +239,13 @@ int putBackWithoutDialogue(rt::Console& console, const std::string& folder) {
     return 1;
   }
   const std::string kept = putBackCopy(console, folder);
-  console.printLine({"THE COPY IN ", folder,
-                     " IS BACK IN PLACE; THE DATA SET IT REPLACED IS KEPT IN ",
-                     rt::absoluteFolder(kept), "."});
+  if (kept.empty()) {
+    console.printLine({"THE COPY IN ", folder, " IS IN PLACE."});
+  } else {
+    console.printLine({"THE COPY IN ", folder,
+                       " IS BACK IN PLACE; THE DATA SET IT REPLACED IS KEPT IN ",
+                       rt::absoluteFolder(kept), "."});
+  }
   return 0;
 }
 

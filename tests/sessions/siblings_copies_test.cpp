@@ -78,6 +78,15 @@ TEST_F(CopiesSession, ACopyKeptThenPutBackAfterChangesGivesBackEveryFileByteForB
                           copies[0].string() + ".\n");
   EXPECT_EQ(filesIn(copies[0]), changed);  // the set it replaced, kept first
 
+  // Put in place in a folder without a data set, it keeps no copy there.
+  fs::create_directory(dir_ / "elsewhere");
+  r = runCommand("cd elsewhere && ../SETUP --restore ../" + name);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.screen, "THE COPY IN ../" + name + " IS IN PLACE.\n");
+  EXPECT_EQ(filesIn(dir_ / "elsewhere"), old);
+  EXPECT_TRUE(copiesIn(dir_ / "elsewhere").empty());
+  fs::remove_all(dir_ / "elsewhere");
+
   // A copy without a history puts back a data set without one.
   fs::remove(copies[1] / "HISTORY.CSV");
   ASSERT_EQ(runCommand("./SETUP --restore " + copies[1].filename().string()).status, 0);
