@@ -16,11 +16,14 @@ std::optional<std::vector<OsFile>> tryLockAll(const std::vector<std::string>& pa
                                               std::string& held) {
   std::vector<OsFile> files;
   for (const std::string& path : paths) {
-    if (!fileExists(path)) {
-      files.emplace_back();
+    OsFile file;
+    try {
+      file = OsFile::openExisting(path, kind == LockKind::Exclusive);
+    } catch (const RuntimeError& e) {
+      if (e.code() != kFileNotFound) throw;
+      files.emplace_back();  // not in the folder (or just removed): no part of the set
       continue;
     }
-    OsFile file = OsFile::openExisting(path, kind == LockKind::Exclusive);
     if (!file.tryLock(kind, 0, 0)) {
       held = path;
       return std::nullopt;  // closing the files releases the locks taken
