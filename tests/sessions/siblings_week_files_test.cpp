@@ -2,8 +2,8 @@
 // spreadsheet, byte for byte, by its dialogue and by `LEDGER --export FOLDER`.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "support/siblings_fixture.h"
@@ -51,9 +51,23 @@ const std::string kWeekCsv =
 
 // The title line that heads every page: the moment, then the page number at
 // column 80.
-const std::regex kTitle(
-    "THE PUBLIC RECORD: THE WEEKLY CALENDAR AS OF "
-    "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} +PAGE [0-9]+");
+bool isTitle(const std::string& line) {
+  const std::string lead = "THE PUBLIC RECORD: THE WEEKLY CALENDAR AS OF ";
+  const std::string moment = "DDDD-DD-DD DD:DD:DD";
+  if (line.size() != 80 || !line.starts_with(lead)) return false;
+  for (size_t i = 0; i < moment.size(); ++i) {
+    const char c = line[lead.size() + i];
+    if (moment[i] == 'D' ? !std::isdigit(static_cast<unsigned char>(c)) : c != moment[i])
+      return false;
+  }
+  const size_t page = line.rfind(" PAGE ");
+  if (page == std::string::npos || page < lead.size() + moment.size()) return false;
+  for (size_t i = lead.size() + moment.size(); i < page; ++i)
+    if (line[i] != ' ') return false;
+  for (size_t i = page + 6; i < line.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(line[i]))) return false;
+  return page + 6 < line.size();
+}
 
 std::vector<std::string> linesOf(const std::string& page) {
   std::vector<std::string> lines;
@@ -100,7 +114,7 @@ class WeekSession : public SiblingSession {
   std::string weekTextAfterTitle(const fs::path& folder) {
     const std::string text = readText(folder / "WEEK.TXT");
     const size_t end = text.find('\n');
-    EXPECT_TRUE(std::regex_match(text.substr(0, end), kTitle)) << text.substr(0, end);
+    EXPECT_TRUE(isTitle(text.substr(0, end))) << text.substr(0, end);
     EXPECT_EQ(end, 80u);
     return text.substr(end + 1);
   }
@@ -202,7 +216,7 @@ TEST_F(WeekSession, PagesHoldSixtyLinesAndADayThatFitsStaysOnOnePage) {
   for (size_t p = 0; p < pages.size(); ++p) {
     const std::vector<std::string> lines = linesOf(pages[p]);
     EXPECT_LE(lines.size(), 60u) << "page " << p + 1;
-    EXPECT_TRUE(std::regex_match(lines.at(0), kTitle)) << lines[0];
+    EXPECT_TRUE(isTitle(lines.at(0))) << lines[0];
     EXPECT_TRUE(lines[0].ends_with("PAGE " + std::to_string(p + 1)));
     for (const std::string& line : lines) {
       EXPECT_LE(line.size(), 80u) << line;
