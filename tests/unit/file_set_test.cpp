@@ -38,8 +38,8 @@ TEST_F(FileSet, ReadsEveryFileOfTheMomentAndNothingForOneThatIsMissing) {
 }
 
 TEST_F(FileSet, OneHeldFileRefusesTheWholeSetAndLeavesNoLockBehind) {
-  for (short held : {F_WRLCK, F_RDLCK}) {
-    HeldLock other(dir_ / "B", held, 4, 1);
+  for (const int held : {F_WRLCK, F_RDLCK}) {
+    HeldLock other(dir_ / "B", static_cast<short>(held), 4, 1);
     ASSERT_TRUE(other.held());
     const rt::LockKind kind = held == F_WRLCK ? rt::LockKind::Shared : rt::LockKind::Exclusive;
     EXPECT_EQ(errorCodeOf([&] { rt::LockedFileSet set(paths(), kind); }), rt::kFileInUse);
