@@ -12,6 +12,7 @@
 // them in this order as it starts and as task 2 opens RECORDS1; the copies of
 // a data set are judged by all of them before one is put back.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,12 +20,19 @@
 
 namespace df {
 
-// Once DATA4, JOBS2 and COUNTER5 are open, from their record counts.
-std::optional<std::string> damageInRecordCounts(float calendarRecords, float jobRecords,
-                                                float countRecords);
+// What a check asks of a record file: whether it holds at least this many
+// whole records (RecordFile::holdsRecords, or a copy's length).
+using HoldsRecords = std::function<bool(float count)>;
+
+// Once DATA4, JOBS2 and COUNTER5 are open.
+std::optional<std::string> damageInRecordCounts(const HoldsRecords& calendar,
+                                                const HoldsRecords& jobs,
+                                                const HoldsRecords& counts);
 // Once the roster counts are read.
-std::optional<std::string> damageInRosterCounts(const RosterCounts& counts, float jobRecords);
+std::optional<std::string> damageInRosterCounts(const RosterCounts& counts,
+                                                const HoldsRecords& jobs);
 // Once RECORDS1 is open.
-std::optional<std::string> damageInMemberCount(const RosterCounts& counts, float memberRecords);
+std::optional<std::string> damageInMemberCount(const RosterCounts& counts,
+                                               const HoldsRecords& members);
 
 }  // namespace df

@@ -69,6 +69,10 @@ class RecordFile {
   }
   // The number of whole records the file holds at this moment.
   float recordCount();
+  // True when the file holds at least `count` whole records. Records are never
+  // taken away from an open file, so the count seen at open answers without
+  // asking the system whenever it is enough.
+  bool holdsRecords(float count);
 
   float getInt(int field) const;
   void setInt(int field, float value);
@@ -95,6 +99,7 @@ class RecordFile {
   rt::OsFile file_;
   FieldLayout layout_{};
   Bytes buffer_;
+  float recordsAtOpen_ = 0;
 };
 
 }  // namespace df

@@ -4,6 +4,8 @@
 
 namespace rt {
 
+// The two tables below keep one case a line, as tables read best.
+// clang-format off
 const char* errorText(int code) {
   switch (code) {
     case kIllegalFunctionCall:
@@ -34,12 +36,15 @@ const char* errorText(int code) {
       return "FILE IN USE";
     case kDamagedFile:
       return "DAMAGED FILE";
+    case kNoRecordLocks:
+      return "NO RECORD LOCKS ON THIS FILE SYSTEM";
     case kPathFileAccessError:
       return "PATH/FILE ACCESS ERROR";
     default:
       return "UNPRINTABLE ERROR";
   }
 }
+// clang-format on
 
 static std::string describe(int code, const std::string& file) {
   std::string text = std::string(errorText(code)) + " (ERROR " + std::to_string(code) + ")";
@@ -50,6 +55,7 @@ static std::string describe(int code, const std::string& file) {
 RuntimeError::RuntimeError(int code, std::string file)
     : std::runtime_error(describe(code, file)), code_(code), file_(std::move(file)) {}
 
+// clang-format off
 int codeForErrno(int err) {
   switch (err) {
     case ENOENT:
@@ -77,10 +83,13 @@ int codeForErrno(int err) {
       return kBadFileName;
     case EEXIST:
       return kFileAlreadyExists;
+    case ENOLCK:
+      return kNoRecordLocks;
     default:
       return kDeviceIoError;
   }
 }
+// clang-format on
 
 void throwErrno(int err, const std::string& file) {
   throw RuntimeError(codeForErrno(err), file);

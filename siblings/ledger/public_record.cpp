@@ -92,15 +92,16 @@ std::string PublicRecord::slotLine(const SlotEntry& entry) {
   std::string person = "NOBODY";
   // The person number stands right-aligned under PERSON, the name under NAME.
   if (entry.person != df::kNone)
-    person = rightAligned(rt::canonicalNumberText(entry.person), 6) + " " + entry.name.value_or("(UNKNOWN)");
+    person = rightAligned(rt::canonicalNumberText(entry.person), 6) + " " +
+             entry.name.value_or("(UNKNOWN)");
   std::string once;
   if (entry.once)
     once = "ONCE";
   else if (entry.frequency != df::kNone)
     once = rt::canonicalNumberText(entry.frequency);
   return listLine(rt::canonicalNumberText(entry.slot), rt::canonicalNumberText(entry.job),
-                  entry.description.value_or(kNotOnTheJobRoster), rt::canonicalNumberText(entry.value), person,
-                  once);
+                  entry.description.value_or(kNotOnTheJobRoster),
+                  rt::canonicalNumberText(entry.value), person, once);
 }
 
 std::string PublicRecord::listHeading() {

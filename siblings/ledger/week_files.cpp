@@ -1,12 +1,13 @@
 #include "siblings/ledger/week_files.h"
 
 #include "datafiles/csv.h"
+#include "datafiles/data_files.h"
 #include "datafiles/day_totals.h"
 #include "datafiles/days.h"
 #include "datafiles/slot_record.h"
-#include "runtime/number_form.h"
 #include "runtime/error_trap.h"
 #include "runtime/file_set.h"
+#include "runtime/number_form.h"
 #include "runtime/os_file.h"
 #include "runtime/runtime_error.h"
 #include "runtime/wall_clock.h"
@@ -89,8 +90,9 @@ WeekFiles composeWeek(PublicRecord& record, const std::string& moment) {
   for (int day = 1; day <= df::kDayCount; ++day) {
     const float d = static_cast<float>(day);
     DayBlock block;
-    block.heading = {std::string(dayName(day)) + ", SLOTS " + rt::canonicalNumberText(df::firstSlot(d)) +
-                         " TO " + rt::canonicalNumberText(df::lastSlot(d)),
+    block.heading = {std::string(dayName(day)) + ", SLOTS " +
+                         rt::canonicalNumberText(df::firstSlot(d)) + " TO " +
+                         rt::canonicalNumberText(df::lastSlot(d)),
                      PublicRecord::listHeading()};
     const SlotRange list = record.listOf(day);
     if (list.empty()) block.body.push_back("   NO JOBS ON THIS DAY YET.");
@@ -98,12 +100,14 @@ WeekFiles composeWeek(PublicRecord& record, const std::string& moment) {
       const SlotEntry entry = record.entryOf(slot);
       block.body.push_back(PublicRecord::slotLine(entry));
       files.csv +=
-          df::csvRecord({rt::canonicalNumberText(d), dayName(day), rt::canonicalNumberText(entry.slot), rt::canonicalNumberText(entry.job),
+          df::csvRecord({rt::canonicalNumberText(d), dayName(day),
+                         rt::canonicalNumberText(entry.slot), rt::canonicalNumberText(entry.job),
                          entry.description.value_or(""), rt::canonicalNumberText(entry.value),
                          entry.person == df::kNone ? "" : rt::canonicalNumberText(entry.person),
                          entry.name.value_or(""), entry.once ? "YES" : "NO"});
     }
-    block.body.push_back("DAY TOTAL: " + rt::canonicalNumberText(record.totals().dayTotal(day - 1)));
+    block.body.push_back("DAY TOTAL: " +
+                         rt::canonicalNumberText(record.totals().dayTotal(day - 1)));
     pages.add(block);
   }
   files.text = pages.finish();
@@ -115,7 +119,7 @@ std::vector<std::string> writeWeekFiles(const std::string& folder) {
   {
     // Writers wait while the files are read, so every file is of one moment.
     rt::LockedFileSet snapshot =
-        rt::trapped([] { return rt::LockedFileSet(dataFileNames(), rt::LockKind::Shared); });
+        rt::trapped([] { return rt::LockedFileSet(df::dataFileNames(), rt::LockKind::Shared); });
     PublicRecord record;
     files = composeWeek(record, rt::momentText(rt::localMomentNow()));
     record.close();

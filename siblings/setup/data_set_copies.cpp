@@ -119,14 +119,16 @@ std::string problemOf(const Contents& contents, const std::string& folder, CopyC
                                       &df::kRosterCountsFile, &df::kMemberFile};
   for (size_t i = 0; i < 4; ++i)
     if (recordFiles[i].first->size() % recordFiles[i].second != 0) return *recordNames[i] + damaged;
+  auto holds = [](const std::string& content, size_t length) -> df::HoldsRecords {
+    return [&content, length](float count) { return count <= recordsOf(content, length); };
+  };
   std::optional<std::string> file = df::damageInRecordCounts(
-      recordsOf(calendar, df::kSlotRecordLength), recordsOf(jobs, df::kJobRecordLength),
-      recordsOf(counts, df::kRosterCountsRecordLength));
+      holds(calendar, df::kSlotRecordLength), holds(jobs, df::kJobRecordLength),
+      holds(counts, df::kRosterCountsRecordLength));
   if (file) return *file + damaged;
   const df::RosterCounts rosterCounts{countAt(counts, 0), countAt(counts, 2)};
-  file = df::damageInRosterCounts(rosterCounts, recordsOf(jobs, df::kJobRecordLength));
-  if (!file)
-    file = df::damageInMemberCount(rosterCounts, recordsOf(members, df::kMemberRecordLength));
+  file = df::damageInRosterCounts(rosterCounts, holds(jobs, df::kJobRecordLength));
+  if (!file) file = df::damageInMemberCount(rosterCounts, holds(members, df::kMemberRecordLength));
   if (file) return *file + damaged;
 
   df::NumberFile totalsFile;

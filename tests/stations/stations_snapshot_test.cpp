@@ -164,9 +164,9 @@ TEST_F(Snapshots, CopiesAndExportsAreOneMomentWhileStationsWrite) {
   ASSERT_FALSE(between.empty());
   EXPECT_EQ(recordsIn(between.back() / "RECORDS1", 131),
             static_cast<size_t>(kMembers + sessions / 2));
-  report(name, std::to_string(meanwhile.size()) + " copies and " + std::to_string(exports) +
-                   " exports while stations wrote, " + std::to_string(between.size()) +
-                   " copies between PLANNER runs");
+  reportFigures(name, std::to_string(meanwhile.size()) + " copies and " + std::to_string(exports) +
+                          " exports while stations wrote, " + std::to_string(between.size()) +
+                          " copies between PLANNER runs");
 }
 
 // Two stations adding a member at once, both held up at the member file: each
