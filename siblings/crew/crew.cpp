@@ -59,7 +59,8 @@ void addMember(rt::Console& console) {
   if (full) {
     console.printLine({"NO GOOD - THE ROSTER IS FULL."});
   } else {
-    console.printLine({"THE NEW MEMBER'S IDENTIFICATION NUMBER IS ", rt::canonicalNumberText(number), "."});
+    console.printLine(
+        {"THE NEW MEMBER'S IDENTIFICATION NUMBER IS ", rt::canonicalNumberText(number), "."});
     console.printLine({"TO BE ASSIGNED JOBS, THE NEW MEMBER SIGNS ON (CHOICE 1 AT THE MAIN MENU)"});
     console.printLine({"AND SELECTS A CURRENT JOB."});
   }
@@ -82,8 +83,8 @@ void changeName(rt::Console& console) {
         console, "WHOSE NAME DO YOU WISH TO CHANGE (PERSON NUMBER, 0 TO QUIT)", 0, memberCount);
     if (person == 0) return;
     members.readRecord(person);
-    console.printLine(
-        {"MEMBER ", rt::canonicalNumberText(person), " IS NOW CALLED ", memberNameOfRecordRead(members), "."});
+    console.printLine({"MEMBER ", rt::canonicalNumberText(person), " IS NOW CALLED ",
+                       memberNameOfRecordRead(members), "."});
     const std::string name =
         askFieldText(console, "WHAT IS THE NEW NAME (RETURN ALONE TO KEEP IT)", kNameWidth);
     console.printLine();

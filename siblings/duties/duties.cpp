@@ -61,7 +61,8 @@ void addJob(rt::Console& console) {
   if (full) {
     console.printLine({"NO GOOD - THE ROSTER IS FULL."});
   } else {
-    console.printLine({"THE NEW JOB'S IDENTIFICATION NUMBER IS ", rt::canonicalNumberText(number), "."});
+    console.printLine(
+        {"THE NEW JOB'S IDENTIFICATION NUMBER IS ", rt::canonicalNumberText(number), "."});
   }
   console.printLine();
   console.acknowledge(kPressReturn);
@@ -91,7 +92,8 @@ void changeJob(rt::Console& console) {
     const float number = askJobToChange(console, jobCount);
     if (number == 0) return;
     const df::JobRecord job = df::readJob(jobs, number);
-    console.printLine({"JOB ", rt::canonicalNumberText(number), ": ", withoutTrailingBlanks(job.description)});
+    console.printLine(
+        {"JOB ", rt::canonicalNumberText(number), ": ", withoutTrailingBlanks(job.description)});
     console.printLine({"ITS VALUE: ", rt::canonicalNumberText(job.value)});
     console.printLine();
     const std::string description = askFieldText(
