@@ -46,7 +46,7 @@ TEST_F(StationsAtOnce, EveryRunFinishesAndNothingIsLostOrTorn) {
   EXPECT_GT(run.waits, 0u) << "no run met a lock";
   report(name, figuresOf(run, plan.size()));
 
-  expectEachRunAsAlone(plan, run, reference.path());
+  expectEachRunAsAlone(plan, run, reference.path(), reference.path());
   for (const auto& [file, length] : dataFileLayout())
     EXPECT_EQ(this->file(file), readText(reference / file)) << file;
   EXPECT_EQ(folderFault(dir_.path()), "");

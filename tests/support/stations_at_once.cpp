@@ -12,13 +12,11 @@ using namespace testing_support;
 
 namespace stations {
 
-namespace {
 std::string withoutWaits(std::string screen) {
   for (const std::string wait : {"please wait\n", "PLEASE WAIT\n"})
     for (size_t at; (at = screen.find(wait)) != std::string::npos;) screen.erase(at, wait.size());
   return screen;
 }
-}  // namespace
 
 StationsRun runAtOnce(const std::vector<Station>& plan, const fs::path& programs,
                       const fs::path& lockedFolder, std::uint32_t lockerSeed, double lockerSeconds,
@@ -58,12 +56,12 @@ std::string figuresOf(const StationsRun& run, size_t stations) {
 }
 
 void expectEachRunAsAlone(const std::vector<Station>& plan, const StationsRun& run,
-                          const fs::path& reference) {
+                          const fs::path& programs, const fs::path& reference) {
   EXPECT_EQ(run.locker.faults, "");
   for (size_t s = 0; s < plan.size(); ++s) {
     for (size_t n = 0; n < plan[s].sessions.size(); ++n) {
       const Session& session = plan[s].sessions[n];
-      const SessionResult alone = runSession(reference / session.program, reference, session.input);
+      const SessionResult alone = runSession(programs / session.program, reference, session.input);
       const SessionResult& atOnce = run.results[s][n];
       ASSERT_EQ(alone.status, 0) << "station " << s << " run " << n << ": " << alone.errors
                                  << session.input << alone.screen;

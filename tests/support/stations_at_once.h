@@ -38,10 +38,14 @@ StationsRun runAtOnce(const std::vector<Station>& plan, const std::filesystem::p
 // The figures of a run, one line for the record.
 std::string figuresOf(const StationsRun& run, size_t stations);
 
-// Replays the sessions one after another, alone, in `reference` (the programs
-// and the data set as they were before the run) and expects every run of
-// `run` to have ended as its replay did.
+// Replays the sessions one after another, alone, with the programs of
+// `programs` in `reference` (the data set as it was before the run), and
+// expects every run of `run` to have ended as its replay did.
 void expectEachRunAsAlone(const std::vector<Station>& plan, const StationsRun& run,
+                          const std::filesystem::path& programs,
                           const std::filesystem::path& reference);
+
+// A screen without the lines that say a station waited.
+std::string withoutWaits(std::string screen);
 
 }  // namespace stations

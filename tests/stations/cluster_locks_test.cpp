@@ -1,0 +1,253 @@
+// What the stations rely on from a shared folder, probed across two mounts of
+// one cluster volume: a lock taken through one mount, of either kind, refuses
+// what it must through the other, on exactly its bytes, and is gone soon after
+// it is let go in any way; a DATA3 saved through one mount is the DATA3 the
+// other opens next; a record written through one mount under a lock is what
+// the other reads under its lock, with its file kept open.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "runtime/os_file.h"
+#include "support/cluster_folders.h"
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+enum class LetGo { Unlock, Close, Exit, Kill };
+
+// A process of another machine: takes a lock through one mount and holds it
+// until it is told how to let it go.
+class Holder {
+ public:
+  Holder(const fs::path& file, int command, short type, off_t start, off_t length) {
+    int ready[2], order[2];
+    if (pipe(ready) != 0 || pipe(order) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(order[1]);
+      const int fd = open(file.c_str(), O_RDWR);
+      struct flock lock {};
+      lock.l_type = type;
+      lock.l_whence = SEEK_SET;
+      lock.l_start = start;
+      lock.l_len = length;
+      if (fd < 0 || fcntl(fd, command, &lock) != 0 || write(ready[1], "L", 1) != 1) _exit(1);
+      char how = 0;
+      if (read(order[0], &how, 1) != 1 || how == 'e') _exit(0);
+      if (how == 'u') {
+        lock.l_type = F_UNLCK;
+        if (fcntl(fd, command, &lock) != 0) _exit(1);
+      } else {
+        close(fd);
+      }
+      if (write(ready[1], "D", 1) != 1) _exit(1);
+      for (;;) pause();  // alive, so that only the unlock or the close let go
+    }
+    close(ready[1]);
+    close(order[0]);
+    ready_ = ready[0];
+    order_ = order[1];
+    char c = 0;
+    held_ = read(ready_, &c, 1) == 1 && c == 'L';
+  }
+  ~Holder() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {ready_, order_})
+      if (fd >= 0) close(fd);
+  }
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+  bool held() const { return held_; }
+
+  // True when the holder did as it was told; it lives on after an unlock or
+  // a close.
+  bool letGo(LetGo how) {
+    if (how == LetGo::Kill || how == LetGo::Exit) {
+      if (how == LetGo::Kill) kill(pid_, SIGKILL);
+      const bool told = how == LetGo::Kill || write(order_, "e", 1) == 1;
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+      return told;
+    }
+    char c = 0;
+    return write(order_, how == LetGo::Unlock ? "u" : "c", 1) == 1 && read(ready_, &c, 1) == 1 &&
+           c == 'D' && kill(pid_, 0) == 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int ready_ = -1, order_ = -1;
+  bool held_ = false;
+};
+
+// Whether a lock through `file`'s mount is granted at once; it is let go again.
+bool granted(const fs::path& file, int command, short type, off_t start, off_t length) {
+  const int fd = open(file.c_str(), O_RDWR);
+  if (fd < 0) {
+    ADD_FAILURE() << file << ": " << std::strerror(errno);
+    return false;
+  }
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = start;
+  lock.l_len = length;
+  const bool ok = fcntl(fd, command, &lock) == 0;
+  const int error = errno;
+  close(fd);  // lets go of a lock of either kind
+  if (!ok && error != EAGAIN && error != EACCES)
+    ADD_FAILURE() << "a lock on " << file << " failed: " << std::strerror(error);
+  return ok;
+}
+
+const char* kindName(int command) {
+  return command == F_SETLK ? "classic" : "open-file-description";
+}
+
+class ClusterLocks : public cluster::ClusterStations {};
+
+TEST_F(ClusterLocks, ALockThroughOneMountRefusesWhatItMustThroughTheOther) {
+  int checks = 0;
+  for (int holderKind : {F_SETLK, F_OFD_SETLK})
+    for (short held : {short{F_RDLCK}, short{F_WRLCK}}) {
+      Holder holder(through(0) / "DATA4", holderKind, held, 0, 0);
+      ASSERT_TRUE(holder.held());
+      for (int probeKind : {F_SETLK, F_OFD_SETLK})
+        for (short wanted : {short{F_RDLCK}, short{F_WRLCK}}) {
+          const bool expected = held == F_RDLCK && wanted == F_RDLCK;
+          EXPECT_EQ(granted(through(1) / "DATA4", probeKind, wanted, 0, 0), expected)
+              << kindName(holderKind) << (held == F_RDLCK ? " read" : " write") << " lock, "
+              << kindName(probeKind) << (wanted == F_RDLCK ? " read" : " write") << " wanted";
+          checks += 1;
+        }
+    }
+  stations::report("ClusterLocks", std::to_string(checks) + " lock kinds and types checked");
+}
+
+TEST_F(ClusterLocks, ALockOnARecordRefusesExactlyItsBytes) {
+  struct Case {
+    off_t start, length;
+    bool granted;
+  };
+  // Member 2's record is bytes 131 to 261 of RECORDS1.
+  const Case cases[] = {{0, 131, true},  {262, 131, true}, {131, 131, false},
+                        {130, 2, false}, {261, 2, false},  {200, 1, false},
+                        {0, 0, false},   {393, 0, true},   {0, 130 + 1, true}};
+  for (int holderKind : {F_SETLK, F_OFD_SETLK}) {
+    Holder holder(through(0) / "RECORDS1", holderKind, F_WRLCK, 131, 131);
+    ASSERT_TRUE(holder.held());
+    for (const Case& c : cases)
+      for (int probeKind : {F_SETLK, F_OFD_SETLK})
+        EXPECT_EQ(granted(through(1) / "RECORDS1", probeKind, F_RDLCK, c.start, c.length),
+                  c.granted)
+            << kindName(holderKind) << " lock; " << kindName(probeKind) << " from " << c.start
+            << " for " << c.length;
+  }
+}
+
+TEST_F(ClusterLocks, ALockLetGoInAnyWayIsSoonGoneForTheOtherMount) {
+  double slowest = 0;
+  for (int holderKind : {F_SETLK, F_OFD_SETLK})
+    for (LetGo how : {LetGo::Unlock, LetGo::Close, LetGo::Exit, LetGo::Kill}) {
+      Holder holder(through(0) / "DATA3", holderKind, F_WRLCK, 0, 0);
+      ASSERT_TRUE(holder.held());
+      ASSERT_FALSE(granted(through(1) / "DATA3", F_OFD_SETLK, F_RDLCK, 0, 0));
+      const auto letGoAt = Clock::now();
+      ASSERT_TRUE(holder.letGo(how)) << kindName(holderKind) << " " << static_cast<int>(how);
+      bool free = false;
+      while (!free && Clock::now() - letGoAt < std::chrono::seconds(2)) {
+        free = granted(through(1) / "DATA3", F_OFD_SETLK, F_WRLCK, 0, 0);
+        if (!free) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      const double took = std::chrono::duration<double>(Clock::now() - letGoAt).count();
+      EXPECT_TRUE(free) << kindName(holderKind) << " lock still held after way "
+                        << static_cast<int>(how);
+      EXPECT_LT(took, 0.5);
+      slowest = std::max(slowest, took);
+    }
+  stations::report("ClusterLocks",
+                   "8 locks let go (unlock, close, exit, kill; both kinds), gone for the other "
+                   "mount within " +
+                       std::to_string(slowest) + " s");
+}
+
+TEST_F(ClusterLocks, ADATA3SavedThroughOneMountIsTheOneTheOtherOpensNext) {
+  const int saves = stations::shortOrLong(200, 1000);
+  for (int n = 1; n <= saves; ++n) {
+    const std::string content = "SAVE " + std::to_string(n) + "\r\n";
+    rt::replaceFile((through(0) / "DATA3").string(), [&](const auto&) { return content; });
+    ASSERT_EQ(rt::readWholeFile((through(1) / "DATA3").string()), content) << "save " << n;
+  }
+  stations::report("ClusterLocks", std::to_string(saves) + " saves seen at once");
+}
+
+// A reader through the other mount opens DATA3 over and over while it is
+// saved: every open finds the file, whole, old or new.
+TEST_F(ClusterLocks, ADATA3BeingSavedIsAlwaysThereForTheOtherMount) {
+  const int saves = stations::shortOrLong(200, 1000);
+  rt::replaceFile((through(0) / "DATA3").string(), [](const auto&) { return "SAVE 0\r\n"; });
+  std::atomic<bool> saving = true;
+  std::atomic<long> opened = 0;
+  std::string fault;
+  std::thread reader([&] {
+    while (saving && fault.empty()) {
+      const int fd = open((through(1) / "DATA3").c_str(), O_RDONLY);
+      if (fd < 0) {
+        fault = std::string("open: ") + std::strerror(errno);
+        break;
+      }
+      char text[64] = {};
+      const ssize_t got = pread(fd, text, sizeof text - 1, 0);
+      close(fd);
+      const std::string content(text, got > 0 ? static_cast<size_t>(got) : 0);
+      if (!content.starts_with("SAVE ") || !content.ends_with("\r\n")) fault = "read " + content;
+      opened += 1;
+    }
+  });
+  for (int n = 1; n <= saves && fault.empty(); ++n)
+    rt::replaceFile((through(0) / "DATA3").string(),
+                    [&](const auto&) { return "SAVE " + std::to_string(n) + "\r\n"; });
+  saving = false;
+  reader.join();
+  EXPECT_EQ(fault, "");
+  stations::report("ClusterLocks", std::to_string(saves) + " saves while the other mount opened " +
+                                       std::to_string(opened) + " times");
+}
+
+TEST_F(ClusterLocks, ARecordWrittenUnderALockIsReadFreshThroughTheOtherMount) {
+  const int writes = stations::shortOrLong(200, 1000);
+  rt::OsFile writer = rt::OsFile::openExisting((through(0) / "RECORDS1").string(), true);
+  rt::OsFile reader = rt::OsFile::openExisting((through(1) / "RECORDS1").string(), false);
+  for (int n = 1; n <= writes; ++n) {
+    const off_t at = 131 * (n % stations::kMembers);
+    std::vector<std::uint8_t> record(131), seen(131);
+    for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<std::uint8_t>(n + i);
+    {
+      rt::OperationLock lock(writer, rt::LockKind::Exclusive, at, 131);
+      writer.writeAt(record.data(), record.size(), at);
+    }
+    {
+      rt::OperationLock lock(reader, rt::LockKind::Shared, at, 131);
+      ASSERT_EQ(reader.readAt(seen.data(), seen.size(), at), seen.size());
+    }
+    ASSERT_EQ(seen, record) << "write " << n;
+  }
+  stations::report("ClusterLocks", std::to_string(writes) + " records read fresh");
+}
+
+}  // namespace
