@@ -183,7 +183,7 @@ TEST_F(ClusterLocks, ALockLetGoInAnyWayIsSoonGoneForTheOtherMount) {
   stations::report("ClusterLocks",
                    "8 locks let go (unlock, close, exit, kill; both kinds), gone for the other "
                    "mount within " +
-                       std::to_string(slowest) + " s");
+                       cluster::threeDecimals(slowest) + " s");
 }
 
 TEST_F(ClusterLocks, ADATA3SavedThroughOneMountIsTheOneTheOtherOpensNext) {

@@ -26,12 +26,6 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::string figure(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", value);
-  return text;
-}
-
 class ClusterPrograms : public cluster::ClusterStations {};
 
 TEST_F(ClusterPrograms, APlannerWaitingForALockHeldThroughTheOtherMountGoesOnWhenItIsLetGo) {
@@ -55,9 +49,10 @@ TEST_F(ClusterPrograms, APlannerWaitingForALockHeldThroughTheOtherMountGoesOnWhe
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(r.screen.ends_with(kStartedStart)) << r.screen;
   }
-  report("ClusterPrograms", std::to_string(waits) + " waits ended, " + figure(sum / waits) +
-                                " s after the lock was let go on average, " + figure(slowest) +
-                                " s at most");
+  report("ClusterPrograms", std::to_string(waits) + " waits ended, " +
+                                cluster::threeDecimals(sum / waits) +
+                                " s after the lock was let go on average, " +
+                                cluster::threeDecimals(slowest) + " s at most");
 }
 
 // The replies of task 1 after the day question: `day` with a few jobs, then
@@ -74,7 +69,8 @@ TEST_F(ClusterPrograms, RunsArrangingDifferentDaysFromBothMountsAtOnceKeepBothDa
   const int rounds = shortOrLong(20, 100);
   TempDir alone;
   size_t compared = 0;
-  for (int round = 0; round < rounds; ++round) {
+  int round = 0;
+  for (; round < rounds && !HasFailure(); ++round) {
     cluster::copyDataSet(dir_.path(), through(0));
     cluster::copyDataSet(dir_.path(), alone.path());
     const int dayA = pick(random, 1, 8);
@@ -96,9 +92,8 @@ TEST_F(ClusterPrograms, RunsArrangingDifferentDaysFromBothMountsAtOnceKeepBothDa
       EXPECT_EQ(withoutWaits(atOnce.screen), single.screen) << "round " << round;
     }
     compared += expectDataAsIn(alone.path());
-    if (HasFailure()) break;
   }
-  report("ClusterPrograms", std::to_string(rounds) + " rounds of two runs, both days kept; " +
+  report("ClusterPrograms", std::to_string(round) + " rounds of two runs, both days kept; " +
                                 std::to_string(compared) + " bytes compared");
 }
 
@@ -130,7 +125,8 @@ TEST_F(ClusterPrograms, StationsAtOnceAcrossBothMountsEndAsOneAfterAnother) {
   const int rounds = shortOrLong(4, 20);
   TempDir alone;
   size_t compared = 0, runs = 0, waits = 0;
-  for (int round = 0; round < rounds; ++round) {
+  int round = 0;
+  for (; round < rounds && !HasFailure(); ++round) {
     cluster::copyDataSet(dir_.path(), through(0));
     cluster::copyDataSet(dir_.path(), alone.path());
     const std::vector<Station> plan =
@@ -144,10 +140,9 @@ TEST_F(ClusterPrograms, StationsAtOnceAcrossBothMountsEndAsOneAfterAnother) {
     for (int mount : {0, 1}) EXPECT_EQ(folderFault(through(mount)), "");
     runs += run.runs;
     waits += run.waits;
-    if (HasFailure()) break;
   }
   EXPECT_GT(waits, 0u) << "no run met a lock";
-  report("ClusterPrograms", std::to_string(rounds) + " rounds, " + std::to_string(runs) +
+  report("ClusterPrograms", std::to_string(round) + " rounds, " + std::to_string(runs) +
                                 " runs at once, each as alone; " + std::to_string(compared) +
                                 " bytes compared");
 }
@@ -199,9 +194,10 @@ TEST_F(ClusterPrograms, TheSampleMadeThroughOneMountServesBothAndTaskOneRunsOnIt
     }
   report("ClusterPrograms", "sample made and " + std::to_string(runs) + " task-1 runs, " +
                                 std::to_string(compared) + " bytes compared; a run took " +
-                                figure(seconds[0] / runs) + " s on the cluster, " +
-                                figure(seconds[1] / runs) + " s on a local disk (" +
-                                figure(seconds[0] / seconds[1]) + " times as long)");
+                                cluster::threeDecimals(seconds[0] / runs) + " s on the cluster, " +
+                                cluster::threeDecimals(seconds[1] / runs) + " s on a local disk (" +
+                                cluster::threeDecimals(seconds[0] / seconds[1]) +
+                                " times as long)");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -40,6 +41,12 @@ void ClusterStations::SetUp() {
   for (const char* name : {"DUTIES", "SETUP"}) fs::copy_file(binDir() / name, dir_ / name);
   shared_ = std::make_unique<SharedFolder>(a, b);
   copyDataSet(dir_.path(), through(0));
+}
+
+std::string threeDecimals(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
 }
 
 void copyDataSet(const fs::path& from, const fs::path& to) {

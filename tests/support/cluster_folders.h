@@ -45,6 +45,8 @@ class ClusterStations : public stations::StationsFolder {
 
 // The five data files and PLANNER.CFG.
 const std::array<std::string, 6>& dataSetFiles();
+// A figure of the record, in seconds or times: "0.125".
+std::string threeDecimals(double value);
 // Copies them from one folder into another.
 void copyDataSet(const std::filesystem::path& from, const std::filesystem::path& to);
 
