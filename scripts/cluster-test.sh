@@ -56,6 +56,7 @@ namespace=jobshare-cluster-$$
 volume=jobshare$$
 glusterd_up=0
 set_up=0
+tests_pid=
 
 in_namespace() { nsenter --net="/run/netns/$namespace" "$@"; }
 cli() {
@@ -78,6 +79,10 @@ stop_pid_file() {
 cleanup() {
   local status=$?
   trap - EXIT INT TERM HUP
+  if [ -n "$tests_pid" ]; then
+    kill -KILL -- "-$tests_pid" 2>/dev/null
+    wait "$tests_pid" 2>/dev/null
+  fi
   if [ "$status" -ne 0 ] && [ "$set_up" -eq 0 ] && [ -d "$work/log" ]; then
     echo "--- the last lines of the GlusterFS logs ---" >&2
     for log in "$work"/log/*.log "$work"/log/bricks/*.log; do
@@ -175,8 +180,13 @@ export JOBSHARE_CLUSTER_A="$work/a" JOBSHARE_CLUSTER_B="$work/b"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 started=$SECONDS
-"$build/bin/unit_tests" --gtest_filter='Cluster*' --gtest_color=no >"$work/tests.out" 2>&1
+# In a process group of its own, so that a signal to this script ends the
+# tests and every program they started before the mounts go.
+setsid "$build/bin/unit_tests" --gtest_filter='Cluster*' --gtest_color=no >"$work/tests.out" 2>&1 &
+tests_pid=$!
+wait "$tests_pid"
 tests_status=$?
+tests_pid=
 cat "$work/tests.out"
 echo
 echo "cluster test figures ($((SECONDS - started)) s):"
