@@ -5,8 +5,6 @@
 // other opens next; a record written through one mount under a lock is what
 // the other reads under its lock, with its file kept open.
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +15,7 @@
 
 #include "runtime/os_file.h"
 #include "support/cluster_folders.h"
+#include "support/other_stations.h"
 
 namespace fs = std::filesystem;
 using namespace testing_support;
@@ -24,76 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-enum class LetGo { Unlock, Close, Exit, Kill };
-
-// A process of another machine: takes a lock through one mount and holds it
-// until it is told how to let it go.
-class Holder {
- public:
-  Holder(const fs::path& file, int command, short type, off_t start, off_t length) {
-    int ready[2], order[2];
-    if (pipe(ready) != 0 || pipe(order) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(order[1]);
-      const int fd = open(file.c_str(), O_RDWR);
-      struct flock lock {};
-      lock.l_type = type;
-      lock.l_whence = SEEK_SET;
-      lock.l_start = start;
-      lock.l_len = length;
-      if (fd < 0 || fcntl(fd, command, &lock) != 0 || write(ready[1], "L", 1) != 1) _exit(1);
-      char how = 0;
-      if (read(order[0], &how, 1) != 1 || how == 'e') _exit(0);
-      if (how == 'u') {
-        lock.l_type = F_UNLCK;
-        if (fcntl(fd, command, &lock) != 0) _exit(1);
-      } else {
-        close(fd);
-      }
-      if (write(ready[1], "D", 1) != 1) _exit(1);
-      for (;;) pause();  // alive, so that only the unlock or the close let go
-    }
-    close(ready[1]);
-    close(order[0]);
-    ready_ = ready[0];
-    order_ = order[1];
-    char c = 0;
-    held_ = read(ready_, &c, 1) == 1 && c == 'L';
-  }
-  ~Holder() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    for (int fd : {ready_, order_})
-      if (fd >= 0) close(fd);
-  }
-  Holder(const Holder&) = delete;
-  Holder& operator=(const Holder&) = delete;
-  bool held() const { return held_; }
-
-  // True when the holder did as it was told; it lives on after an unlock or
-  // a close.
-  bool letGo(LetGo how) {
-    if (how == LetGo::Kill || how == LetGo::Exit) {
-      if (how == LetGo::Kill) kill(pid_, SIGKILL);
-      const bool told = how == LetGo::Kill || write(order_, "e", 1) == 1;
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-      return told;
-    }
-    char c = 0;
-    return write(order_, how == LetGo::Unlock ? "u" : "c", 1) == 1 && read(ready_, &c, 1) == 1 &&
-           c == 'D' && kill(pid_, 0) == 0;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int ready_ = -1, order_ = -1;
-  bool held_ = false;
-};
+using LetGo = stations::HeldLock::LetGo;
 
 // Whether a lock through `file`'s mount is granted at once; it is let go again.
 bool granted(const fs::path& file, int command, short type, off_t start, off_t length) {
@@ -125,7 +55,7 @@ TEST_F(ClusterLocks, ALockThroughOneMountRefusesWhatItMustThroughTheOther) {
   int checks = 0;
   for (int holderKind : {F_SETLK, F_OFD_SETLK})
     for (short held : {short{F_RDLCK}, short{F_WRLCK}}) {
-      Holder holder(through(0) / "DATA4", holderKind, held, 0, 0);
+      stations::HeldLock holder(through(0) / "DATA4", held, 0, 0, holderKind);
       ASSERT_TRUE(holder.held());
       for (int probeKind : {F_SETLK, F_OFD_SETLK})
         for (short wanted : {short{F_RDLCK}, short{F_WRLCK}}) {
@@ -149,7 +79,7 @@ TEST_F(ClusterLocks, ALockOnARecordRefusesExactlyItsBytes) {
                         {130, 2, false}, {261, 2, false},  {200, 1, false},
                         {0, 0, false},   {393, 0, true},   {0, 130 + 1, true}};
   for (int holderKind : {F_SETLK, F_OFD_SETLK}) {
-    Holder holder(through(0) / "RECORDS1", holderKind, F_WRLCK, 131, 131);
+    stations::HeldLock holder(through(0) / "RECORDS1", F_WRLCK, 131, 131, holderKind);
     ASSERT_TRUE(holder.held());
     for (const Case& c : cases)
       for (int probeKind : {F_SETLK, F_OFD_SETLK})
@@ -164,7 +94,7 @@ TEST_F(ClusterLocks, ALockLetGoInAnyWayIsSoonGoneForTheOtherMount) {
   double slowest = 0;
   for (int holderKind : {F_SETLK, F_OFD_SETLK})
     for (LetGo how : {LetGo::Unlock, LetGo::Close, LetGo::Exit, LetGo::Kill}) {
-      Holder holder(through(0) / "DATA3", holderKind, F_WRLCK, 0, 0);
+      stations::HeldLock holder(through(0) / "DATA3", F_WRLCK, 0, 0, holderKind);
       ASSERT_TRUE(holder.held());
       ASSERT_FALSE(granted(through(1) / "DATA3", F_OFD_SETLK, F_RDLCK, 0, 0));
       const auto letGoAt = Clock::now();
