@@ -97,29 +97,6 @@ TEST_F(ClusterPrograms, RunsArrangingDifferentDaysFromBothMountsAtOnceKeepBothDa
                                 std::to_string(compared) + " bytes compared");
 }
 
-// Each station owns its days and members, as in the stations test on one
-// folder; half of them work through each mount, and the rosters are added to
-// through both in turn (one adding station: two at once lose additions, which
-// the stand-ins are yet to mend).
-std::vector<Station> acrossBothMounts(std::mt19937& random, int sessionsEach, const fs::path& a,
-                                      const fs::path& b) {
-  std::vector<Station> stations{{{a}, {}}, {{b}, {}}, {{a}, {}},   {{b}, {}},
-                                {{a}, {}}, {{b}, {}}, {{a, b}, {}}};
-  AssigningStation friday{5, {1, 2, 3}, 400, {}}, saturday{6, {4, 5}, 500, {}};
-  for (int n = 0; n < sessionsEach; ++n) {
-    stations[0].sessions.push_back(arrangeDays(random, {1, 2}));
-    stations[1].sessions.push_back(arrangeDays(random, {3, 4, 7}));
-    stations[2].sessions.push_back(assignJobs(random, friday));
-    stations[3].sessions.push_back(assignJobs(random, saturday));
-    stations[4].sessions.push_back(signOn(random, {6, 7}));
-    stations[5].sessions.push_back(signOn(random, {8}));
-    // CREW through A, DUTIES through B, DUTIES through A, CREW through B, ...
-    const bool crew = n % 4 == 0 || n % 4 == 3;
-    stations[6].sessions.push_back(crew ? addMember(n + 1) : addJob(n + 1));
-  }
-  return stations;
-}
-
 TEST_F(ClusterPrograms, StationsAtOnceAcrossBothMountsEndAsOneAfterAnother) {
   std::mt19937 random(seedOf("ClusterPrograms.AtOnce"));
   const int rounds = shortOrLong(4, 20);
@@ -130,7 +107,7 @@ TEST_F(ClusterPrograms, StationsAtOnceAcrossBothMountsEndAsOneAfterAnother) {
     cluster::copyDataSet(dir_.path(), through(0));
     cluster::copyDataSet(dir_.path(), alone.path());
     const std::vector<Station> plan =
-        acrossBothMounts(random, shortOrLong(6, 8), through(0), through(1));
+        stationsOnTwoFolders(random, shortOrLong(6, 8), through(0), through(1));
     const StationsRun run = runAtOnce(plan, dir_.path(), through(round % 2),
                                       static_cast<std::uint32_t>(random()), 60, 120);
     report("ClusterPrograms",

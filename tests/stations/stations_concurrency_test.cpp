@@ -1,5 +1,5 @@
 // Several stations on one data folder at once: PLANNER runs arranging days and
-// assigning members, SIGNON and CREW, while another process holds locks on
+// assigning members, SIGNON, CREW and DUTIES, while another process holds locks on
 // records and whole files at random moments. Each station owns its days and
 // members, so whatever the order of their operations, the folder must end as
 // the same sessions leave it when they run one after another: nothing lost,
@@ -14,26 +14,13 @@ using namespace stations;
 
 namespace {
 
-std::vector<Station> makeStations(std::mt19937& random, int sessionsEach, const fs::path& folder) {
-  std::vector<Station> stations(6, Station{{folder}, {}});
-  AssigningStation friday{5, {1, 2, 3}, 400, {}}, saturday{6, {4, 5}, 500, {}};
-  for (int n = 0; n < sessionsEach; ++n) {
-    stations[0].sessions.push_back(arrangeDays(random, {1, 2}));
-    stations[1].sessions.push_back(arrangeDays(random, {3, 4, 7}));
-    stations[2].sessions.push_back(assignJobs(random, friday));
-    stations[3].sessions.push_back(assignJobs(random, saturday));
-    stations[4].sessions.push_back(signOn(random, {6, 7, 8}));
-    stations[5].sessions.push_back(addMember(n + 1));
-  }
-  return stations;
-}
-
 class StationsAtOnce : public stations::StationsFolder {};
 
 TEST_F(StationsAtOnce, EveryRunFinishesAndNothingIsLostOrTorn) {
   const std::string name = "StationsAtOnce";
   std::mt19937 random(seedOf(name));
-  const std::vector<Station> plan = makeStations(random, shortOrLong(6, 25), dir_.path());
+  const std::vector<Station> plan =
+      stationsOnTwoFolders(random, shortOrLong(6, 25), dir_.path(), dir_.path());
 
   // The same sessions one after another, in a folder of their own.
   TempDir reference;

@@ -38,7 +38,7 @@ void ClusterStations::SetUp() {
     GTEST_SKIP() << "JOBSHARE_CLUSTER_A and JOBSHARE_CLUSTER_B name no mounts: "
                     "scripts/cluster-test.sh runs these tests";
   StationsFolder::SetUp();
-  for (const char* name : {"DUTIES", "SETUP"}) fs::copy_file(binDir() / name, dir_ / name);
+  fs::copy_file(binDir() / "SETUP", dir_ / "SETUP");
   shared_ = std::make_unique<SharedFolder>(a, b);
   copyDataSet(dir_.path(), through(0));
 }

@@ -30,8 +30,8 @@ class SharedFolder {
 
 // The stations data set with the programs in a local folder (dir_, as
 // StationsFolder makes it: one machine's copy of the programs), its data files
-// copied into a shared folder. Skipped where the mounts are not named. DUTIES
-// and SETUP stand beside the other programs.
+// copied into a shared folder. Skipped where the mounts are not named. SETUP
+// stands beside the other programs.
 class ClusterStations : public stations::StationsFolder {
  protected:
   void SetUp() override;

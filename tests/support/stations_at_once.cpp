@@ -18,6 +18,25 @@ std::string withoutWaits(std::string screen) {
   return screen;
 }
 
+std::vector<Station> stationsOnTwoFolders(std::mt19937& random, int sessionsEach, const fs::path& a,
+                                          const fs::path& b) {
+  std::vector<Station> stations{{{a}, {}}, {{b}, {}}, {{a}, {}},   {{b}, {}},
+                                {{a}, {}}, {{b}, {}}, {{a, b}, {}}};
+  AssigningStation friday{5, {1, 2, 3}, 400, {}}, saturday{6, {4, 5}, 500, {}};
+  for (int n = 0; n < sessionsEach; ++n) {
+    stations[0].sessions.push_back(arrangeDays(random, {1, 2}));
+    stations[1].sessions.push_back(arrangeDays(random, {3, 4, 7}));
+    stations[2].sessions.push_back(assignJobs(random, friday));
+    stations[3].sessions.push_back(assignJobs(random, saturday));
+    stations[4].sessions.push_back(signOn(random, {6, 7}));
+    stations[5].sessions.push_back(signOn(random, {8}));
+    // CREW in a, DUTIES in b, DUTIES in a, CREW in b, and so on.
+    const bool crew = n % 4 == 0 || n % 4 == 3;
+    stations[6].sessions.push_back(crew ? addMember(n + 1) : addJob(n + 1));
+  }
+  return stations;
+}
+
 StationsRun runAtOnce(const std::vector<Station>& plan, const fs::path& programs,
                       const fs::path& lockedFolder, std::uint32_t lockerSeed, double lockerSeconds,
                       double sessionTimeout) {
