@@ -15,7 +15,7 @@
 
 #include "runtime/os_file.h"
 #include "support/cluster_folders.h"
-#include "support/other_stations.h"
+#include "support/held_lock.h"
 
 namespace fs = std::filesystem;
 using namespace testing_support;
@@ -23,46 +23,43 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-using LetGo = stations::HeldLock::LetGo;
+using LetGo = HeldLock::LetGo;
 
 // Whether a lock through `file`'s mount is granted at once; it is let go again.
-bool granted(const fs::path& file, int command, short type, off_t start, off_t length) {
+bool granted(const fs::path& file, LockStyle style, short type, off_t start, off_t length) {
   const int fd = open(file.c_str(), O_RDWR);
   if (fd < 0) {
     ADD_FAILURE() << file << ": " << std::strerror(errno);
     return false;
   }
-  struct flock lock {};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = start;
-  lock.l_len = length;
-  const bool ok = fcntl(fd, command, &lock) == 0;
+  const bool ok = takeLock(fd, style, type, start, length);
   const int error = errno;
-  close(fd);  // lets go of a lock of either kind
+  close(fd);  // lets go of a lock of either style
   if (!ok && error != EAGAIN && error != EACCES)
     ADD_FAILURE() << "a lock on " << file << " failed: " << std::strerror(error);
   return ok;
 }
 
-const char* kindName(int command) {
-  return command == F_SETLK ? "classic" : "open-file-description";
+constexpr LockStyle kStyles[] = {LockStyle::Classic, LockStyle::OpenFileDescription};
+
+const char* styleName(LockStyle style) {
+  return style == LockStyle::Classic ? "classic" : "open-file-description";
 }
 
 class ClusterLocks : public cluster::ClusterStations {};
 
 TEST_F(ClusterLocks, ALockThroughOneMountRefusesWhatItMustThroughTheOther) {
   int checks = 0;
-  for (int holderKind : {F_SETLK, F_OFD_SETLK})
+  for (LockStyle holderKind : kStyles)
     for (short held : {short{F_RDLCK}, short{F_WRLCK}}) {
-      stations::HeldLock holder(through(0) / "DATA4", held, 0, 0, holderKind);
+      HeldLock holder(through(0) / "DATA4", holderKind, held, 0, 0);
       ASSERT_TRUE(holder.held());
-      for (int probeKind : {F_SETLK, F_OFD_SETLK})
+      for (LockStyle probeKind : kStyles)
         for (short wanted : {short{F_RDLCK}, short{F_WRLCK}}) {
           const bool expected = held == F_RDLCK && wanted == F_RDLCK;
           EXPECT_EQ(granted(through(1) / "DATA4", probeKind, wanted, 0, 0), expected)
-              << kindName(holderKind) << (held == F_RDLCK ? " read" : " write") << " lock, "
-              << kindName(probeKind) << (wanted == F_RDLCK ? " read" : " write") << " wanted";
+              << styleName(holderKind) << (held == F_RDLCK ? " read" : " write") << " lock, "
+              << styleName(probeKind) << (wanted == F_RDLCK ? " read" : " write") << " wanted";
           checks += 1;
         }
     }
@@ -78,34 +75,34 @@ TEST_F(ClusterLocks, ALockOnARecordRefusesExactlyItsBytes) {
   const Case cases[] = {{0, 131, true},  {262, 131, true}, {131, 131, false},
                         {130, 2, false}, {261, 2, false},  {200, 1, false},
                         {0, 0, false},   {393, 0, true},   {0, 130 + 1, true}};
-  for (int holderKind : {F_SETLK, F_OFD_SETLK}) {
-    stations::HeldLock holder(through(0) / "RECORDS1", F_WRLCK, 131, 131, holderKind);
+  for (LockStyle holderKind : kStyles) {
+    HeldLock holder(through(0) / "RECORDS1", holderKind, F_WRLCK, 131, 131);
     ASSERT_TRUE(holder.held());
     for (const Case& c : cases)
-      for (int probeKind : {F_SETLK, F_OFD_SETLK})
+      for (LockStyle probeKind : kStyles)
         EXPECT_EQ(granted(through(1) / "RECORDS1", probeKind, F_RDLCK, c.start, c.length),
                   c.granted)
-            << kindName(holderKind) << " lock; " << kindName(probeKind) << " from " << c.start
+            << styleName(holderKind) << " lock; " << styleName(probeKind) << " from " << c.start
             << " for " << c.length;
   }
 }
 
 TEST_F(ClusterLocks, ALockLetGoInAnyWayIsSoonGoneForTheOtherMount) {
   double slowest = 0;
-  for (int holderKind : {F_SETLK, F_OFD_SETLK})
+  for (LockStyle holderKind : kStyles)
     for (LetGo how : {LetGo::Unlock, LetGo::Close, LetGo::Exit, LetGo::Kill}) {
-      stations::HeldLock holder(through(0) / "DATA3", F_WRLCK, 0, 0, holderKind);
+      HeldLock holder(through(0) / "DATA3", holderKind, F_WRLCK, 0, 0);
       ASSERT_TRUE(holder.held());
-      ASSERT_FALSE(granted(through(1) / "DATA3", F_OFD_SETLK, F_RDLCK, 0, 0));
+      ASSERT_FALSE(granted(through(1) / "DATA3", LockStyle::OpenFileDescription, F_RDLCK, 0, 0));
       const auto letGoAt = Clock::now();
-      ASSERT_TRUE(holder.letGo(how)) << kindName(holderKind) << " " << static_cast<int>(how);
+      ASSERT_TRUE(holder.letGo(how)) << styleName(holderKind) << " " << static_cast<int>(how);
       bool free = false;
       while (!free && Clock::now() - letGoAt < std::chrono::seconds(2)) {
-        free = granted(through(1) / "DATA3", F_OFD_SETLK, F_WRLCK, 0, 0);
+        free = granted(through(1) / "DATA3", LockStyle::OpenFileDescription, F_WRLCK, 0, 0);
         if (!free) std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
       const double took = std::chrono::duration<double>(Clock::now() - letGoAt).count();
-      EXPECT_TRUE(free) << kindName(holderKind) << " lock still held after way "
+      EXPECT_TRUE(free) << styleName(holderKind) << " lock still held after way "
                         << static_cast<int>(how);
       EXPECT_LT(took, 0.5);
       slowest = std::max(slowest, took);

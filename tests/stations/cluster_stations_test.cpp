@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "support/cluster_folders.h"
-#include "support/other_stations.h"
+#include "support/held_lock.h"
 #include "support/stations_at_once.h"
 #include "support/stations_scripts.h"
 

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/held_lock.h"
 #include "support/stations_fixture.h"
 
 namespace fs = std::filesystem;
@@ -56,21 +57,20 @@ RandomLocker::RandomLocker(const fs::path& dir, std::uint32_t seed, double secon
     const bool whole = length == 0 || size < length || pick(random, 0, 3) == 0;
     const off_t records = length == 0 ? 0 : size / length;
     const int first = whole ? 1 : pick(random, 1, static_cast<int>(records));
-    struct flock lock {};
-    lock.l_type = pick(random, 0, 1) == 0 ? F_RDLCK : F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = whole ? 0 : (first - 1) * length;
-    lock.l_len = whole ? 0 : pick(random, 1, 3) * length;
+    const short type = pick(random, 0, 1) == 0 ? F_RDLCK : F_WRLCK;
+    const off_t start = whole ? 0 : (first - 1) * length;
+    const off_t span = whole ? 0 : pick(random, 1, 3) * length;
     // Another station's classic lock, or one on its open file description.
-    const int command = pick(random, 0, 1) == 0 ? F_SETLK : F_OFD_SETLK;
-    if (fcntl(fd, command, &lock) != 0) {  // a station is in the middle of an operation
+    const auto style = pick(random, 0, 1) == 0 ? testing_support::LockStyle::Classic
+                                               : testing_support::LockStyle::OpenFileDescription;
+    if (!testing_support::takeLock(fd, style, type, start, span)) {  // a station is mid-operation
       close(fd);
       sleepMs(2);
       continue;
     }
     figures.locksTaken += 1;
-    Bytes covered(static_cast<size_t>(lock.l_len == 0 ? size - lock.l_start : lock.l_len));
-    const ssize_t got = pread(fd, covered.data(), covered.size(), lock.l_start);
+    Bytes covered(static_cast<size_t>(span == 0 ? size - start : span));
+    const ssize_t got = pread(fd, covered.data(), covered.size(), start);
     covered.resize(got > 0 ? static_cast<size_t>(got) : 0);
     if (length > 0) figures.recordsChecked += static_cast<long>(covered.size()) / length;
     if (std::string fault = recordsFault(name, covered, first);
@@ -110,76 +110,6 @@ RandomLocker::Figures RandomLocker::finish() {
   std::istringstream(text.substr(0, lineEnd)) >> figures.locksTaken >> figures.recordsChecked;
   if (lineEnd != std::string::npos) figures.faults = text.substr(lineEnd + 1);
   return figures;
-}
-
-HeldLock::HeldLock(const fs::path& file, short type, off_t start, off_t length, int command) {
-  int ready[2], order[2];
-  if (pipe2(ready, O_CLOEXEC) != 0) return;
-  if (pipe2(order, O_CLOEXEC) != 0) {
-    close(ready[0]);
-    close(ready[1]);
-    return;
-  }
-  pid_ = fork();
-  if (pid_ == 0) {
-    close(ready[0]);
-    close(order[1]);
-    const int fd = open(file.c_str(), O_RDWR);
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = start;
-    lock.l_len = length;
-    if (fd < 0 || fcntl(fd, command, &lock) != 0) _exit(1);
-    if (write(ready[1], "L", 1) != 1) _exit(1);
-    char how = 0;
-    if (read(order[0], &how, 1) != 1 || how == 'e') _exit(0);
-    if (how == 'u') {
-      lock.l_type = F_UNLCK;
-      if (fcntl(fd, command, &lock) != 0) _exit(1);
-    } else {
-      close(fd);
-    }
-    if (write(ready[1], "D", 1) != 1) _exit(1);
-    for (;;) pause();  // alive, so that only the unlock or the close let go
-  }
-  close(ready[1]);
-  close(order[0]);
-  ready_ = ready[0];
-  order_ = order[1];
-  char c = 0;
-  if (read(ready_, &c, 1) != 1 || c != 'L') release();
-}
-
-void HeldLock::release() {
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  for (int* fd : {&ready_, &order_})
-    if (*fd >= 0) {
-      close(*fd);
-      *fd = -1;
-    }
-}
-
-bool HeldLock::letGo(LetGo how) {
-  if (pid_ <= 0) return false;
-  if (how == LetGo::Kill) {
-    release();
-    return true;
-  }
-  if (how == LetGo::Exit) {
-    const bool told = write(order_, "e", 1) == 1;
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-    release();
-    return told;
-  }
-  char c = 0;
-  return write(order_, how == LetGo::Unlock ? "u" : "c", 1) == 1 && read(ready_, &c, 1) == 1 &&
-         c == 'D' && kill(pid_, 0) == 0;
 }
 
 double cpuSeconds(pid_t pid) {
