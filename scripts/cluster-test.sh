@@ -11,7 +11,8 @@
 #                                    what goes wrong without it (it fails)
 #
 # JOBSHARE_BUILD names the build folder (default build, configured and built
-# here when needed); JOBSHARE_LONG=1 and JOBSHARE_SEED=N as for scripts/test.sh.
+# here when needed); JOBSHARE_CLUSTER_TESTS a gtest filter for some of the
+# tests; JOBSHARE_LONG=1 and JOBSHARE_SEED=N as for scripts/test.sh.
 #
 # Exit status: 0 passed, 1 failed, 77 cannot run on this machine (the reason
 # is printed: not root, no FUSE, no network namespaces, packages missing).
@@ -182,12 +183,15 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 started=$SECONDS
 # In a process group of its own, so that a signal to this script ends the
 # tests and every program they started before the mounts go.
-setsid "$build/bin/unit_tests" --gtest_filter='Cluster*' --gtest_color=no >"$work/tests.out" 2>&1 &
+# Shown as it comes, and kept for the figures.
+setsid "$build/bin/unit_tests" --gtest_filter="${JOBSHARE_CLUSTER_TESTS:-Cluster*}" --gtest_color=no >"$work/tests.out" 2>&1 &
 tests_pid=$!
+tail -n +1 -f --pid="$tests_pid" "$work/tests.out" &
+shown_pid=$!
 wait "$tests_pid"
 tests_status=$?
 tests_pid=
-cat "$work/tests.out"
+wait "$shown_pid"
 echo
 echo "cluster test figures ($((SECONDS - started)) s):"
 grep -a -F '[ figures  ]' "$work/tests.out" | sed 's/^\[ figures  \] /  /'

@@ -123,37 +123,59 @@ TEST_F(ClusterLocks, ADATA3SavedThroughOneMountIsTheOneTheOtherOpensNext) {
   stations::report("ClusterLocks", std::to_string(saves) + " saves seen at once");
 }
 
-// A reader through the other mount opens DATA3 over and over while it is
-// saved: every open finds the file, whole, old or new.
+// A reader through the other mount reads DATA3 over and over, as the programs
+// do, while it is saved: every read finds the file, whole, old or new. A read
+// refused while a save holds the file, and a save refused while a read holds
+// it, are tried again, as the programs do.
+// Beside it, plain opens count how often the file system itself said the name
+// was stale or missing, which the programs' opens must ride out.
 TEST_F(ClusterLocks, ADATA3BeingSavedIsAlwaysThereForTheOtherMount) {
   const int saves = stations::shortOrLong(200, 1000);
-  rt::replaceFile((through(0) / "DATA3").string(), [](const auto&) { return "SAVE 0\r\n"; });
+  const std::string saved = (through(0) / "DATA3").string(), read = (through(1) / "DATA3").string();
+  rt::replaceFile(saved, [](const auto&) { return "SAVE 0\r\n"; });
   std::atomic<bool> saving = true;
-  std::atomic<long> opened = 0;
+  long reads = 0, refused = 0, plainOpens = 0, stale = 0, missing = 0;
   std::string fault;
   std::thread reader([&] {
     while (saving && fault.empty()) {
-      const int fd = open((through(1) / "DATA3").c_str(), O_RDONLY);
-      if (fd < 0) {
-        fault = std::string("open: ") + std::strerror(errno);
-        break;
+      try {
+        const std::string content = rt::readWholeFile(read);
+        if (!content.starts_with("SAVE ") || !content.ends_with("\r\n")) fault = "read " + content;
+        reads += 1;
+      } catch (const rt::RuntimeError& e) {
+        if (e.code() != rt::kFileInUse) fault = rt::errorReport(e);
+        refused += 1;
       }
-      char text[64] = {};
-      const ssize_t got = pread(fd, text, sizeof text - 1, 0);
-      close(fd);
-      const std::string content(text, got > 0 ? static_cast<size_t>(got) : 0);
-      if (!content.starts_with("SAVE ") || !content.ends_with("\r\n")) fault = "read " + content;
-      opened += 1;
     }
   });
-  for (int n = 1; n <= saves && fault.empty(); ++n)
-    rt::replaceFile((through(0) / "DATA3").string(),
-                    [&](const auto&) { return "SAVE " + std::to_string(n) + "\r\n"; });
+  std::thread plainReader([&] {
+    while (saving) {
+      const int fd = open(read.c_str(), O_RDONLY);
+      plainOpens += 1;
+      if (fd >= 0) close(fd);
+      if (fd < 0 && errno == ESTALE) stale += 1;
+      if (fd < 0 && errno == ENOENT) missing += 1;
+    }
+  });
+  std::string saveFault;
+  for (int n = 1; n <= saves && fault.empty() && saveFault.empty();) {
+    try {
+      rt::replaceFile(saved, [&](const auto&) { return "SAVE " + std::to_string(n) + "\r\n"; });
+      n += 1;
+    } catch (const rt::RuntimeError& e) {  // refused while the reader holds the file: again
+      if (e.code() != rt::kFileInUse) saveFault = rt::errorReport(e);
+    }
+  }
   saving = false;
   reader.join();
+  plainReader.join();
   EXPECT_EQ(fault, "");
-  stations::report("ClusterLocks", std::to_string(saves) + " saves while the other mount opened " +
-                                       std::to_string(opened) + " times");
+  EXPECT_EQ(saveFault, "");
+  stations::report("ClusterLocks",
+                   std::to_string(saves) + " saves while the other mount read " +
+                       std::to_string(reads) + " times whole (" + std::to_string(refused) +
+                       " refused while held); of " + std::to_string(plainOpens) + " plain opens, " +
+                       std::to_string(stale) + " stale, " + std::to_string(missing) + " missing");
 }
 
 TEST_F(ClusterLocks, ARecordWrittenUnderALockIsReadFreshThroughTheOtherMount) {

@@ -102,6 +102,8 @@ TEST_F(ClusterPrograms, StationsAtOnceAcrossBothMountsEndAsOneAfterAnother) {
   const int rounds = shortOrLong(4, 20);
   TempDir alone;
   size_t compared = 0, runs = 0, waits = 0;
+  long locks = 0, records = 0;
+  double seconds = 0;
   int round = 0;
   for (; round < rounds && !HasFailure(); ++round) {
     cluster::copyDataSet(dir_.path(), through(0));
@@ -110,18 +112,22 @@ TEST_F(ClusterPrograms, StationsAtOnceAcrossBothMountsEndAsOneAfterAnother) {
         stationsOnTwoFolders(random, shortOrLong(6, 8), through(0), through(1));
     const StationsRun run = runAtOnce(plan, dir_.path(), through(round % 2),
                                       static_cast<std::uint32_t>(random()), 60, 120);
-    report("ClusterPrograms",
-           "round " + std::to_string(round) + ": " + figuresOf(run, plan.size()));
     expectEachRunAsAlone(plan, run, dir_.path(), alone.path());
     compared += expectDataAsIn(alone.path());
     for (int mount : {0, 1}) EXPECT_EQ(folderFault(through(mount)), "");
     runs += run.runs;
     waits += run.waits;
+    locks += run.locker.locksTaken;
+    records += run.locker.recordsChecked;
+    seconds += run.seconds;
   }
   EXPECT_GT(waits, 0u) << "no run met a lock";
-  report("ClusterPrograms", std::to_string(round) + " rounds, " + std::to_string(runs) +
-                                " runs at once, each as alone; " + std::to_string(compared) +
-                                " bytes compared");
+  report("ClusterPrograms",
+         std::to_string(round) + " rounds of 7 stations, " + std::to_string(runs) + " runs in " +
+             cluster::threeDecimals(seconds) + " s, each as alone; " + std::to_string(locks) +
+             " locks held by another station, " + std::to_string(records) +
+             " records checked under them; " + std::to_string(waits) + " please-wait lines; " +
+             std::to_string(compared) + " bytes compared");
 }
 
 TEST_F(ClusterPrograms, JobsReportedDoneFromBothMounts) {
