@@ -19,7 +19,9 @@ void RecordFile::open(const std::string& name, int recordLength, FieldLayout lay
       rt::OperationLock hold(file, rt::LockKind::Shared, 0, 0);
       // Records are written whole, so a length that is no whole number of
       // records is a file that was cut or is something else altogether.
-      if (file.size() % recordLength != 0) throw rt::RuntimeError(rt::kDamagedFile, name);
+      const off_t size = file.size();
+      if (size % recordLength != 0) throw rt::RuntimeError(rt::kDamagedFile, name);
+      recordsAtOpen_ = static_cast<float>(size / recordLength);
     }
     file_ = std::move(file);
   });
@@ -59,9 +61,29 @@ void RecordFile::writeRecord(float recordNumber) {
   });
 }
 
+void RecordFile::updateRecordWith(float recordNumber, const std::function<void()>& change) {
+  if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
+  const off_t offset = offsetOf(recordNumber);
+  const auto length = static_cast<off_t>(buffer_.size());
+  rt::trapped([&] {
+    rt::OperationLock hold(file_, rt::LockKind::Exclusive, offset, length);
+    Bytes before(buffer_.size());
+    if (file_.readAt(before.data(), before.size(), offset) != before.size())
+      throw rt::RuntimeError(rt::kInputPastEnd, name_);
+    buffer_ = std::move(before);
+    change();
+    file_.writeAt(buffer_.data(), buffer_.size(), offset);
+  });
+}
+
 float RecordFile::recordCount() {
   if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
   return static_cast<float>(file_.size() / static_cast<off_t>(buffer_.size()));
+}
+
+bool RecordFile::holdsRecords(float count) {
+  if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
+  return count <= recordsAtOpen_ || count <= recordCount();
 }
 
 const std::uint8_t* RecordFile::fieldBytes(int field, int expectedWidth) const {
@@ -130,6 +152,7 @@ void RecordFile::setRaw(int field, const Bytes& bytes) {
 void RecordFile::close() {
   file_.close();
   buffer_.clear();
+  recordsAtOpen_ = 0;
 }
 
 }  // namespace df

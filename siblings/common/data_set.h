@@ -10,8 +10,10 @@
 
 namespace siblings {
 
-// DATA4, DATA3, JOBS2, COUNTER5 and RECORDS1.
-const std::vector<std::string>& dataFileNames();
+// What a copy of the data set holds: the five data files, PLANNER.CFG and
+// HISTORY.CSV (the last one only where there is one).
+const std::vector<std::string>& keptFileNames();
+inline const std::string kHistoryFile = "HISTORY.CSV";
 
 // True when all five data files are in place.
 bool dataSetPresent();

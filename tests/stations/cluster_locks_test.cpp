@@ -63,7 +63,7 @@ TEST_F(ClusterLocks, ALockThroughOneMountRefusesWhatItMustThroughTheOther) {
           checks += 1;
         }
     }
-  stations::report("ClusterLocks", std::to_string(checks) + " lock kinds and types checked");
+  reportFigures("ClusterLocks", std::to_string(checks) + " lock kinds and types checked");
 }
 
 TEST_F(ClusterLocks, ALockOnARecordRefusesExactlyItsBytes) {
@@ -107,10 +107,10 @@ TEST_F(ClusterLocks, ALockLetGoInAnyWayIsSoonGoneForTheOtherMount) {
       EXPECT_LT(took, 0.5);
       slowest = std::max(slowest, took);
     }
-  stations::report("ClusterLocks",
-                   "8 locks let go (unlock, close, exit, kill; both kinds), gone for the other "
-                   "mount within " +
-                       cluster::threeDecimals(slowest) + " s");
+  reportFigures("ClusterLocks",
+                "8 locks let go (unlock, close, exit, kill; both kinds), gone for the other "
+                "mount within " +
+                    cluster::threeDecimals(slowest) + " s");
 }
 
 TEST_F(ClusterLocks, ADATA3SavedThroughOneMountIsTheOneTheOtherOpensNext) {
@@ -120,7 +120,7 @@ TEST_F(ClusterLocks, ADATA3SavedThroughOneMountIsTheOneTheOtherOpensNext) {
     rt::replaceFile((through(0) / "DATA3").string(), [&](const auto&) { return content; });
     ASSERT_EQ(rt::readWholeFile((through(1) / "DATA3").string()), content) << "save " << n;
   }
-  stations::report("ClusterLocks", std::to_string(saves) + " saves seen at once");
+  reportFigures("ClusterLocks", std::to_string(saves) + " saves seen at once");
 }
 
 // A reader through the other mount reads DATA3 over and over, as the programs
@@ -171,11 +171,11 @@ TEST_F(ClusterLocks, ADATA3BeingSavedIsAlwaysThereForTheOtherMount) {
   plainReader.join();
   EXPECT_EQ(fault, "");
   EXPECT_EQ(saveFault, "");
-  stations::report("ClusterLocks",
-                   std::to_string(saves) + " saves while the other mount read " +
-                       std::to_string(reads) + " times whole (" + std::to_string(refused) +
-                       " refused while held); of " + std::to_string(plainOpens) + " plain opens, " +
-                       std::to_string(stale) + " stale, " + std::to_string(missing) + " missing");
+  reportFigures("ClusterLocks",
+                std::to_string(saves) + " saves while the other mount read " +
+                    std::to_string(reads) + " times whole (" + std::to_string(refused) +
+                    " refused while held); of " + std::to_string(plainOpens) + " plain opens, " +
+                    std::to_string(stale) + " stale, " + std::to_string(missing) + " missing");
 }
 
 TEST_F(ClusterLocks, ARecordWrittenUnderALockIsReadFreshThroughTheOtherMount) {
@@ -196,7 +196,7 @@ TEST_F(ClusterLocks, ARecordWrittenUnderALockIsReadFreshThroughTheOtherMount) {
     }
     ASSERT_EQ(seen, record) << "write " << n;
   }
-  stations::report("ClusterLocks", std::to_string(writes) + " records read fresh");
+  reportFigures("ClusterLocks", std::to_string(writes) + " records read fresh");
 }
 
 }  // namespace

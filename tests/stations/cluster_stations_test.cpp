@@ -49,10 +49,10 @@ TEST_F(ClusterPrograms, APlannerWaitingForALockHeldThroughTheOtherMountGoesOnWhe
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_TRUE(r.screen.ends_with(kStartedStart)) << r.screen;
   }
-  report("ClusterPrograms", std::to_string(waits) + " waits ended, " +
-                                cluster::threeDecimals(sum / waits) +
-                                " s after the lock was let go on average, " +
-                                cluster::threeDecimals(slowest) + " s at most");
+  reportFigures("ClusterPrograms", std::to_string(waits) + " waits ended, " +
+                                       cluster::threeDecimals(sum / waits) +
+                                       " s after the lock was let go on average, " +
+                                       cluster::threeDecimals(slowest) + " s at most");
 }
 
 // The replies of task 1 after the day question: `day` with a few jobs, then
@@ -93,8 +93,8 @@ TEST_F(ClusterPrograms, RunsArrangingDifferentDaysFromBothMountsAtOnceKeepBothDa
     }
     compared += expectDataAsIn(alone.path());
   }
-  report("ClusterPrograms", std::to_string(round) + " rounds of two runs, both days kept; " +
-                                std::to_string(compared) + " bytes compared");
+  reportFigures("ClusterPrograms", std::to_string(round) + " rounds of two runs, both days kept; " +
+                                       std::to_string(compared) + " bytes compared");
 }
 
 TEST_F(ClusterPrograms, StationsAtOnceAcrossBothMountsEndAsOneAfterAnother) {
@@ -122,12 +122,13 @@ TEST_F(ClusterPrograms, StationsAtOnceAcrossBothMountsEndAsOneAfterAnother) {
     seconds += run.seconds;
   }
   EXPECT_GT(waits, 0u) << "no run met a lock";
-  report("ClusterPrograms",
-         std::to_string(round) + " rounds of 7 stations, " + std::to_string(runs) + " runs in " +
-             cluster::threeDecimals(seconds) + " s, each as alone; " + std::to_string(locks) +
-             " locks held by another station, " + std::to_string(records) +
-             " records checked under them; " + std::to_string(waits) + " please-wait lines; " +
-             std::to_string(compared) + " bytes compared");
+  reportFigures("ClusterPrograms", std::to_string(round) + " rounds of 7 stations, " +
+                                       std::to_string(runs) + " runs in " +
+                                       cluster::threeDecimals(seconds) + " s, each as alone; " +
+                                       std::to_string(locks) + " locks held by another station, " +
+                                       std::to_string(records) + " records checked under them; " +
+                                       std::to_string(waits) + " please-wait lines; " +
+                                       std::to_string(compared) + " bytes compared");
 }
 
 TEST_F(ClusterPrograms, JobsReportedDoneFromBothMounts) {
@@ -175,12 +176,12 @@ TEST_F(ClusterPrograms, TheSampleMadeThroughOneMountServesBothAndTaskOneRunsOnIt
       EXPECT_EQ(readBytes(folder / name), readBytes(local / name)) << name << " in " << folder;
       compared += readBytes(local / name).size();
     }
-  report("ClusterPrograms", "sample made and " + std::to_string(runs) + " task-1 runs, " +
-                                std::to_string(compared) + " bytes compared; a run took " +
-                                cluster::threeDecimals(seconds[0] / runs) + " s on the cluster, " +
-                                cluster::threeDecimals(seconds[1] / runs) + " s on a local disk (" +
-                                cluster::threeDecimals(seconds[0] / seconds[1]) +
-                                " times as long)");
+  reportFigures("ClusterPrograms",
+                "sample made and " + std::to_string(runs) + " task-1 runs, " +
+                    std::to_string(compared) + " bytes compared; a run took " +
+                    cluster::threeDecimals(seconds[0] / runs) + " s on the cluster, " +
+                    cluster::threeDecimals(seconds[1] / runs) + " s on a local disk (" +
+                    cluster::threeDecimals(seconds[0] / seconds[1]) + " times as long)");
 }
 
 }  // namespace

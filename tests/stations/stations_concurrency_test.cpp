@@ -31,7 +31,7 @@ TEST_F(StationsAtOnce, EveryRunFinishesAndNothingIsLostOrTorn) {
       runAtOnce(plan, dir_.path(), dir_.path(), static_cast<std::uint32_t>(random()),
                 shortOrLong(30.0, 300.0), shortOrLong(60.0, 400.0));
   EXPECT_GT(run.waits, 0u) << "no run met a lock";
-  report(name, figuresOf(run, plan.size()));
+  reportFigures(name, figuresOf(run, plan.size()));
 
   expectEachRunAsAlone(plan, run, reference.path(), reference.path());
   for (const auto& [file, length] : dataFileLayout())
