@@ -2,4 +2,6 @@
 // linked the ordinary way.
 #include <iostream>
 
-int main() { std::cout << "Hello, world!\n"; }
+int main() {
+  std::cout << "Hello, world!\n";
+}
