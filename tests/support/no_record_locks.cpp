@@ -1,53 +1,82 @@
-// Preloaded into a program (LD_PRELOAD) to stand for a file system without
-// record locks: every fcntl lock call fails with the errno named by
-// JOBSHARE_LOCK_ERRNO (ENOLCK, EINVAL or ENOSYS); every other fcntl call goes
-// through unchanged.
-#include <dlfcn.h>
+// Stands for a file system without record locks:
+//
+//   no_record_locks ERRNO PROGRAM
+//
+// runs PROGRAM with every fcntl lock call failing with ERRNO (ENOLCK, EINVAL
+// or ENOSYS); every other call goes through unchanged. A seccomp filter does
+// it in the kernel, so it holds for the programs as they are built, static or
+// not, sanitized or not (a preloaded library would not reach a static one).
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
-#include <cstdlib>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
+
+#if defined(__x86_64__)
+#define THIS_AUDIT_ARCH AUDIT_ARCH_X86_64
+#elif defined(__aarch64__)
+#define THIS_AUDIT_ARCH AUDIT_ARCH_AARCH64
+#else
+#error "no seccomp architecture for this machine"
+#endif
 
 namespace {
 
-int lockErrno() {
-  const char* name = std::getenv("JOBSHARE_LOCK_ERRNO");
-  if (name == nullptr) return 0;
+int errnoNamed(const char* name) {
   if (std::strcmp(name, "ENOLCK") == 0) return ENOLCK;
   if (std::strcmp(name, "EINVAL") == 0) return EINVAL;
   if (std::strcmp(name, "ENOSYS") == 0) return ENOSYS;
   return 0;
 }
 
-bool isLockCommand(int cmd) {
-  return cmd == F_SETLK || cmd == F_SETLKW || cmd == F_GETLK || cmd == F_OFD_SETLK ||
-         cmd == F_OFD_SETLKW || cmd == F_OFD_GETLK;
+constexpr sock_filter statement(unsigned short code, unsigned k) {
+  return sock_filter{code, 0, 0, k};
 }
-
-using Fcntl = int (*)(int, int, ...);
-
-int forward(int fd, int cmd, void* arg) {
-  if (isLockCommand(cmd) && lockErrno() != 0) {
-    errno = lockErrno();
-    return -1;
-  }
-  auto real = reinterpret_cast<Fcntl>(dlsym(RTLD_NEXT, "fcntl"));
-  return real(fd, cmd, arg);
+constexpr sock_filter jumpIfEqual(unsigned k, unsigned char ifTrue, unsigned char ifFalse) {
+  return sock_filter{BPF_JMP | BPF_JEQ | BPF_K, ifTrue, ifFalse, k};
 }
 
 }  // namespace
 
-// Every fcntl command takes at most one argument, an int or a pointer, which
-// the calling convention passes in the same register.
-extern "C" int fcntl(int fd, int cmd, ...) {
-  va_list args;
-  va_start(args, cmd);
-  void* arg = va_arg(args, void*);
-  va_end(args);
-  return forward(fd, cmd, arg);
+int main(int argc, char** argv) {
+  const int err = argc == 3 ? errnoNamed(argv[1]) : 0;
+  if (err == 0) {
+    std::fprintf(stderr, "usage: no_record_locks ENOLCK|EINVAL|ENOSYS PROGRAM\n");
+    return 2;
+  }
+  constexpr unsigned kArch = offsetof(seccomp_data, arch);
+  constexpr unsigned kCall = offsetof(seccomp_data, nr);
+  constexpr unsigned kCommand = offsetof(seccomp_data, args[1]);  // its low half
+  const unsigned refuse = SECCOMP_RET_ERRNO | (static_cast<unsigned>(err) & SECCOMP_RET_DATA);
+  sock_filter filter[] = {
+      statement(BPF_LD | BPF_W | BPF_ABS, kArch),
+      jumpIfEqual(THIS_AUDIT_ARCH, 0, 9),
+      statement(BPF_LD | BPF_W | BPF_ABS, kCall),
+      jumpIfEqual(__NR_fcntl, 0, 7),
+      statement(BPF_LD | BPF_W | BPF_ABS, kCommand),
+      jumpIfEqual(F_GETLK, 6, 0),
+      jumpIfEqual(F_SETLK, 5, 0),
+      jumpIfEqual(F_SETLKW, 4, 0),
+      jumpIfEqual(F_OFD_GETLK, 3, 0),
+      jumpIfEqual(F_OFD_SETLK, 2, 0),
+      jumpIfEqual(F_OFD_SETLKW, 1, 0),
+      statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      statement(BPF_RET | BPF_K, refuse),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+    std::perror("no_record_locks: seccomp");
+    return 1;
+  }
+  execl(argv[2], argv[2], static_cast<char*>(nullptr));
+  std::perror(argv[2]);
+  return 127;
 }
-
-// The same call under its large-file name, which a build may use instead.
-extern "C" int fcntl64(int fd, int cmd, ...) __attribute__((alias("fcntl")));
