@@ -42,7 +42,10 @@ void RecordFile::readRecord(float recordNumber) {
   rt::trapped([&] {
     Bytes record(buffer_.size());
     {
-      rt::OperationLock hold(file_, rt::LockKind::Shared, offset, length);
+      // Within a locked step the step's own lock covers the record: a second
+      // lock of this open file would only change that one.
+      std::optional<rt::OperationLock> hold;
+      if (heldRecord_ != offset) hold.emplace(file_, rt::LockKind::Shared, offset, length);
       if (file_.readAt(record.data(), record.size(), offset) != record.size())
         throw rt::RuntimeError(rt::kInputPastEnd, name_);
     }
@@ -55,8 +58,24 @@ void RecordFile::writeRecord(float recordNumber) {
   const off_t offset = offsetOf(recordNumber);
   const auto length = static_cast<off_t>(buffer_.size());
   rt::trapped([&] {
-    rt::OperationLock hold(file_, rt::LockKind::Exclusive, offset, length);
+    std::optional<rt::OperationLock> hold;
+    if (heldRecord_ != offset) hold.emplace(file_, rt::LockKind::Exclusive, offset, length);
     file_.writeAt(buffer_.data(), buffer_.size(), offset);
+  });
+}
+
+void RecordFile::lockedStep(float recordNumber, const std::function<void()>& step) {
+  if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
+  const off_t offset = offsetOf(recordNumber);
+  const auto length = static_cast<off_t>(buffer_.size());
+  rt::trapped([&] {
+    rt::OperationLock hold(file_, rt::LockKind::Exclusive, offset, length);
+    struct Held {
+      std::optional<off_t>& record;
+      ~Held() { record.reset(); }
+    } held{heldRecord_};
+    heldRecord_ = offset;
+    step();
   });
 }
 
@@ -66,7 +85,8 @@ float RecordFile::recordCount() {
 }
 
 const std::uint8_t* RecordFile::fieldBytes(int field, int expectedWidth) const {
-  if (layout_.width(field) != expectedWidth) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
+  if (layout_.width(field) != expectedWidth)
+    throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
   return buffer_.data() + layout_.offset(field);
 }
 
@@ -74,7 +94,9 @@ std::uint8_t* RecordFile::fieldBytes(int field, int expectedWidth) {
   return const_cast<std::uint8_t*>(std::as_const(*this).fieldBytes(field, expectedWidth));
 }
 
-float RecordFile::getInt(int field) const { return decodeInt16(fieldBytes(field, 2)); }
+float RecordFile::getInt(int field) const {
+  return decodeInt16(fieldBytes(field, 2));
+}
 
 void RecordFile::setInt(int field, float value) {
   std::uint8_t encoded[2];

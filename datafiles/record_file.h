@@ -13,6 +13,8 @@
 // nothing, and the trap may repeat it.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,12 @@ class RecordFile {
   void readRecord(float recordNumber);
   // A record number past the end lengthens the file.
   void writeRecord(float recordNumber);
+  // A read and a rewrite of one record that no other station comes between:
+  // under an exclusive lock of the record's bytes `step` runs, reading and
+  // writing that record as often as it needs; the lock goes when it returns.
+  // Refused by another station, the step is performed again from its start
+  // under the error trap, so it must change nothing before it holds the lock.
+  void lockedStep(float recordNumber, const std::function<void()>& step);
   // The number of whole records the file holds at this moment.
   float recordCount();
 
@@ -67,6 +75,7 @@ class RecordFile {
   rt::OsFile file_;
   FieldLayout layout_{};
   Bytes buffer_;
+  std::optional<off_t> heldRecord_;  // the offset of the record lockedStep holds
 };
 
 }  // namespace df

@@ -1,10 +1,16 @@
 #include "datafiles/slot_record.h"
 
+#include <algorithm>
+
 namespace df {
 
-FieldLayout slotLayout() { return {4, 2, 2, 2}; }
+FieldLayout slotLayout() {
+  return {4, 2, 2, 2};
+}
 
-void openCalendar(RecordFile& file) { file.open(kCalendarFile, kSlotRecordLength, slotLayout()); }
+void openCalendar(RecordFile& file) {
+  file.open(kCalendarFile, kSlotRecordLength, slotLayout());
+}
 
 void setSlotFields(RecordFile& file, const SlotRecord& record) {
   file.setRaw(slot::kValue, record.value);
@@ -22,6 +28,12 @@ SlotRecord readSlot(RecordFile& file, float slotNumber) {
   file.readRecord(slotNumber);
   return {file.getRaw(slot::kValue), file.getInt(slot::kJob), file.getInt(slot::kPerson),
           file.getInt(slot::kFrequency)};
+}
+
+float slotValue(const SlotRecord& record) {
+  MbfBytes bytes{};
+  std::copy_n(record.value.begin(), std::min(record.value.size(), bytes.size()), bytes.begin());
+  return static_cast<float>(decodeMbf(bytes));
 }
 
 }  // namespace df

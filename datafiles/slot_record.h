@@ -39,5 +39,7 @@ void openCalendar(RecordFile& file);
 void setSlotFields(RecordFile& file, const SlotRecord& record);
 void writeSlot(RecordFile& file, float slotNumber, const SlotRecord& record);
 SlotRecord readSlot(RecordFile& file, float slotNumber);
+// The slot's value, decoded from its four MBF bytes.
+float slotValue(const SlotRecord& record);
 
 }  // namespace df

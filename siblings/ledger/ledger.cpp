@@ -4,6 +4,8 @@
 #include "runtime/program.h"
 #include "siblings/common/data_set.h"
 #include "siblings/common/screen.h"
+#include "siblings/ledger/history_screen.h"
+#include "siblings/ledger/members_share.h"
 #include "siblings/ledger/public_record.h"
 
 namespace siblings {
@@ -11,6 +13,17 @@ namespace siblings {
 namespace {
 
 constexpr float kWholeWeek = 10;
+
+// The choices after the days and the whole week, each with its own number.
+struct MoreChoice {
+  float number;
+  const char* line;
+  void (*show)(rt::Console&, PublicRecord&);
+};
+const MoreChoice kMoreChoices[] = {
+    {11, "11 WHO HAS DONE WHAT: THE JOBS REPORTED DONE, NEWEST FIRST.", showWhoHasDoneWhat},
+    {12, "12 THE MEMBERS' SHARE: EACH MEMBER'S JOBS, ASSIGNED AND DONE.", showMembersShare},
+};
 
 std::string rangeText(SlotRange range) {
   if (range.empty()) return "EMPTY";
@@ -73,10 +86,20 @@ void browse(rt::Console& console, PublicRecord& record) {
     showSummary(console, record);
     console.printLine();
     console.printLine({"DAY NUMBER 1 TO 9 SHOWS THAT DAY'S LIST, 10 THE WHOLE WEEK DAY BY DAY."});
+    float lastChoice = kWholeWeek;
+    for (const MoreChoice& more : kMoreChoices) {
+      console.printLine({more.line});
+      lastChoice = more.number;
+    }
     const float choice =
-        askWholeNumber(console, "WHICH DAY DO YOU WISH TO SEE (0 TO QUIT)", 0, kWholeWeek);
+        askWholeNumber(console, "WHICH DAY DO YOU WISH TO SEE (0 TO QUIT)", 0, lastChoice);
     if (choice == 0) return;
-    if (choice == kWholeWeek) {
+    const MoreChoice* more = nullptr;
+    for (const MoreChoice& each : kMoreChoices)
+      if (each.number == choice) more = &each;
+    if (more) {
+      more->show(console, record);
+    } else if (choice == kWholeWeek) {
       for (int day = 1; day <= 9; ++day) showDay(console, record, day);
     } else {
       showDay(console, record, static_cast<int>(choice));

@@ -76,11 +76,13 @@ std::string PublicRecord::memberName(float personNumber) {
   return memberNameOfRecordRead(members_);
 }
 
+df::SlotRecord PublicRecord::slot(float slotNumber) {
+  return df::readSlot(calendar_, slotNumber);
+}
+
 std::string PublicRecord::slotLine(float slot) {
   const df::SlotRecord record = df::readSlot(calendar_, slot);
-  df::MbfBytes valueBytes;
-  std::copy(record.value.begin(), record.value.end(), valueBytes.begin());
-  const float value = static_cast<float>(df::decodeMbf(valueBytes));
+  const float value = df::slotValue(record);
 
   std::string person = "NOBODY";
   if (record.person != df::kNone)

@@ -14,6 +14,7 @@
 #include "datafiles/day_totals.h"
 #include "datafiles/record_file.h"
 #include "datafiles/roster_records.h"
+#include "datafiles/slot_record.h"
 
 namespace siblings {
 
@@ -44,9 +45,12 @@ class PublicRecord {
   std::string slotLine(float slot);
   static std::string listHeading();
 
- private:
+  float memberCount() const { return rosterCounts_.memberCount; }
+  // The member's name, or "(UNKNOWN)" for a number that names nobody.
   std::string memberName(float personNumber);
+  df::SlotRecord slot(float slotNumber);
 
+ private:
   df::RecordFile calendar_, jobs_, counts_, members_;
   df::RosterCounts rosterCounts_;
   df::DayTotals totals_;

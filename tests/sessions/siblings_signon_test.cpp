@@ -42,7 +42,7 @@ class SignonSession : public SiblingSession {
 
 TEST_F(SignonSession, AMemberWithoutAJobSelectsOneAndOnlyTheCurrentJobChanges) {
   const Bytes before = member(1);
-  SessionResult r = run("SIGNON", "1\ny\n2\n101\nN\n0\n");
+  SessionResult r = run("SIGNON", "1\ny\n2\n101\nN\nN\n0\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(r.screen.find("SIGN-ON: MEMBER 1, ALEX\n\nYOUR CURRENT JOB:\n"
                           "   NONE YET. SELECT ONE, SO THAT THE MANAGER CAN ASSIGN YOU JOBS.\n"),
@@ -63,7 +63,7 @@ TEST_F(SignonSession, AMemberWithoutAJobSelectsOneAndOnlyTheCurrentJobChanges) {
 
 TEST_F(SignonSession, TakingAJobFromTheScheduleListTakesItOutOfTheList) {
   setMember(2, scheduledMember());
-  SessionResult r = run("SIGNON", "2\ny\n3\n102\nn\n0\n");
+  SessionResult r = run("SIGNON", "2\nn\ny\n3\n102\nn\nn\n0\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(r.screen.find("YOUR SCHEDULE LIST:\n"
                           "   JOB    3  SWEEP THE KITCHEN               AT SLOT  102  TUESDAY\n"
@@ -79,7 +79,7 @@ TEST_F(SignonSession, TakingAJobFromTheScheduleListTakesItOutOfTheList) {
 
 TEST_F(SignonSession, JobOneMeansNoCurrentJob) {
   setMember(2, scheduledMember());
-  SessionResult r = run("SIGNON", "2\ny\n1\nn\n0\n");
+  SessionResult r = run("SIGNON", "2\nn\ny\n1\nn\n0\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   Bytes expected = scheduledMember();
   expected[83] = 0x01;

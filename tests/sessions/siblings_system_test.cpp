@@ -51,13 +51,13 @@ TEST_F(SystemSession, FirstSessionThroughPlannerLeavesWhatTheStandInsShow) {
           "4\n2\nTAKE OUT THE RUBBISH\n3\n\n3\n"             // DUTIES: job 4
           "3\n2\nCHRIS\n\n3\n"                               // CREW: member 3
           "5\n4711\n1\n2\n2\n3\n4\n0\n0\n"                   // PLANNER task 1: Tuesday
-          "1\n3\ny\n2\n101\nn\n0\n"                          // SIGNON: CHRIS takes 2 at 101
+          "1\n3\ny\n2\n101\nn\nn\n0\n"                       // SIGNON: CHRIS takes 2 at 101
           "5\n4711\n2\nN\n2\n"                               // PLANNER task 2, today Tuesday
           "3\n102\n3\nN\n"                                   //   CHRIS replaces slot 102
           "0\n104\n2\ny\n"                                   //   nobody, once, appended
           "-1\n"                                             //   end of the task
           "2\n2\n\n0\n"                                      // LEDGER: Tuesday
-          "1\n3\nn\n0\n"                                     // SIGNON: CHRIS's list
+          "1\n3\nn\nn\n0\n"                                  // SIGNON: CHRIS's list
           "7\n");
   ASSERT_EQ(r.status, 0) << r.errors << r.screen;
 
