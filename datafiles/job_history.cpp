@@ -3,8 +3,10 @@
 #include "datafiles/csv.h"
 #include "runtime/append_file.h"
 #include "runtime/error_trap.h"
+#include "runtime/local_time.h"
 #include "runtime/number_form.h"
 #include "runtime/os_file.h"
+#include "runtime/rename_file.h"
 
 namespace df {
 
@@ -72,6 +74,15 @@ History parseHistory(std::string_view text) {
     }
   }
   return history;
+}
+
+std::optional<std::string> keepHistoryAside() {
+  if (!rt::fileExists(kHistoryFile)) return std::nullopt;
+  const std::string stem = "HISTORY-" + rt::localDateTimeForName();
+  for (int copy = 1;; ++copy) {
+    const std::string name = stem + (copy == 1 ? "" : "-" + std::to_string(copy)) + ".CSV";
+    if (rt::renameWithoutReplacing(kHistoryFile, name)) return name;
+  }
 }
 
 History readHistory() {

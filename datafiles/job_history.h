@@ -53,6 +53,12 @@ struct History {
 // wrong number of fields or a field that is not what it must be is skipped.
 History parseHistory(std::string_view text);
 
+// Renames the history to HISTORY-YYYY-MM-DD-HHMMSS.CSV (with -2, -3, ...
+// after it should that name be taken), never replacing a file: a new data set
+// starts without a history, and the old one is never lost. Gives the new
+// name; nothing when there was no history.
+std::optional<std::string> keepHistoryAside();
+
 // The history in the data folder; empty where there is none yet. A file held
 // by another station is waited out under the error trap.
 History readHistory();

@@ -77,6 +77,12 @@ std::string summaryOf(const DataSetPlan& plan) {
   return text + ", AN EMPTY WEEKLY CALENDAR.";
 }
 
+void tellHistoryKeptAside(rt::Console& console, const std::optional<std::string>& keptAs) {
+  if (!keptAs) return;
+  console.printLine({"THE HISTORY OF JOBS DONE STARTS AFRESH; THE OLD ONE IS KEPT AS"});
+  console.printLine({*keptAs, "."});
+}
+
 }  // namespace
 
 void runSetup(rt::Console& console) {
@@ -92,10 +98,11 @@ void runSetup(rt::Console& console) {
   plan.securityNumber = askNewSecurityNumber(console);
   plan.members = askMembers(console);
   plan.jobs = askJobs(console);
-  writeDataSet(plan);
+  const std::optional<std::string> historyKeptAs = writeDataSet(plan);
 
   showHeading(console, "THE NEW DATA SET IS READY:");
   console.printLine({summaryOf(plan)});
+  tellHistoryKeptAside(console, historyKeptAs);
   console.printLine();
   console.printLine({"CHOOSE 4 AND 3 AT THE MAIN MENU TO ADD JOBS AND MEMBERS, 5 TO ARRANGE"});
   console.printLine({"THE WEEKLY CALENDAR."});
@@ -111,9 +118,10 @@ int writeSample(rt::Console& console) {
     return 1;
   }
   const DataSetPlan plan = samplePlan();
-  writeDataSet(plan);
+  const std::optional<std::string> historyKeptAs = writeDataSet(plan);
   console.printLine({"A SAMPLE DATA SET IS READY IN THIS FOLDER:"});
   console.printLine({summaryOf(plan)});
+  tellHistoryKeptAside(console, historyKeptAs);
   console.printLine({"ITS SECURITY NUMBER IS ", numberText(kSampleSecurityNumber), "."});
   return 0;
 }
