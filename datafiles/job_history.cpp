@@ -27,6 +27,16 @@ std::optional<JobDone> jobDoneOf(const std::vector<std::string>& fields) {
                  fields[4], *numbers[2], *numbers[3]};
 }
 
+// A stored text as the history writes it: trailing blanks removed. A line
+// end in it (the name field is another program's, and may hold any byte)
+// becomes a blank, so that every record stays one line.
+std::string textField(std::string_view stored) {
+  std::string text(stored);
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return std::string(withoutTrailingBlanks(text));
+}
+
 }  // namespace
 
 std::string historyHeader() {
@@ -34,11 +44,10 @@ std::string historyHeader() {
 }
 
 std::string historyLine(const JobDone& done) {
-  return csvRecord(
-      {std::string(withoutTrailingBlanks(done.doneAt)), rt::canonicalNumberText(done.member),
-       std::string(withoutTrailingBlanks(done.name)), rt::canonicalNumberText(done.job),
-       std::string(withoutTrailingBlanks(done.description)), rt::canonicalNumberText(done.slot),
-       rt::canonicalNumberText(done.value)});
+  return csvRecord({textField(done.doneAt), rt::canonicalNumberText(done.member),
+                    textField(done.name), rt::canonicalNumberText(done.job),
+                    textField(done.description), rt::canonicalNumberText(done.slot),
+                    rt::canonicalNumberText(done.value)});
 }
 
 std::optional<rt::RuntimeError> appendJobDone(const JobDone& done) {

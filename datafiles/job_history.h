@@ -8,7 +8,8 @@
 //
 // local date and time (ISO 8601, to the second), member number and name, job
 // number and description, the calendar slot, the job's value. Texts as stored,
-// trailing blanks removed; numbers in the number print form without blanks.
+// trailing blanks removed (a line end in one becomes a blank, so that a record
+// is always one line); numbers in the number print form without blanks.
 //
 // Each line is appended whole under an exclusive lock and flushed to disk
 // (rt::appendToFile). A line that does not end with CR LF was cut short by a

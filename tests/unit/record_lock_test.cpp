@@ -297,6 +297,51 @@ TEST_P(RecordLockTest, NoLockOutlastsTheOperationThatTookIt) {
   EXPECT_TRUE(anotherProcessCanLockWholeFile(totalsPath()));
 }
 
+// Whether another process could take a lock of `type` on those bytes now.
+bool anotherProcessCanLock(const std::string& path, short type, off_t start, off_t length) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(path.c_str(), O_RDWR);
+    _exit(fd >= 0 && takeLock(fd, LockStyle::Classic, type, start, length) ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_P(RecordLockTest, ALockedStepHoldsItsRecordFromTheReadToTheRewriteAndNoLonger) {
+  df::RecordFile file = openCalendar();
+  file.lockedStep(3, [&] {
+    file.readRecord(3);
+    EXPECT_FALSE(anotherProcessCanLock(calendarPath(), F_RDLCK, 20, 10));
+    fillSlot(file, 7);
+    file.writeRecord(3);
+    // Still held after the step's own read and write, and only that record.
+    EXPECT_FALSE(anotherProcessCanLock(calendarPath(), F_RDLCK, 29, 1));
+    EXPECT_TRUE(anotherProcessCanLock(calendarPath(), F_WRLCK, 30, 10));
+    file.readRecord(4);
+    file.writeRecord(4);
+    EXPECT_FALSE(anotherProcessCanLock(calendarPath(), F_RDLCK, 20, 10));
+  });
+  EXPECT_TRUE(anotherProcessCanLockWholeFile(calendarPath()));
+  EXPECT_EQ(readBytes(dir_ / "DATA4")[24], 7);
+
+  // Another station reading the record refuses the step: it starts once the
+  // lock is gone, under a trap that resumes, and runs once.
+  LockHolder reader = holdRecord(F_RDLCK, 3);
+  ASSERT_TRUE(reader.locked());
+  EXPECT_EQ(errorCodeOf([&] { file.lockedStep(3, [] {}); }), rt::kFileInUse);
+  int refusals = 0, steps = 0;
+  rt::installErrorTrap([&](const rt::RuntimeError& e) {
+    if (e.code() != rt::kFileInUse) return rt::TrapAnswer::Stop;
+    if (++refusals == 3) reader.release();
+    return rt::TrapAnswer::Resume;
+  });
+  file.lockedStep(3, [&] { ++steps; });
+  EXPECT_EQ(refusals, 3);
+  EXPECT_EQ(steps, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLockStyles, RecordLockTest,
                          ::testing::Values(LockStyle::Classic, LockStyle::OpenFileDescription),
                          [](const auto& style) { return std::string(nameOf(style.param)); });
