@@ -1,7 +1,5 @@
 #include "datafiles/slot_record.h"
 
-#include <algorithm>
-
 namespace df {
 
 FieldLayout slotLayout() {
@@ -13,7 +11,7 @@ void openCalendar(RecordFile& file) {
 }
 
 void setSlotFields(RecordFile& file, const SlotRecord& record) {
-  file.setRaw(slot::kValue, record.value);
+  file.setMbf(slot::kValue, record.value);
   file.setInt(slot::kJob, record.job);
   file.setInt(slot::kPerson, record.person);
   file.setInt(slot::kFrequency, record.frequency);
@@ -26,14 +24,8 @@ void writeSlot(RecordFile& file, float slotNumber, const SlotRecord& record) {
 
 SlotRecord readSlot(RecordFile& file, float slotNumber) {
   file.readRecord(slotNumber);
-  return {file.getRaw(slot::kValue), file.getInt(slot::kJob), file.getInt(slot::kPerson),
+  return {file.getMbf(slot::kValue), file.getInt(slot::kJob), file.getInt(slot::kPerson),
           file.getInt(slot::kFrequency)};
-}
-
-float slotValue(const SlotRecord& record) {
-  MbfBytes bytes{};
-  std::copy_n(record.value.begin(), std::min(record.value.size(), bytes.size()), bytes.begin());
-  return static_cast<float>(decodeMbf(bytes));
 }
 
 }  // namespace df

@@ -10,17 +10,13 @@ namespace siblings {
 
 namespace {
 
-bool namesMember(float number, float memberCount) {
-  return number >= 1 && number <= memberCount && number == std::trunc(number);
-}
-
 std::vector<Assignment> assignmentsOn(PublicRecord& record) {
   std::vector<Assignment> assigned;
   for (int day = 1; day <= 9; ++day) {
     const SlotRange list = record.listOf(day);
     for (float slot = list.first; slot <= list.last; ++slot) {
       const df::SlotRecord onFile = record.slot(slot);
-      assigned.push_back({onFile.person, df::slotValue(onFile)});
+      assigned.push_back({onFile.person, onFile.decodedValue()});
     }
   }
   return assigned;
@@ -66,9 +62,9 @@ std::vector<MemberShare> sharesOf(float memberCount, const std::vector<Assignmen
     return shares[static_cast<size_t>(member) - 1];
   };
   for (const Assignment& slot : onCalendar)
-    if (namesMember(slot.person, memberCount)) shareOf(slot.person).onCalendar.add(slot.value);
+    if (df::namesRecord(slot.person, memberCount)) shareOf(slot.person).onCalendar.add(slot.value);
   for (const df::JobDone& done : history.jobs) {
-    if (!namesMember(done.member, memberCount)) continue;
+    if (!df::namesRecord(done.member, memberCount)) continue;
     shareOf(done.member).inAll.add(done.value);
     if (done.doneAt >= sevenDaysAgo) shareOf(done.member).lastSevenDays.add(done.value);
   }

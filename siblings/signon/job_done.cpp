@@ -1,7 +1,6 @@
 #include "siblings/signon/job_done.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "datafiles/day_totals.h"
 #include "datafiles/days.h"
@@ -15,10 +14,6 @@
 namespace siblings {
 
 namespace {
-
-bool namesSlot(df::RecordFile& calendar, float position) {
-  return position >= 1 && position <= calendar.recordCount() && position == std::trunc(position);
-}
 
 bool isOnceOnly(const df::SlotRecord& slot, float job) {
   return slot.job == job && slot.frequency == df::kOnce;
@@ -36,11 +31,11 @@ df::JobDone lineFor(const JobDoneFiles& files, float person, const std::string& 
   done.description = jobDescription(files.jobs, files.jobCount, record.currentJob);
   done.slot = record.currentPosition;
   std::optional<float> value;
-  if (namesSlot(files.calendar, done.slot)) {
+  if (df::namesRecord(done.slot, files.calendar.recordCount())) {
     const df::SlotRecord slot = df::readSlot(files.calendar, done.slot);
-    if (slot.job == done.job) value = df::slotValue(slot);
+    if (slot.job == done.job) value = slot.decodedValue();
   }
-  if (!value && done.job >= 1 && done.job <= files.jobCount && done.job == std::trunc(done.job))
+  if (!value && df::namesRecord(done.job, files.jobCount))
     value = df::readJob(files.jobs, done.job).value;
   done.value = value.value_or(0);
   return done;
@@ -67,7 +62,7 @@ bool loadDayTotals(df::DayTotals& totals) {
 // holds it, and lowers its day's total in DATA3 by the slot's value.
 void takeOffTheCalendar(const JobDoneFiles& files, float position, float job,
                         JobDoneReport& report) {
-  if (!namesSlot(files.calendar, position)) return;
+  if (!df::namesRecord(position, files.calendar.recordCount())) return;
   if (!isOnceOnly(df::readSlot(files.calendar, position), job)) return;
   df::DayTotals totals;
   if (!loadDayTotals(totals)) {
@@ -80,7 +75,7 @@ void takeOffTheCalendar(const JobDoneFiles& files, float position, float job,
     value.reset();
     const df::SlotRecord slot = df::readSlot(files.calendar, position);
     if (!isOnceOnly(slot, job)) return;  // the manager changed it meanwhile
-    value = df::slotValue(slot);
+    value = slot.decodedValue();
     df::writeSlot(files.calendar, position, df::SlotRecord::blank());
   });
   if (!value) return;
