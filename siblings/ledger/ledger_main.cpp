@@ -5,7 +5,8 @@ int main(int argc, char** argv) {
   return siblings::runStandIn(
       argc, argv,
       {"LEDGER",
-       "shows the public record of the data set in the current folder, a screen at a time",
+       "shows the public record of the data set in the current folder, who has done what and "
+       "the members' share, a screen at a time",
        {}},
       siblings::runLedger);
 }
