@@ -3,7 +3,7 @@
 // has done what and each member's share.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 #include "siblings/signon/job_done.h"
 #include "support/planner_fixture.h"
@@ -17,6 +17,26 @@ const std::string kHeader = "DONE AT,MEMBER,NAME,JOB,DESCRIPTION,SLOT,VALUE\r\n"
 const std::string kTuesdayTotals =
     " 7  1  0  103  18  200  0  300  0  400  0  500  0  600  0  700  0  800  0 \r\n";
 const std::string kRecorded = "RECORDED AS DONE ON ";
+
+// The text with every date and time as the history and LEDGER give them
+// ("2026-12-23T20:16:39", or a blank for the T) written "WHEN" and padded
+// to the same width.
+std::string withoutTimes(std::string text) {
+  const std::string shape = "dddd-dd-dd?dd:dd:dd";
+  auto fits = [&](size_t at) {
+    for (size_t i = 0; i < shape.size(); ++i) {
+      const char c = text[at + i];
+      const bool ok = shape[i] == 'd'   ? std::isdigit(static_cast<unsigned char>(c)) != 0
+                      : shape[i] == '?' ? c == 'T' || c == ' '
+                                        : c == shape[i];
+      if (!ok) return false;
+    }
+    return true;
+  };
+  for (size_t at = 0; at + shape.size() <= text.size(); ++at)
+    if (fits(at)) text.replace(at, shape.size(), "WHEN               ");
+  return text;
+}
 
 class HistorySession : public SiblingSession {
  protected:
@@ -32,26 +52,9 @@ class HistorySession : public SiblingSession {
     std::copy(tuesday.begin(), tuesday.end(), calendar.begin() + 1000);
     writeBytes(dir_ / "DATA4", calendar);
     writeText(dir_ / "DATA3", kTuesdayTotals);
-    Bytes record = newMember("BEA");
-    record[0] = 0x12;
-    record[82] = 0x34;
-    const Bytes tail{0x02, 0x00, 0x65, 0x00, 0x03, 0x00, 0x66, 0x00, 0x04, 0x00, 0x67, 0x00};
-    std::copy(tail.begin(), tail.end(), record.begin() + 83);
-    setMember(2, record);
-    bea_ = record;
+    setMember(2, beaWithTuesdaysJobs());
   }
-  Bytes member(size_t person) { return recordOf(readBytes(dir_ / "RECORDS1"), 131, person); }
-  void setMember(size_t person, const Bytes& record) {
-    Bytes all = readBytes(dir_ / "RECORDS1");
-    std::copy(record.begin(), record.end(), all.begin() + static_cast<long>((person - 1) * 131));
-    writeBytes(dir_ / "RECORDS1", all);
-  }
-  // The history with every date and time in its place replaced by "T".
-  std::string historyWithoutTimes() {
-    static const std::regex kDoneAt("(^|\n)\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d,");
-    return std::regex_replace(readText(dir_ / "HISTORY.CSV"), kDoneAt, "$1T,");
-  }
-  Bytes bea_;
+  std::string historyWithoutTimes() { return withoutTimes(readText(dir_ / "HISTORY.CSV")); }
 };
 
 TEST_F(HistorySession, AMemberReportsThreeJobsInARowAndLedgerShowsThem) {
@@ -75,10 +78,11 @@ TEST_F(HistorySession, AMemberReportsThreeJobsInARowAndLedgerShowsThem) {
   EXPECT_EQ(occurrences(r.screen, "HAVE YOU DONE YOUR CURRENT JOB (Y/N)? "), 3u);
   EXPECT_TRUE(r.screen.ends_with("(0 TO QUIT)? " + kStartedStart));
 
-  EXPECT_EQ(historyWithoutTimes(), kHeader +
-                                       "T,2,BEA,2,WASH THE DISHES,101,10\r\n"
-                                       "T,2,BEA,3,SWEEP THE KITCHEN,102,5\r\n"
-                                       "T,2,BEA,4,TAKE OUT THE RUBBISH,103,3\r\n");
+  EXPECT_EQ(historyWithoutTimes(),
+            kHeader +
+                "WHEN               ,2,BEA,2,WASH THE DISHES,101,10\r\n"
+                "WHEN               ,2,BEA,3,SWEEP THE KITCHEN,102,5\r\n"
+                "WHEN               ,2,BEA,4,TAKE OUT THE RUBBISH,103,3\r\n");
   // No job left: job 1 at 0, every entry empty, the other bytes as they were.
   Bytes expected = newMember("BEA");
   expected[0] = 0x12;
@@ -95,15 +99,16 @@ TEST_F(HistorySession, AMemberReportsThreeJobsInARowAndLedgerShowsThem) {
   SessionResult who = run("LEDGER", "11\n9\n2.5\n0\n\n11\n1\n\n12\n\n0\n");
   ASSERT_EQ(who.status, 0) << who.errors;
   EXPECT_EQ(occurrences(who.screen, "NO GOOD - TYPE A WHOLE NUMBER FROM 0 TO 5 \n"), 2u);
-  const std::regex everybody(
-      "WHO HAS DONE WHAT: EVERYBODY, NEWEST FIRST\n\n"
-      "DONE AT             MEMBER NAME          JOB  DESCRIPTION          SLOT  VALUE\n"
-      "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d      2 BEA             4  TAKE OUT THE RUBBISH  "
-      "103      3\n"
-      ".{19}      2 BEA             3  SWEEP THE KITCHEN     102      5\n"
-      ".{19}      2 BEA             2  WASH THE DISHES       101     10\n"
-      "\n3 JOBS DONE, VALUE 18 IN ALL.\n\nPRESS RETURN.");
-  EXPECT_TRUE(std::regex_search(who.screen, everybody)) << who.screen;
+  EXPECT_NE(
+      withoutTimes(who.screen)
+          .find("WHO HAS DONE WHAT: EVERYBODY, NEWEST FIRST\n\n"
+                "DONE AT             MEMBER NAME          JOB  DESCRIPTION          SLOT  VALUE\n"
+                "WHEN                     2 BEA             4  TAKE OUT THE RUBBISH  103      3\n"
+                "WHEN                     2 BEA             3  SWEEP THE KITCHEN     102      5\n"
+                "WHEN                     2 BEA             2  WASH THE DISHES       101     10\n"
+                "\n3 JOBS DONE, VALUE 18 IN ALL.\n\nPRESS RETURN."),
+      std::string::npos)
+      << who.screen;
   EXPECT_NE(who.screen.find("WHO HAS DONE WHAT: MEMBER 1, ALEX, NEWEST FIRST\n\n"
                             "DONE AT             MEMBER NAME          JOB  DESCRIPTION          "
                             "SLOT  VALUE\n\n"
@@ -166,17 +171,19 @@ TEST_F(HistorySession, ADamagedHistoryIsShownAsFarAsItGoesAndStillTakesReports) 
   EXPECT_EQ(occurrences(r.screen, kRecorded), 1u);
   const std::string history = readText(dir_ / "HISTORY.CSV");
   ASSERT_TRUE(history.starts_with(damaged + "\n")) << history;
-  EXPECT_TRUE(std::regex_match(history.substr(damaged.size() + 1),
-                               std::regex(".{19},2,BEA,2,WASH THE DISHES,101,10\r\n")))
-      << history;
+  EXPECT_EQ(withoutTimes(history.substr(damaged.size() + 1)),
+            "WHEN               ,2,BEA,2,WASH THE DISHES,101,10\r\n");
 
   SessionResult who = run("LEDGER", "11\n0\n\n0\n");
   ASSERT_EQ(who.status, 0) << who.errors;
-  EXPECT_TRUE(std::regex_search(
-      who.screen, std::regex("VALUE\n.{19}      2 BEA             2  WASH THE DISHES       101     "
-                             "10\n2026-12-20 10:00:00      1 ALEX            5  WATER THE "
-                             "PLANTS      801      2\n\n2 JOBS DONE, VALUE 12 IN ALL.\n"
-                             "3 LINES OF HISTORY.CSV COULD NOT BE READ AND ARE LEFT OUT.\n")))
+  EXPECT_NE(
+      withoutTimes(who.screen)
+          .find("VALUE\n"
+                "WHEN                     2 BEA             2  WASH THE DISHES       101     10\n"
+                "WHEN                     1 ALEX            5  WATER THE PLANTS      801      2\n"
+                "\n2 JOBS DONE, VALUE 12 IN ALL.\n"
+                "3 LINES OF HISTORY.CSV COULD NOT BE READ AND ARE LEFT OUT.\n"),
+      std::string::npos)
       << who.screen;
 }
 
@@ -185,7 +192,7 @@ TEST_F(HistorySession, ARecordChangedSinceItWasShownIsNotReportedOn) {
   signon.send("2\n");
   ASSERT_TRUE(signon.waitForScreenEnding("HAVE YOU DONE YOUR CURRENT JOB (Y/N)? ", 20));
   // Meanwhile the manager makes job 4 at 103 BEA's current job.
-  Bytes changed = bea_;
+  Bytes changed = beaWithTuesdaysJobs();
   changed[83] = 0x04;
   changed[85] = 0x67;
   setMember(2, changed);

@@ -16,6 +16,15 @@ namespace testing_support {
 
 inline const std::string kStartedStart = "STARTED START\n";
 
+using Bytes = std::vector<std::uint8_t>;
+
+// Record n (from 1) of a file's bytes.
+inline Bytes recordOf(const Bytes& file, size_t length, size_t n) {
+  if (file.size() < n * length) return {};
+  return Bytes(file.begin() + static_cast<std::ptrdiff_t>((n - 1) * length),
+               file.begin() + static_cast<std::ptrdiff_t>(n * length));
+}
+
 class SiblingSession : public ::testing::Test {
  protected:
   SiblingSession() {
@@ -34,12 +43,18 @@ class SiblingSession : public ::testing::Test {
 
   void makeSample() { ASSERT_EQ(runSample().status, 0); }
 
+  // Member record `person` of RECORDS1, and the same put in its place.
+  Bytes member(size_t person) { return recordOf(readBytes(dir_ / "RECORDS1"), 131, person); }
+  void setMember(size_t person, const Bytes& record) {
+    Bytes all = readBytes(dir_ / "RECORDS1");
+    std::copy(record.begin(), record.end(), all.begin() + static_cast<long>((person - 1) * 131));
+    writeBytes(dir_ / "RECORDS1", all);
+  }
+
   std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
 
   TempDir dir_;
 };
-
-using Bytes = std::vector<std::uint8_t>;
 
 // The records the stand-ins write, spelt out byte by byte.
 inline const Bytes kBlankSlot{0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0xFF, 0x7F, 0xFF, 0x7F};
@@ -75,11 +90,15 @@ inline Bytes job(const std::string& description, Bytes mbfValue) {
   return record;
 }
 
-// Record n (from 1) of a file's bytes.
-inline Bytes recordOf(const Bytes& file, size_t length, size_t n) {
-  if (file.size() < n * length) return {};
-  return Bytes(file.begin() + static_cast<std::ptrdiff_t>((n - 1) * length),
-               file.begin() + static_cast<std::ptrdiff_t>(n * length));
+// BEA's record as PLANNER leaves it with current job 2 at slot 101 and jobs 3
+// at 102 and 4 at 103 in her schedule list; opaque bytes that are not blanks.
+inline Bytes beaWithTuesdaysJobs() {
+  Bytes record = newMember("BEA");
+  record[0] = 0x12;
+  record[82] = 0x34;
+  const Bytes tail{0x02, 0x00, 0x65, 0x00, 0x03, 0x00, 0x66, 0x00, 0x04, 0x00, 0x67, 0x00};
+  std::copy(tail.begin(), tail.end(), record.begin() + 83);
+  return record;
 }
 
 // How often `part` occurs in `text`.
