@@ -21,8 +21,8 @@ struct MoreChoice {
   void (*show)(rt::Console&, PublicRecord&);
 };
 const MoreChoice kMoreChoices[] = {
-    {11, "11 WHO HAS DONE WHAT: THE JOBS REPORTED DONE, NEWEST FIRST.", showWhoHasDoneWhat},
-    {12, "12 THE MEMBERS' SHARE: EACH MEMBER'S JOBS, ASSIGNED AND DONE.", showMembersShare},
+    {11, "11 SHOWS WHO HAS DONE WHAT: THE JOBS REPORTED DONE, NEWEST FIRST.", showWhoHasDoneWhat},
+    {12, "12 SHOWS THE MEMBERS' SHARE OF THE JOBS, ASSIGNED AND DONE.", showMembersShare},
 };
 
 std::string rangeText(SlotRange range) {
