@@ -2,23 +2,19 @@
 
 #include <crypt.h>
 
+#include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <memory>
+#include <string_view>
 
+#include "runtime/error_trap.h"
 #include "runtime/number_form.h"
+#include "runtime/os_file.h"
 #include "runtime/runtime_error.h"
 
 namespace rt {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
 
 // crypt_r marks failure with a hash starting with '*'. A whole hash gives, for
 // any phrase, a hash of its own length: a bare salt or a number written in
@@ -33,19 +29,27 @@ bool isValidHash(const std::string& hash) {
 }  // namespace
 
 std::optional<std::string> readSecurityHash(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::optional<std::string> hash;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::string_view text = trim(line);
-    if (text.empty() || text[0] == '#') continue;
-    size_t eq = text.find('=');
-    if (eq == std::string_view::npos) continue;
-    if (trim(text.substr(0, eq)) != "security") continue;
-    hash = std::string(trim(text.substr(eq + 1)));
+  std::string content;
+  try {
+    content = trapped([&] { return readWholeFile(path); });
+  } catch (const RuntimeError&) {
+    return std::nullopt;  // missing or unreadable: the caller says so on the screen
   }
-  if (in.bad() || !hash || !isValidHash(*hash)) return std::nullopt;
+  std::optional<std::string> hash;
+  std::string_view rest = content;
+  while (!rest.empty()) {
+    const size_t end = std::min(rest.find('\n'), rest.size());
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CR LF line ends
+    line = trimBlanks(line);
+    if (line.empty() || line[0] == '#') continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    if (trimBlanks(line.substr(0, eq)) != "security") continue;
+    hash = std::string(trimBlanks(line.substr(eq + 1)));  // the last such line counts
+  }
+  if (!hash || !isValidHash(*hash)) return std::nullopt;
   return hash;
 }
 

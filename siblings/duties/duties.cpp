@@ -1,6 +1,7 @@
 #include "siblings/duties/duties.h"
 
 #include "datafiles/roster_records.h"
+#include "runtime/number_form.h"
 #include "siblings/common/roster_menu.h"
 #include "siblings/common/roster_writing.h"
 #include "siblings/common/screen.h"
@@ -27,7 +28,8 @@ void listJobs(rt::Console& console) {
     const df::JobRecord job = df::readJob(jobs, number);
     const std::vector<std::string> lines =
         wrapText(withoutTrailingBlanks(job.description), kDescriptionColumn);
-    pager.line(jobLine(numberText(number), numberText(job.value), lines.front()));
+    pager.line(jobLine(rt::canonicalNumberText(number), rt::canonicalNumberText(job.value),
+                       lines.front()));
     for (size_t i = 1; i < lines.size(); ++i) pager.line(jobLine("", "", lines[i]));
   }
   counts.close();
@@ -61,8 +63,8 @@ void addJob(rt::Console& console) {
   if (full) {
     console.printLine({"NO GOOD - THE ROSTER IS FULL."});
   } else {
-    console.printLine(
-        {"THE NEW JOB'S IDENTIFICATION NUMBER IS ", numberText(rosterCounts.jobCount), "."});
+    console.printLine({"THE NEW JOB'S IDENTIFICATION NUMBER IS ",
+                       rt::canonicalNumberText(rosterCounts.jobCount), "."});
   }
   console.printLine();
   console.acknowledge(kPressReturn);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "datafiles/job_history.h"
+#include "runtime/number_form.h"
 #include "siblings/common/screen.h"
 
 namespace siblings {
@@ -28,9 +29,9 @@ std::string shownDateTime(const std::string& doneAt) {
 
 std::string skippedLinesNote(int skippedLines) {
   if (skippedLines == 0) return {};
-  return numberText(static_cast<float>(skippedLines)) + (skippedLines == 1 ? " LINE" : " LINES") +
-         " OF " + df::kHistoryFile + " COULD NOT BE READ AND " +
-         (skippedLines == 1 ? "IS" : "ARE") + " LEFT OUT.";
+  return rt::canonicalNumberText(static_cast<float>(skippedLines)) +
+         (skippedLines == 1 ? " LINE" : " LINES") + " OF " + df::kHistoryFile +
+         " COULD NOT BE READ AND " + (skippedLines == 1 ? "IS" : "ARE") + " LEFT OUT.";
 }
 
 void showWhoHasDoneWhat(rt::Console& console, PublicRecord& record) {
@@ -39,18 +40,19 @@ void showWhoHasDoneWhat(rt::Console& console, PublicRecord& record) {
   const float member =
       askWholeNumber(console, "FOR WHICH MEMBER (0 FOR EVERYBODY)", 0, record.memberCount());
   const df::History history = df::readHistory();
-  const std::string whom = member == 0
-                               ? std::string("EVERYBODY")
-                               : "MEMBER " + numberText(member) + ", " + record.memberName(member);
+  const std::string whom =
+      member == 0 ? std::string("EVERYBODY")
+                  : "MEMBER " + rt::canonicalNumberText(member) + ", " + record.memberName(member);
   Pager pager(console,
               {"", "WHO HAS DONE WHAT: " + whom + ", NEWEST FIRST", "",
                historyLine("DONE AT", "MEMBER", "NAME", "JOB", "DESCRIPTION", "SLOT", "VALUE")});
   float count = 0, value = 0;
   for (auto done = history.jobs.rbegin(); done != history.jobs.rend(); ++done) {
     if (member != 0 && done->member != member) continue;
-    pager.line(historyLine(shownDateTime(done->doneAt), numberText(done->member), done->name,
-                           numberText(done->job), done->description, numberText(done->slot),
-                           numberText(done->value)));
+    pager.line(historyLine(shownDateTime(done->doneAt), rt::canonicalNumberText(done->member),
+                           done->name, rt::canonicalNumberText(done->job), done->description,
+                           rt::canonicalNumberText(done->slot),
+                           rt::canonicalNumberText(done->value)));
     count += 1;
     value += done->value;
   }
@@ -58,8 +60,8 @@ void showWhoHasDoneWhat(rt::Console& console, PublicRecord& record) {
   if (count == 0) {
     footer.push_back("NO JOB HAS BEEN REPORTED DONE YET.");
   } else {
-    footer.push_back(numberText(count) + (count == 1 ? " JOB" : " JOBS") + " DONE, VALUE " +
-                     numberText(value) + " IN ALL.");
+    footer.push_back(rt::canonicalNumberText(count) + (count == 1 ? " JOB" : " JOBS") +
+                     " DONE, VALUE " + rt::canonicalNumberText(value) + " IN ALL.");
   }
   if (history.skippedLines > 0) footer.push_back(skippedLinesNote(history.skippedLines));
   pager.finish(footer);

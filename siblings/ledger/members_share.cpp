@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/local_time.h"
+#include "runtime/number_form.h"
 #include "siblings/common/screen.h"
 #include "siblings/ledger/history_screen.h"
 
@@ -42,7 +43,7 @@ std::string shareLine(std::string_view who, const std::string& onCalendar,
 }
 
 std::string columnsOf(const Share& share, const Share& average) {
-  return shareColumns(numberText(share.jobs), numberText(share.value),
+  return shareColumns(rt::canonicalNumberText(share.jobs), rt::canonicalNumberText(share.value),
                       markText(markOf(share.value, average.value)));
 }
 
@@ -97,13 +98,15 @@ void showMembersShare(rt::Console& console, PublicRecord& record) {
   for (size_t i = 0; i < shares.size(); ++i) {
     const float member = static_cast<float>(i + 1);
     const MemberShare& share = shares[i];
-    pager.line(shareLine(rightAligned(numberText(member), 8) + " " + record.memberName(member),
-                         columnsOf(share.onCalendar, average.onCalendar),
-                         columnsOf(share.lastSevenDays, average.lastSevenDays),
-                         columnsOf(share.inAll, average.inAll)));
+    pager.line(shareLine(
+        rightAligned(rt::canonicalNumberText(member), 8) + " " + record.memberName(member),
+        columnsOf(share.onCalendar, average.onCalendar),
+        columnsOf(share.lastSevenDays, average.lastSevenDays),
+        columnsOf(share.inAll, average.inAll)));
   }
   auto averageColumns = [](const Share& share) {
-    return shareColumns(numberText(rounded(share.jobs)), numberText(rounded(share.value)), "");
+    return shareColumns(rt::canonicalNumberText(rounded(share.jobs)),
+                        rt::canonicalNumberText(rounded(share.value)), "");
   };
   std::vector<std::string> footer{
       shareLine("  AVERAGE", averageColumns(average.onCalendar),

@@ -6,6 +6,7 @@
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/slot_record.h"
+#include "runtime/number_form.h"
 #include "runtime/program.h"
 #include "siblings/common/data_set.h"
 #include "siblings/common/roster_writing.h"
@@ -36,16 +37,17 @@ struct SignonFiles {
 };
 
 std::string jobLine(SignonFiles& files, float jobCount, float job, float position) {
-  return "   JOB " + rightAligned(numberText(job), 4) + "  " +
+  return "   JOB " + rightAligned(rt::canonicalNumberText(job), 4) + "  " +
          leftAligned(jobDescription(files.jobs, jobCount, job), 30) + "  AT SLOT " +
-         rightAligned(numberText(position), 4) + "  " + dayName(df::dayIndexOfSlot(position) + 1);
+         rightAligned(rt::canonicalNumberText(position), 4) + "  " +
+         dayName(df::dayIndexOfSlot(position) + 1);
 }
 
 // The member's screen; gives the record as shown.
 df::MemberRecord showMember(rt::Console& console, SignonFiles& files, float jobCount,
                             float person) {
   const df::MemberRecord record = df::readMember(files.members, person);
-  showHeading(console, "SIGN-ON: MEMBER " + numberText(person) + ", " +
+  showHeading(console, "SIGN-ON: MEMBER " + rt::canonicalNumberText(person) + ", " +
                            memberNameOfRecordRead(files.members));
   console.printLine();
   console.printLine({"YOUR CURRENT JOB:"});
@@ -77,8 +79,9 @@ float askPositionOf(rt::Console& console, SignonFiles& files, float job) {
     if (position == 0) return 0;
     const float onFile = df::readSlot(files.calendar, position).job;
     if (onFile == job) return position;
-    console.printLine({"NO GOOD - SLOT ", numberText(position), " HOLDS JOB ", numberText(onFile),
-                       ", NOT JOB ", numberText(job), "."});
+    console.printLine({"NO GOOD - SLOT ", rt::canonicalNumberText(position), " HOLDS JOB ",
+                       rt::canonicalNumberText(onFile), ", NOT JOB ", rt::canonicalNumberText(job),
+                       "."});
   }
 }
 
@@ -96,7 +99,8 @@ void showCurrentJobNow(rt::Console& console, SignonFiles& files, float jobCount,
 // What a report of the current job done recorded, or why it did not.
 void showReport(rt::Console& console, SignonFiles& files, float jobCount, float person,
                 const JobDoneReport& report) {
-  showHeading(console, "SIGN-ON: MEMBER " + numberText(person) + ", " + report.done.name);
+  showHeading(console,
+              "SIGN-ON: MEMBER " + rt::canonicalNumberText(person) + ", " + report.done.name);
   console.printLine();
   const df::JobDone& done = report.done;
   switch (report.outcome) {
@@ -113,16 +117,16 @@ void showReport(rt::Console& console, SignonFiles& files, float jobCount, float 
       const std::string when = done.doneAt.substr(0, 10) + " AT " + done.doneAt.substr(11);
       console.printLine({"RECORDED AS DONE ON ", when, ":"});
       console.printLine({jobLine(files, jobCount, done.job, done.slot)});
-      console.printLine({"   VALUE ", numberText(done.value), "."});
+      console.printLine({"   VALUE ", rt::canonicalNumberText(done.value), "."});
       const std::string day = dayName(df::dayIndexOfSlot(done.slot) + 1);
       if (report.offTheCalendar) {
-        console.printLine({"IT WAS TO BE DONE ONLY ONCE: SLOT ", numberText(done.slot),
+        console.printLine({"IT WAS TO BE DONE ONLY ONCE: SLOT ", rt::canonicalNumberText(done.slot),
                            " IS NOW BLANK AND THE DAY TOTAL FOR ", day, " IS NOW ",
-                           numberText(report.dayTotal), "."});
+                           rt::canonicalNumberText(report.dayTotal), "."});
       } else if (report.totalsDamaged) {
         console.printLine({"IT WAS TO BE DONE ONLY ONCE, BUT THE DAY TOTALS FILE DATA3 DOES NOT"});
-        console.printLine(
-            {"HOLD ITS 19 NUMBERS: SLOT ", numberText(done.slot), " STAYS ON THE CALENDAR."});
+        console.printLine({"HOLD ITS 19 NUMBERS: SLOT ", rt::canonicalNumberText(done.slot),
+                           " STAYS ON THE CALENDAR."});
       }
       console.printLine();
       showCurrentJobNow(console, files, jobCount, report.now);

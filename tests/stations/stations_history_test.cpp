@@ -17,6 +17,7 @@
 #include "datafiles/encoding.h"
 #include "datafiles/job_history.h"
 #include "datafiles/number_file.h"
+#include "support/held_lock.h"
 #include "support/other_stations.h"
 #include "support/siblings_fixture.h"
 #include "support/stations_fixture.h"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/held_lock.h"
 #include "support/other_stations.h"
 #include "support/stations_fixture.h"
 

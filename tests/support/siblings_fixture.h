@@ -5,25 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
+#include "support/record_bytes.h"
 #include "support/test_support.h"
 
 namespace testing_support {
 
 inline const std::string kStartedStart = "STARTED START\n";
-
-using Bytes = std::vector<std::uint8_t>;
-
-// Record n (from 1) of a file's bytes.
-inline Bytes recordOf(const Bytes& file, size_t length, size_t n) {
-  if (file.size() < n * length) return {};
-  return Bytes(file.begin() + static_cast<std::ptrdiff_t>((n - 1) * length),
-               file.begin() + static_cast<std::ptrdiff_t>(n * length));
-}
 
 class SiblingSession : public ::testing::Test {
  protected:
@@ -59,18 +49,6 @@ class SiblingSession : public ::testing::Test {
 // The records the stand-ins write, spelt out byte by byte.
 inline const Bytes kBlankSlot{0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0xFF, 0x7F, 0xFF, 0x7F};
 
-inline Bytes repeated(const Bytes& record, size_t times) {
-  Bytes all;
-  for (size_t i = 0; i < times; ++i) all.insert(all.end(), record.begin(), record.end());
-  return all;
-}
-
-inline Bytes padded(const std::string& text, size_t width) {
-  Bytes bytes(text.begin(), text.end());
-  bytes.resize(width, ' ');
-  return bytes;
-}
-
 // A new member: blanks in opaque fields 1 and 2, the name in field 3, blanks in
 // field 4, current job 1 at 0, eleven entries of job 1 at 32767.
 inline Bytes newMember(const std::string& name) {
@@ -84,12 +62,6 @@ inline Bytes newMember(const std::string& name) {
   return record;
 }
 
-inline Bytes job(const std::string& description, Bytes mbfValue) {
-  Bytes record = padded(description, 135);
-  record.insert(record.end(), mbfValue.begin(), mbfValue.end());
-  return record;
-}
-
 // BEA's record as PLANNER leaves it with current job 2 at slot 101 and jobs 3
 // at 102 and 4 at 103 in her schedule list; opaque bytes that are not blanks.
 inline Bytes beaWithTuesdaysJobs() {
@@ -99,13 +71,6 @@ inline Bytes beaWithTuesdaysJobs() {
   const Bytes tail{0x02, 0x00, 0x65, 0x00, 0x03, 0x00, 0x66, 0x00, 0x04, 0x00, 0x67, 0x00};
   std::copy(tail.begin(), tail.end(), record.begin() + 83);
   return record;
-}
-
-// How often `part` occurs in `text`.
-inline size_t occurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
 }
 
 }  // namespace testing_support
