@@ -19,7 +19,9 @@ void RecordFile::open(const std::string& name, int recordLength, FieldLayout lay
       rt::OperationLock hold(file, rt::LockKind::Shared, 0, 0);
       // Records are written whole, so a length that is no whole number of
       // records is a file that was cut or is something else altogether.
-      if (file.size() % recordLength != 0) throw rt::RuntimeError(rt::kDamagedFile, name);
+      const off_t size = file.size();
+      if (size % recordLength != 0) throw rt::RuntimeError(rt::kDamagedFile, name);
+      recordsAtOpen_ = static_cast<float>(size / recordLength);
     }
     file_ = std::move(file);
   });
@@ -81,6 +83,11 @@ void RecordFile::lockedStep(float recordNumber, const std::function<void()>& ste
 float RecordFile::recordCount() {
   if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
   return static_cast<float>(file_.size() / static_cast<off_t>(buffer_.size()));
+}
+
+bool RecordFile::holdsRecords(float count) {
+  if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
+  return count <= recordsAtOpen_ || count <= recordCount();
 }
 
 const std::uint8_t* RecordFile::fieldBytes(int field, int expectedWidth) const {
@@ -149,6 +156,7 @@ void RecordFile::setRaw(int field, const Bytes& bytes) {
 void RecordFile::close() {
   file_.close();
   buffer_.clear();
+  recordsAtOpen_ = 0;
 }
 
 }  // namespace df

@@ -68,6 +68,10 @@ class RecordFile {
   void lockedStep(float recordNumber, const std::function<void()>& step);
   // The number of whole records the file holds at this moment.
   float recordCount();
+  // True when the file holds at least `count` whole records. Records are never
+  // taken away from an open file, so the count seen at open answers without
+  // asking the system whenever it is enough.
+  bool holdsRecords(float count);
 
   float getInt(int field) const;
   void setInt(int field, float value);
@@ -94,6 +98,7 @@ class RecordFile {
   FieldLayout layout_{};
   Bytes buffer_;
   std::optional<off_t> heldRecord_;  // the offset of the record lockedStep holds
+  float recordsAtOpen_ = 0;
 };
 
 }  // namespace df

@@ -10,7 +10,9 @@ std::string PrintItem::render() const {
   return std::string(std::get<std::string_view>(item_));
 }
 
-void Console::clearScreen() { env_.write(env_.outputIsTerminal() ? "\x1b[H\x1b[2J" : "\f"); }
+void Console::clearScreen() {
+  env_.write(env_.outputIsTerminal() ? "\x1b[H\x1b[2J" : "\f");
+}
 
 void Console::printLine(std::initializer_list<PrintItem> items) {
   std::string line;
@@ -44,7 +46,9 @@ float Console::askNumberWithPrompt(std::string_view text) {
   }
 }
 
-float Console::askNumber(std::string_view text) { return askNumberWithPrompt(text); }
+float Console::askNumber(std::string_view text) {
+  return askNumberWithPrompt(text);
+}
 
 std::string Console::askText(std::string_view text) {
   env_.write(std::string(text) + "? ");

@@ -162,8 +162,8 @@ TEST_F(StationsReporting, EveryReportIsAWholeLineAndNoMemberChangeIsLost) {
   totals.setDayTotal(8, totals.dayTotal(8) - valueOfJob(4));
   EXPECT_EQ(file("DATA3"), df::NumberFile::lineOf(totals.numbers()));
   EXPECT_EQ(folderFault(dir_.path()), "");
-  report(name, std::to_string(history.jobs.size()) + " jobs recorded, " + std::to_string(changed) +
-                   " reports found the record changed");
+  reportFigures(name, std::to_string(history.jobs.size()) + " jobs recorded, " +
+                          std::to_string(changed) + " reports found the record changed");
 }
 
 // PLANNER assigns member 1 a job while member 1's report is under way (held
