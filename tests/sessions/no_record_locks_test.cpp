@@ -1,7 +1,7 @@
 // A folder whose file system has no record locks: every program stops at
 // start-up with run-time error 73 naming the data file it tried, status 1, and
-// changes nothing. The library NO_LOCKS_LIBRARY, preloaded, makes every lock
-// call fail with the errno JOBSHARE_LOCK_ERRNO names.
+// changes nothing. NO_LOCKS_RUNNER starts a program with every lock call
+// failing with the errno it is given.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,13 +18,10 @@ class NoRecordLocks : public SiblingSession, public ::testing::WithParamInterfac
  protected:
   // The program with every lock call failing with `err`.
   SessionResult runWithoutLocks(const std::string& program, const std::string& err) {
-    // Through a shell, so that only the program gets the preloaded library; the
-    // replies after it are there to be left unread. The sanitizers' runtime no
-    // longer comes first then, which it would refuse.
+    // Through a shell, so that the replies after the line are there to be
+    // left unread.
     const std::string line =
-        "exec env ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
-        "verify_asan_link_order=0\" JOBSHARE_LOCK_ERRNO=" +
-        err + " LD_PRELOAD='" NO_LOCKS_LIBRARY "' '" + (binDir() / program).string() + "'\n";
+        "exec '" NO_LOCKS_RUNNER "' " + err + " '" + (binDir() / program).string() + "'\n";
     return runSession("/bin/sh", dir_.path(), line + "1\n2\n");
   }
 };
