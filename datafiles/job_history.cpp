@@ -89,7 +89,9 @@ std::optional<std::string> keepHistoryAside() {
   if (!rt::fileExists(kHistoryFile)) return std::nullopt;
   const std::string stem = "HISTORY-" + rt::localDateTimeForName();
   for (int copy = 1;; ++copy) {
-    const std::string name = stem + (copy == 1 ? "" : "-" + std::to_string(copy)) + ".CSV";
+    std::string name = stem;
+    if (copy > 1) name.append("-").append(std::to_string(copy));
+    name.append(".CSV");
     if (rt::renameWithoutReplacing(kHistoryFile, name)) return name;
   }
 }
