@@ -3,10 +3,10 @@
 #include "datafiles/csv.h"
 #include "runtime/append_file.h"
 #include "runtime/error_trap.h"
-#include "runtime/local_time.h"
 #include "runtime/number_form.h"
 #include "runtime/os_file.h"
 #include "runtime/rename_file.h"
+#include "runtime/wall_clock.h"
 
 namespace df {
 
@@ -87,7 +87,7 @@ History parseHistory(std::string_view text) {
 
 std::optional<std::string> keepHistoryAside() {
   if (!rt::fileExists(kHistoryFile)) return std::nullopt;
-  const std::string stem = "HISTORY-" + rt::localDateTimeForName();
+  const std::string stem = "HISTORY-" + rt::momentForName(rt::localMomentNow());
   for (int copy = 1;; ++copy) {
     std::string name = stem;
     if (copy > 1) name.append("-").append(std::to_string(copy));

@@ -43,10 +43,7 @@ void RecordFile::readRecord(float recordNumber) {
   rt::trapped([&] {
     Bytes record(buffer_.size());
     {
-      // Within a locked step the step's own lock covers the record: a second
-      // lock of this open file would only change that one.
-      std::optional<rt::OperationLock> hold;
-      if (heldRecord_ != offset) hold.emplace(file_, rt::LockKind::Shared, offset, length);
+      rt::OperationLock hold(file_, rt::LockKind::Shared, offset, length);
       if (file_.readAt(record.data(), record.size(), offset) != record.size())
         throw rt::RuntimeError(rt::kInputPastEnd, name_);
     }
@@ -59,24 +56,23 @@ void RecordFile::writeRecord(float recordNumber) {
   const off_t offset = offsetOf(recordNumber);
   const auto length = static_cast<off_t>(buffer_.size());
   rt::trapped([&] {
-    std::optional<rt::OperationLock> hold;
-    if (heldRecord_ != offset) hold.emplace(file_, rt::LockKind::Exclusive, offset, length);
+    rt::OperationLock hold(file_, rt::LockKind::Exclusive, offset, length);
     file_.writeAt(buffer_.data(), buffer_.size(), offset);
   });
 }
 
-void RecordFile::lockedStep(float recordNumber, const std::function<void()>& step) {
+void RecordFile::updateRecordWith(float recordNumber, const std::function<void()>& change) {
   if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
   const off_t offset = offsetOf(recordNumber);
   const auto length = static_cast<off_t>(buffer_.size());
   rt::trapped([&] {
     rt::OperationLock hold(file_, rt::LockKind::Exclusive, offset, length);
-    struct Held {
-      std::optional<off_t>& record;
-      ~Held() { record.reset(); }
-    } held{heldRecord_};
-    heldRecord_ = offset;
-    step();
+    Bytes before(buffer_.size());
+    if (file_.readAt(before.data(), before.size(), offset) != before.size())
+      throw rt::RuntimeError(rt::kInputPastEnd, name_);
+    buffer_ = std::move(before);
+    change();
+    file_.writeAt(buffer_.data(), buffer_.size(), offset);
   });
 }
 

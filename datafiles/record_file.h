@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,12 +59,14 @@ class RecordFile {
   void readRecord(float recordNumber);
   // A record number past the end lengthens the file.
   void writeRecord(float recordNumber);
-  // A read and a rewrite of one record that no other station comes between:
-  // under an exclusive lock of the record's bytes `step` runs, reading and
-  // writing that record as often as it needs; the lock goes when it returns.
-  // Refused by another station, the step is performed again from its start
-  // under the error trap, so it must change nothing before it holds the lock.
-  void lockedStep(float recordNumber, const std::function<void()>& step);
+  // Reads the record, lets `change` set fields of it, and writes it back, all
+  // under one exclusive lock of its bytes: another station's write to the
+  // record can come before or after, never between (it would be undone). The
+  // record must exist (error 62); where `change` throws, nothing is written.
+  template <class Change>
+  void updateRecord(float recordNumber, Change&& change) {
+    updateRecordWith(recordNumber, [&] { change(); });
+  }
   // The number of whole records the file holds at this moment.
   float recordCount();
   // True when the file holds at least `count` whole records. Records are never
@@ -89,6 +90,7 @@ class RecordFile {
   void close();
 
  private:
+  void updateRecordWith(float recordNumber, const std::function<void()>& change);
   off_t offsetOf(float recordNumber) const;
   std::uint8_t* fieldBytes(int field, int expectedWidth);
   const std::uint8_t* fieldBytes(int field, int expectedWidth) const;
@@ -97,7 +99,6 @@ class RecordFile {
   rt::OsFile file_;
   FieldLayout layout_{};
   Bytes buffer_;
-  std::optional<off_t> heldRecord_;  // the offset of the record lockedStep holds
   float recordsAtOpen_ = 0;
 };
 

@@ -40,9 +40,9 @@ void showWhoHasDoneWhat(rt::Console& console, PublicRecord& record) {
   const float member =
       askWholeNumber(console, "FOR WHICH MEMBER (0 FOR EVERYBODY)", 0, record.memberCount());
   const df::History history = df::readHistory();
-  const std::string whom =
-      member == 0 ? std::string("EVERYBODY")
-                  : "MEMBER " + rt::canonicalNumberText(member) + ", " + record.memberName(member);
+  const std::string whom = member == 0 ? std::string("EVERYBODY")
+                                       : "MEMBER " + rt::canonicalNumberText(member) + ", " +
+                                             record.memberName(member).value_or("(UNKNOWN)");
   Pager pager(console,
               {"", "WHO HAS DONE WHAT: " + whom + ", NEWEST FIRST", "",
                historyLine("DONE AT", "MEMBER", "NAME", "JOB", "DESCRIPTION", "SLOT", "VALUE")});

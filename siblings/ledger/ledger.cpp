@@ -1,6 +1,7 @@
 #include "siblings/ledger/ledger.h"
 
 #include "datafiles/days.h"
+#include "runtime/folders.h"
 #include "runtime/number_form.h"
 #include "runtime/program.h"
 #include "siblings/common/data_set.h"
@@ -8,12 +9,15 @@
 #include "siblings/ledger/history_screen.h"
 #include "siblings/ledger/members_share.h"
 #include "siblings/ledger/public_record.h"
+#include "siblings/ledger/week_files.h"
 
 namespace siblings {
 
 namespace {
 
 constexpr float kWholeWeek = 10;
+
+void writeTheWeek(rt::Console& console, PublicRecord& record);
 
 // The choices after the days and the whole week, each with its own number.
 struct MoreChoice {
@@ -24,6 +28,7 @@ struct MoreChoice {
 const MoreChoice kMoreChoices[] = {
     {11, "11 SHOWS WHO HAS DONE WHAT: THE JOBS REPORTED DONE, NEWEST FIRST.", showWhoHasDoneWhat},
     {12, "12 SHOWS THE MEMBERS' SHARE OF THE JOBS, ASSIGNED AND DONE.", showMembersShare},
+    {13, "13 WRITES THE WEEK TO FILES, FOR A PRINTER AND A SPREADSHEET.", writeTheWeek},
 };
 
 std::string rangeText(SlotRange range) {
@@ -79,6 +84,17 @@ void explainDamagedTotals(rt::Console& console) {
   console.acknowledge(kPressReturn);
 }
 
+void writeTheWeek(rt::Console& console, PublicRecord&) {
+  showHeading(console, "WRITE THE WEEK TO FILES");
+  const std::vector<std::string> paths = writeWeekFiles(".");
+  console.printLine();
+  console.printLine({"THE WEEK IS WRITTEN TO THE FOLDER ", rt::absoluteFolder("."), ":"});
+  console.printLine({"   ", kWeekTextFile, "  FOR A PRINTER"});
+  console.printLine({"   ", kWeekCsvFile, "  FOR A SPREADSHEET"});
+  console.printLine();
+  console.acknowledge(kPressReturn);
+}
+
 // The summary and the day lists, until the user returns to the menu.
 void browse(rt::Console& console, PublicRecord& record) {
   for (;;) {
@@ -119,6 +135,21 @@ void runLedger(rt::Console& console) {
     record.close();
   }
   rt::chainTo(console.env(), "START");
+}
+
+int writeWeekWithoutDialogue(rt::Console& console, const std::string& folder) {
+  if (!rt::folderExists(folder)) {
+    console.printLine({"NO GOOD - THERE IS NO FOLDER ", folder, "; NOTHING HAS BEEN WRITTEN."});
+    return 1;
+  }
+  if (!dataSetPresent()) {
+    console.printLine({"NO GOOD - THERE IS NO DATA SET IN THIS FOLDER; NOTHING HAS BEEN WRITTEN."});
+    return 1;
+  }
+  const std::vector<std::string> paths = writeWeekFiles(folder);
+  console.printLine({"THE WEEK IS WRITTEN TO ", rt::absoluteFolder(paths[0]), " AND ",
+                     rt::absoluteFolder(paths[1]), "."});
+  return 0;
 }
 
 }  // namespace siblings

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "runtime/local_time.h"
 #include "runtime/number_form.h"
+#include "runtime/wall_clock.h"
 #include "siblings/common/screen.h"
 #include "siblings/ledger/history_screen.h"
 
@@ -16,8 +16,8 @@ std::vector<Assignment> assignmentsOn(PublicRecord& record) {
   for (int day = 1; day <= 9; ++day) {
     const SlotRange list = record.listOf(day);
     for (float slot = list.first; slot <= list.last; ++slot) {
-      const df::SlotRecord onFile = record.slot(slot);
-      assigned.push_back({onFile.person, onFile.decodedValue()});
+      const SlotEntry entry = record.entryOf(slot);
+      assigned.push_back({entry.person, entry.value});
     }
   }
   return assigned;
@@ -75,7 +75,8 @@ std::vector<MemberShare> sharesOf(float memberCount, const std::vector<Assignmen
 void showMembersShare(rt::Console& console, PublicRecord& record) {
   const df::History history = df::readHistory();
   const std::vector<MemberShare> shares =
-      sharesOf(record.memberCount(), assignmentsOn(record), history, rt::localDateTimeDaysAgo(7));
+      sharesOf(record.memberCount(), assignmentsOn(record), history,
+               rt::isoMomentText(rt::localMomentDaysAgo(7)));
   MemberShare average;
   if (!shares.empty()) {
     const auto count = static_cast<float>(shares.size());
@@ -98,11 +99,11 @@ void showMembersShare(rt::Console& console, PublicRecord& record) {
   for (size_t i = 0; i < shares.size(); ++i) {
     const float member = static_cast<float>(i + 1);
     const MemberShare& share = shares[i];
-    pager.line(shareLine(
-        rightAligned(rt::canonicalNumberText(member), 8) + " " + record.memberName(member),
-        columnsOf(share.onCalendar, average.onCalendar),
-        columnsOf(share.lastSevenDays, average.lastSevenDays),
-        columnsOf(share.inAll, average.inAll)));
+    pager.line(shareLine(rightAligned(rt::canonicalNumberText(member), 8) + " " +
+                             record.memberName(member).value_or("(UNKNOWN)"),
+                         columnsOf(share.onCalendar, average.onCalendar),
+                         columnsOf(share.lastSevenDays, average.lastSevenDays),
+                         columnsOf(share.inAll, average.inAll)));
   }
   auto averageColumns = [](const Share& share) {
     return shareColumns(rt::canonicalNumberText(rounded(share.jobs)),

@@ -7,7 +7,7 @@
 #include "datafiles/number_file.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/slot_record.h"
-#include "runtime/local_time.h"
+#include "runtime/wall_clock.h"
 #include "siblings/common/roster_writing.h"
 #include "siblings/signon/current_job.h"
 
@@ -24,7 +24,7 @@ bool isOnceOnly(const df::SlotRecord& slot, float job) {
 df::JobDone lineFor(const JobDoneFiles& files, float person, const std::string& name,
                     const df::MemberRecord& record) {
   df::JobDone done;
-  done.doneAt = rt::localDateTimeNow();
+  done.doneAt = rt::isoMomentText(rt::localMomentNow());
   done.member = person;
   done.name = name;
   done.job = record.currentJob;
@@ -71,12 +71,12 @@ void takeOffTheCalendar(const JobDoneFiles& files, float position, float job,
     return;
   }
   std::optional<float> value;
-  files.calendar.lockedStep(position, [&] {
+  files.calendar.updateRecord(position, [&] {
     value.reset();
-    const df::SlotRecord slot = df::readSlot(files.calendar, position);
+    const df::SlotRecord slot = df::slotOfRecordRead(files.calendar);
     if (!isOnceOnly(slot, job)) return;  // the manager changed it meanwhile
     value = slot.decodedValue();
-    df::writeSlot(files.calendar, position, df::SlotRecord::blank());
+    df::setSlotFields(files.calendar, df::SlotRecord::blank());
   });
   if (!value) return;
   const int day = df::dayIndexOfSlot(position);
@@ -105,26 +105,25 @@ df::MemberRecord withScheduleMovedOn(df::MemberRecord record) {
 JobDoneReport reportJobDone(const JobDoneFiles& files, float person, float shownJob,
                             float shownPosition) {
   JobDoneReport report;
-  files.members.lockedStep(person, [&] {
+  // Whatever the step leaves in the buffer is written back: the record as it
+  // was, unless the line is on disk and the schedule moves on.
+  files.members.updateRecord(person, [&] {
     report = {};
-    const df::MemberRecord onFile = df::readMember(files.members, person);
+    const df::MemberRecord onFile = df::memberOfRecordRead(files.members);
     report.now = onFile;
     report.done.name = memberNameOfRecordRead(files.members);
     if (onFile.currentJob == 1 || onFile.currentJob != shownJob ||
         onFile.currentPosition != shownPosition)
       return;
     report.done = lineFor(files, person, report.done.name, onFile);
-    const df::MemberRecord movedOn = withScheduleMovedOn(onFile);
-    df::rewriteMember(files.members, person, movedOn);
     report.failure = df::appendJobDone(report.done);
     if (report.failure) {
-      // Written back byte for byte, before any other station could read it.
-      df::rewriteMember(files.members, person, onFile);
       report.outcome = ReportOutcome::NotRecorded;
       return;
     }
+    report.now = withScheduleMovedOn(onFile);
+    df::setMemberFields(files.members, report.now);
     report.outcome = ReportOutcome::Recorded;
-    report.now = movedOn;
   });
   if (report.outcome == ReportOutcome::Recorded)
     takeOffTheCalendar(files, report.done.slot, report.done.job, report);

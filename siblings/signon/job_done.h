@@ -1,13 +1,13 @@
 #pragma once
-// A member reports the current job done. In one locked step of the member
-// record (RecordFile::lockedStep), so that no other station reads or writes
-// the record in between:
+// A member reports the current job done. In one update of the member record
+// under its exclusive lock (RecordFile::updateRecord), so that no other
+// station reads or writes the record in between:
 //   - the record is read again; if its current job is no longer the one the
-//     member was shown, nothing happens;
-//   - the schedule moves on (withScheduleMovedOn) and the record is rewritten,
-//     every byte the stand-ins do not own as it was;
+//     member was shown, nothing changes;
 //   - the job's line is appended to HISTORY.CSV; should that fail (a full
-//     disk), the record is written back as it was, so nothing is half done.
+//     disk), the record is written back as it was, so nothing is half done;
+//   - the schedule moves on (withScheduleMovedOn) and the record is written,
+//     every byte the stand-ins do not own as it was.
 // Then a job done only once, whose slot still holds it with the once-only
 // mark, comes off the calendar: the slot becomes the blank slot and the day's
 // total in DATA3 loses the slot's value (only that day is saved).

@@ -250,37 +250,30 @@ TEST_P(RecordLockTest, NoLockOutlastsTheOperationThatTookIt) {
   EXPECT_TRUE(anotherProcessCanLockWholeFile(totalsPath()));
 }
 
-TEST_P(RecordLockTest, ALockedStepHoldsItsRecordFromTheReadToTheRewriteAndNoLonger) {
+TEST_P(RecordLockTest, AnUpdateHoldsItsRecordFromTheReadToTheWriteAndNoLonger) {
   df::RecordFile file = openCalendar();
-  file.lockedStep(3, [&] {
-    file.readRecord(3);
-    EXPECT_FALSE(anotherProcessCanLock(calendarPath(), F_RDLCK, 20, 10));
-    fillSlot(file, 7);
-    file.writeRecord(3);
-    // Still held after the step's own read and write, and only that record.
+  file.updateRecord(3, [&] {
     EXPECT_FALSE(anotherProcessCanLock(calendarPath(), F_RDLCK, 29, 1));
-    EXPECT_TRUE(anotherProcessCanLock(calendarPath(), F_WRLCK, 30, 10));
-    file.readRecord(4);
-    file.writeRecord(4);
-    EXPECT_FALSE(anotherProcessCanLock(calendarPath(), F_RDLCK, 20, 10));
+    EXPECT_TRUE(anotherProcessCanLock(calendarPath(), F_WRLCK, 30, 10));  // only that record
+    fillSlot(file, 7);
   });
   EXPECT_TRUE(anotherProcessCanLockWholeFile(calendarPath()));
   EXPECT_EQ(readBytes(dir_ / "DATA4")[24], 7);
 
-  // Another station reading the record refuses the step: it starts once the
-  // lock is gone, under a trap that resumes, and runs once.
+  // Another station reading the record refuses the update: it runs once the
+  // lock is gone, under a trap that resumes, and only then.
   HeldLock reader = holdRecord(F_RDLCK, 3);
   ASSERT_TRUE(reader.held());
-  EXPECT_EQ(errorCodeOf([&] { file.lockedStep(3, [] {}); }), rt::kFileInUse);
-  int refusals = 0, steps = 0;
+  EXPECT_EQ(errorCodeOf([&] { file.updateRecord(3, [] {}); }), rt::kFileInUse);
+  int refusals = 0, changes = 0;
   rt::installErrorTrap([&](const rt::RuntimeError& e) {
     if (e.code() != rt::kFileInUse) return rt::TrapAnswer::Stop;
     if (++refusals == 3) reader.release();
     return rt::TrapAnswer::Resume;
   });
-  file.lockedStep(3, [&] { ++steps; });
+  file.updateRecord(3, [&] { ++changes; });
   EXPECT_EQ(refusals, 3);
-  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(changes, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLockStyles, RecordLockTest,
