@@ -51,6 +51,22 @@ OsFile OsFile::openExisting(const std::string& path, bool writable) {
   return OsFile(openOrThrow(path, writable ? O_RDWR : O_RDONLY), path);
 }
 
+OsFile OsFile::openOrCreate(const std::string& path) {
+  for (;;) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      syncDirectoryOf(path);
+      return OsFile(fd, path);
+    }
+    if (errno == EINTR) continue;
+    if (errno != EEXIST) throwErrno(errno, path);
+    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) return OsFile(fd, path);
+    if (errno != ENOENT && errno != EINTR) throwErrno(errno, path);
+    // Removed between the two calls: make it again.
+  }
+}
+
 OsFile::OsFile(OsFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
   other.fd_ = -1;
 }
@@ -128,6 +144,16 @@ off_t OsFile::size() {
   struct stat st;
   if (::fstat(fd_, &st) != 0) throwErrno(errno, path_);
   return st.st_size;
+}
+
+void OsFile::truncateTo(off_t length) {
+  while (::ftruncate(fd_, length) != 0) {
+    if (errno != EINTR) throwErrno(errno, path_);
+  }
+}
+
+void OsFile::syncToDisk() {
+  if (::fsync(fd_) != 0) throwErrno(errno, path_);
 }
 
 void OsFile::close() {
