@@ -12,10 +12,16 @@ namespace rt {
 
 namespace {
 
+// A name that another client of a network or cluster file system has just
+// renamed a new file over can give ESTALE for a moment (seen through GlusterFS
+// during DATA3's saves); a fresh lookup finds the new file.
+constexpr int kStaleNameRetries = 100;
+
 int openOrThrow(const std::string& path, int flags, mode_t mode = 0) {
-  for (;;) {
+  for (int stale = 0;;) {
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     if (fd >= 0) return fd;
+    if (errno == ESTALE && ++stale <= kStaleNameRetries) continue;
     if (errno != EINTR) throwErrno(errno, path);
   }
 }
@@ -247,7 +253,7 @@ bool NewFileBeside::putInPlaceIfNameFree() {
 
 void replaceFile(const std::string& path,
                  const std::function<std::string(const std::optional<std::string>&)>& makeContent) {
-  for (;;) {
+  for (int stale = 0;;) {
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
       NewFileBeside made(path, makeContent(std::nullopt), nullptr);
@@ -255,7 +261,7 @@ void replaceFile(const std::string& path,
       continue;
     }
     if (fd < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || (errno == ESTALE && ++stale <= kStaleNameRetries)) continue;
       throwErrno(errno, path);
     }
     OsFile file(fd, path);

@@ -55,4 +55,8 @@ Session addMember(int n) {
   return {"CREW", "2\nNEW MEMBER " + std::to_string(n) + "\n\n3\n"};
 }
 
+Session addJob(int n) {
+  return {"DUTIES", "2\nNEW JOB " + std::to_string(n) + "\n" + line(n) + "\n3\n"};
+}
+
 }  // namespace stations
