@@ -61,6 +61,21 @@ void RecordFile::writeRecord(float recordNumber) {
   });
 }
 
+void RecordFile::updateRecordWith(float recordNumber, const std::function<void()>& change) {
+  if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
+  const off_t offset = offsetOf(recordNumber);
+  const auto length = static_cast<off_t>(buffer_.size());
+  rt::trapped([&] {
+    rt::OperationLock hold(file_, rt::LockKind::Exclusive, offset, length);
+    Bytes before(buffer_.size());
+    if (file_.readAt(before.data(), before.size(), offset) != before.size())
+      throw rt::RuntimeError(rt::kInputPastEnd, name_);
+    buffer_ = std::move(before);
+    change();
+    file_.writeAt(buffer_.data(), buffer_.size(), offset);
+  });
+}
+
 float RecordFile::recordCount() {
   if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
   return static_cast<float>(file_.size() / static_cast<off_t>(buffer_.size()));

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,14 @@ class RecordFile {
   void readRecord(float recordNumber);
   // A record number past the end lengthens the file.
   void writeRecord(float recordNumber);
+  // Reads the record, lets `change` set fields of it, and writes it back, all
+  // under one exclusive lock of its bytes: another station's write to the
+  // record can come before or after, never between (it would be undone). The
+  // record must exist (error 62); where `change` throws, nothing is written.
+  template <class Change>
+  void updateRecord(float recordNumber, Change&& change) {
+    updateRecordWith(recordNumber, [&] { change(); });
+  }
   // The number of whole records the file holds at this moment.
   float recordCount();
   // True when the file holds at least `count` whole records. Records are never
@@ -81,6 +90,7 @@ class RecordFile {
   void close();
 
  private:
+  void updateRecordWith(float recordNumber, const std::function<void()>& change);
   off_t offsetOf(float recordNumber) const;
   std::uint8_t* fieldBytes(int field, int expectedWidth);
   const std::uint8_t* fieldBytes(int field, int expectedWidth) const;

@@ -159,6 +159,15 @@ std::string readWholeFile(const std::string& path) {
 
 namespace {
 
+// Only the holder of the lock on the file under the name writes beside it, so
+// the name can be fixed; one left by a crashed save, perhaps another user's, is
+// removed first. Without a file to lock, each process takes a name of its own.
+std::string tempNameFor(const std::string& path, bool underLock) {
+  std::string temp = underLock ? path + ".TMP" : path + "." + std::to_string(::getpid()) + ".TMP";
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) throwErrno(errno, path);
+  return temp;
+}
+
 // Writes `content` to a new file `temp` and flushes it to disk. `old` is the
 // file it will replace, or nullptr for a new one, which keeps the permission
 // bits that creation gave (0666 less the umask).
@@ -166,7 +175,12 @@ void writeFlushed(const std::string& temp, const std::string& content, const str
                   const std::string& reportedName) {
   std::optional<mode_t> mode;
   if (old) mode = old->st_mode & 07777;
-  int fd = openOrThrow(temp, O_WRONLY | O_CREAT | O_EXCL, mode ? 0600 : 0666);
+  int fd = -1;
+  try {
+    fd = openOrThrow(temp, O_WRONLY | O_CREAT | O_EXCL, mode ? 0600 : 0666);
+  } catch (const RuntimeError& e) {
+    throw RuntimeError(e.code(), reportedName);  // the name the user knows
+  }
   struct FdGuard {
     int fd;
     ~FdGuard() { ::close(fd); }
@@ -191,26 +205,54 @@ void writeFlushed(const std::string& temp, const std::string& content, const str
 
 }  // namespace
 
+bool OsFile::isUnderItsName() {
+  struct stat opened, named;
+  if (::fstat(fd_, &opened) != 0) throwErrno(errno, path_);
+  return ::stat(path_.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
+         named.st_dev == opened.st_dev;
+}
+
+NewFileBeside::NewFileBeside(const std::string& path, const std::string& content, OsFile* locked)
+    : path_(path), temp_(tempNameFor(path, locked != nullptr)) {
+  struct stat old;
+  if (locked && ::fstat(locked->fd_, &old) != 0) throwErrno(errno, path);
+  try {
+    writeFlushed(temp_, content, locked ? &old : nullptr, path);
+  } catch (const RuntimeError&) {
+    ::unlink(temp_.c_str());  // a part written before the disk filled up
+    throw;
+  }
+}
+
+NewFileBeside::~NewFileBeside() {
+  if (!placed_) ::unlink(temp_.c_str());
+}
+
+void NewFileBeside::putInPlace() {
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) throwErrno(errno, path_);
+  placed_ = true;
+  syncDirectoryOf(path_);
+}
+
+bool NewFileBeside::putInPlaceIfNameFree() {
+  // link() fails where another station made the file meanwhile, so the name
+  // never stands for an empty or partial file, nor loses one just made.
+  if (::link(temp_.c_str(), path_.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    throwErrno(errno, path_);
+  }
+  syncDirectoryOf(path_);
+  return true;  // the temporary name goes with the destructor
+}
+
 void replaceFile(const std::string& path,
                  const std::function<std::string(const std::optional<std::string>&)>& makeContent) {
   for (;;) {
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-      // Nothing to lock: the new file is put in place with link(), which fails
-      // if another station made the file meanwhile. The name never stands for
-      // an empty or partial file.
-      std::string temp = path + "." + std::to_string(::getpid()) + ".TMP";
-      if (::unlink(temp.c_str()) != 0 && errno != ENOENT) throwErrno(errno, path);
-      writeFlushed(temp, makeContent(std::nullopt), nullptr, path);
-      int linked = ::link(temp.c_str(), path.c_str());
-      int linkError = errno;
-      ::unlink(temp.c_str());
-      if (linked == 0) {
-        syncDirectoryOf(path);
-        return;
-      }
-      if (linkError == EEXIST) continue;
-      throwErrno(linkError, path);
+      NewFileBeside made(path, makeContent(std::nullopt), nullptr);
+      if (made.putInPlaceIfNameFree()) return;
+      continue;
     }
     if (fd < 0) {
       if (errno == EINTR) continue;
@@ -218,22 +260,11 @@ void replaceFile(const std::string& path,
     }
     OsFile file(fd, path);
     OperationLock hold(file, LockKind::Exclusive, 0, 0);
-
     // The file we locked must still be the one under the name: a save that
     // finished meanwhile renamed a new file over it, and we lock that one.
-    struct stat locked, named;
-    if (::fstat(file.fd_, &locked) != 0) throwErrno(errno, path);
-    if (::stat(path.c_str(), &named) != 0 || named.st_ino != locked.st_ino ||
-        named.st_dev != locked.st_dev)
-      continue;
-
-    // Only the holder of the lock writes this name, so it can be fixed. One
-    // left by a crashed save, perhaps another user's, is removed first.
-    std::string temp = path + ".TMP";
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) throwErrno(errno, path);
-    writeFlushed(temp, makeContent(file.readAll()), &locked, path);
-    if (::rename(temp.c_str(), path.c_str()) != 0) throwErrno(errno, path);
-    syncDirectoryOf(path);
+    if (!file.isUnderItsName()) continue;
+    NewFileBeside made(path, makeContent(file.readAll()), &file);
+    made.putInPlace();
     return;
   }
 }

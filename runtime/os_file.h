@@ -44,9 +44,13 @@ class OsFile {
   void writeAt(const void* buffer, size_t size, off_t offset);
   std::string readAll();
   off_t size();
+  // False when the name now stands for another file: one renamed over it since
+  // it was opened. A lock taken on this one then guards nothing.
+  bool isUnderItsName();
   void close();
 
  private:
+  friend class NewFileBeside;
   friend void createEmptyFile(const std::string& path);
   friend void replaceFile(
       const std::string& path,
@@ -79,6 +83,30 @@ void createEmptyFile(const std::string& path);
 
 // Reads a whole file under a shared lock: error 53 when missing, 70 when held.
 std::string readWholeFile(const std::string& path);
+
+// New content for `path`, written to a file beside it and flushed to disk,
+// waiting to be put in place. Until it is, the file under the name is as it
+// was; one never put in place is removed.
+class NewFileBeside {
+ public:
+  // `locked`: the file now under the name, which this process holds under an
+  // exclusive lock (the new file takes its permission bits and, where it may,
+  // its group), or nullptr where no file has the name.
+  NewFileBeside(const std::string& path, const std::string& content, OsFile* locked);
+  ~NewFileBeside();
+  NewFileBeside(const NewFileBeside&) = delete;
+  NewFileBeside& operator=(const NewFileBeside&) = delete;
+
+  // Renames it over the name.
+  void putInPlace();
+  // Puts it under the name only where no file has the name meanwhile: false
+  // when one has.
+  bool putInPlaceIfNameFree();
+
+ private:
+  std::string path_, temp_;
+  bool placed_ = false;
+};
 
 // Replaces the content of `path` as one operation: under an exclusive lock of
 // the file as it now is, `makeContent` gets its current content (nullopt when

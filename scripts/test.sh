@@ -17,7 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export JOBSHARE_JOBS=${JOBSHARE_JOBS:-$(nproc)}
-scripts/require_packages.sh libgtest-dev clang libclang-rt-14-dev dpkg-dev mandoc
+scripts/require_packages.sh libgtest-dev clang libclang-rt-14-dev dpkg-dev man-db mandoc
 
 summary=()
 began_all=$SECONDS

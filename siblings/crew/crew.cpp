@@ -49,14 +49,9 @@ void addMember(rt::Console& console) {
   df::RecordFile counts, members;
   df::openRosterCounts(counts);
   df::openMemberFile(members);
-  // The counts as they are now, since another station may have added somebody.
-  df::RosterCounts rosterCounts = df::readRosterCounts(counts);
-  const bool full = rosterCounts.memberCount >= kRosterLimit;
-  if (!full) {
-    rosterCounts.memberCount += 1;
-    writeNewMember(members, rosterCounts.memberCount, name);
-    df::writeRosterCounts(counts, rosterCounts);
-  }
+  const float number = addToRoster(counts, df::counts::kMemberCount,
+                                   [&](float person) { writeNewMember(members, person, name); });
+  const bool full = number == 0;
   counts.close();
   members.close();
 
@@ -64,8 +59,8 @@ void addMember(rt::Console& console) {
   if (full) {
     console.printLine({"NO GOOD - THE ROSTER IS FULL."});
   } else {
-    console.printLine({"THE NEW MEMBER'S IDENTIFICATION NUMBER IS ",
-                       rt::canonicalNumberText(rosterCounts.memberCount), "."});
+    console.printLine(
+        {"THE NEW MEMBER'S IDENTIFICATION NUMBER IS ", rt::canonicalNumberText(number), "."});
     console.printLine({"TO BE ASSIGNED JOBS, THE NEW MEMBER SIGNS ON (CHOICE 1 AT THE MAIN MENU)"});
     console.printLine({"AND SELECTS A CURRENT JOB."});
   }
@@ -73,11 +68,44 @@ void addMember(rt::Console& console) {
   console.acknowledge(kPressReturn);
 }
 
+void changeName(rt::Console& console) {
+  showHeading(console, "CHANGE A MEMBER'S NAME");
+  console.printLine();
+  df::RecordFile counts, members;
+  df::openRosterCounts(counts);
+  df::openMemberFile(members);
+  const float memberCount = df::readRosterCounts(counts).memberCount;
+  counts.close();
+  if (memberCount < 1) {
+    console.printLine({"NOBODY IS ON THE ROSTER YET."});
+  } else {
+    const float person = askWholeNumber(
+        console, "WHOSE NAME DO YOU WISH TO CHANGE (PERSON NUMBER, 0 TO QUIT)", 0, memberCount);
+    if (person == 0) return;
+    members.readRecord(person);
+    console.printLine({"MEMBER ", rt::canonicalNumberText(person), " IS NOW CALLED ",
+                       memberNameOfRecordRead(members), "."});
+    const std::string name =
+        askFieldText(console, "WHAT IS THE NEW NAME (RETURN ALONE TO KEEP IT)", kNameWidth);
+    console.printLine();
+    if (name.empty()) {
+      console.printLine({"NOTHING HAS BEEN CHANGED."});
+    } else {
+      members.updateRecord(person, [&] { setMemberName(members, name); });
+      console.printLine({"MEMBER ", rt::canonicalNumberText(person), " IS NOW CALLED ", name, "."});
+    }
+  }
+  members.close();
+  console.printLine();
+  console.acknowledge(kPressReturn);
+}
+
 }  // namespace
 
 void runCrew(rt::Console& console) {
-  runRosterMenu(console, {kHeading, "   1 - SEE ALL THE MEMBERS",
-                          "   2 - PUT SOMEBODY NEW ON THE ROSTER", listMembers, addMember});
+  runRosterMenu(console,
+                {kHeading, "   1 - SEE ALL THE MEMBERS", "   2 - PUT SOMEBODY NEW ON THE ROSTER",
+                 "   4 - CHANGE A MEMBER'S NAME", listMembers, addMember, changeName});
 }
 
 }  // namespace siblings

@@ -1,5 +1,7 @@
 #include "siblings/duties/duties.h"
 
+#include <optional>
+
 #include "datafiles/roster_records.h"
 #include "runtime/number_form.h"
 #include "siblings/common/roster_menu.h"
@@ -48,14 +50,10 @@ void addJob(rt::Console& console) {
   df::RecordFile counts, jobs;
   df::openRosterCounts(counts);
   df::openJobRoster(jobs);
-  // The counts as they are now, since another station may have added a job.
-  df::RosterCounts rosterCounts = df::readRosterCounts(counts);
-  const bool full = rosterCounts.jobCount >= kRosterLimit;
-  if (!full) {
-    rosterCounts.jobCount += 1;
-    df::writeNewJob(jobs, rosterCounts.jobCount, description, value);
-    df::writeRosterCounts(counts, rosterCounts);
-  }
+  const float number = addToRoster(counts, df::counts::kJobCount, [&](float jobNumber) {
+    df::writeNewJob(jobs, jobNumber, description, value);
+  });
+  const bool full = number == 0;
   counts.close();
   jobs.close();
 
@@ -63,9 +61,61 @@ void addJob(rt::Console& console) {
   if (full) {
     console.printLine({"NO GOOD - THE ROSTER IS FULL."});
   } else {
-    console.printLine({"THE NEW JOB'S IDENTIFICATION NUMBER IS ",
-                       rt::canonicalNumberText(rosterCounts.jobCount), "."});
+    console.printLine(
+        {"THE NEW JOB'S IDENTIFICATION NUMBER IS ", rt::canonicalNumberText(number), "."});
   }
+  console.printLine();
+  console.acknowledge(kPressReturn);
+}
+
+float askJobToChange(rt::Console& console, float jobCount) {
+  for (;;) {
+    const float number =
+        askWholeNumber(console, "WHICH JOB DO YOU WISH TO CHANGE (0 TO QUIT)", 0, jobCount);
+    if (number != 1) return number;
+    console.printLine({"NO GOOD - JOB 1 IS THE BLANK JOB AND STAYS AS IT IS."});
+  }
+}
+
+void changeJob(rt::Console& console) {
+  showHeading(console, "CHANGE A JOB");
+  console.printLine();
+  df::RecordFile counts, jobs;
+  df::openRosterCounts(counts);
+  df::openJobRoster(jobs);
+  const float jobCount = df::readRosterCounts(counts).jobCount;
+  counts.close();
+  if (jobCount < 2) {
+    console.printLine(
+        {"THERE IS NO JOB TO CHANGE YET: JOB 1 IS THE BLANK JOB AND STAYS AS IT IS."});
+  } else {
+    const float number = askJobToChange(console, jobCount);
+    if (number == 0) return;
+    const df::JobRecord job = df::readJob(jobs, number);
+    console.printLine(
+        {"JOB ", rt::canonicalNumberText(number), ": ", withoutTrailingBlanks(job.description)});
+    console.printLine({"ITS VALUE: ", rt::canonicalNumberText(job.value)});
+    console.printLine();
+    const std::string description = askFieldText(
+        console, "WHAT IS THE NEW DESCRIPTION (RETURN ALONE TO KEEP IT)", df::kDescriptionWidth);
+    console.printLine();
+    console.printLine({"A NEW VALUE APPLIES TO THE JOBS PLACED FROM NOW ON: THE SLOTS ALREADY ON"});
+    console.printLine({"THE CALENDAR KEEP THE VALUE THEY WERE PLACED WITH, AS THE DAY TOTALS DO."});
+    std::optional<float> value;
+    if (askYesNo(console, "DO YOU WISH TO CHANGE ITS VALUE (Y/N)"))
+      value = askNumberInRange(console, "WHAT IS THE NEW VALUE", 0, kHighestJobValue);
+    console.printLine();
+    if (description.empty() && !value) {
+      console.printLine({"NOTHING HAS BEEN CHANGED."});
+    } else {
+      jobs.updateRecord(number, [&] {
+        if (!description.empty()) jobs.setText(df::job::kDescription, description);
+        if (value) jobs.setReal(df::job::kValue, *value);
+      });
+      console.printLine({"JOB ", rt::canonicalNumberText(number), " IS CHANGED."});
+    }
+  }
+  jobs.close();
   console.printLine();
   console.acknowledge(kPressReturn);
 }
@@ -73,8 +123,9 @@ void addJob(rt::Console& console) {
 }  // namespace
 
 void runDuties(rt::Console& console) {
-  runRosterMenu(console, {kHeading, "   1 - SEE ALL THE JOBS", "   2 - PUT A NEW JOB ON THE ROSTER",
-                          listJobs, addJob});
+  runRosterMenu(console,
+                {kHeading, "   1 - SEE ALL THE JOBS", "   2 - PUT A NEW JOB ON THE ROSTER",
+                 "   4 - CHANGE A JOB'S DESCRIPTION OR VALUE", listJobs, addJob, changeJob});
 }
 
 }  // namespace siblings

@@ -20,15 +20,10 @@ for path in ./usr/bin/jobshare ./usr/share/man/man1/jobshare.1.gz ./usr/share/do
   grep -q " $path\$" <<<"$contents" || fail "$deb lacks $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libcrypt1' <<<"$depends" || fail "Depends lacks libcrypt1: $depends"
 version=$(dpkg-deb -f "$deb" Version)
 
 dpkg-deb -x "$deb" "$work/root"
-# The programs are static PIE: they need no shared library, so the package
-# depends on none.
-for program in START PLANNER SIGNON LEDGER CREW DUTIES SETUP; do
-  ! readelf -d "$work/root/usr/lib/jobshare/$program" | grep -q NEEDED ||
-    fail "$program needs a shared library"
-done
 gzip -dc "$work/root/usr/share/man/man1/jobshare.1.gz" >"$work/jobshare.1"
 warnings=$(groff -man -ww -z "$work/jobshare.1" 2>&1)
 [ -z "$warnings" ] || fail "groff -ww: $warnings"
@@ -53,4 +48,4 @@ printf '2\n0\n7\n' | "$jobshare" >"$work/screen" 2>"$work/errors" || status=$?
 [ "$(grep -c 'THE JOB SHARING SYSTEM - MAIN MENU' "$work/screen")" -eq 2 ] ||
   fail "the main menu did not come twice"
 grep -q 'THE PUBLIC RECORD: THE WEEKLY CALENDAR' "$work/screen" || fail "LEDGER did not run"
-echo "package $deb: $(wc -l <<<"$contents") entries, Depends: ${depends:-none}; jobshare ran from the staging root to the main menu and LEDGER, status 0"
+echo "package $deb: $(wc -l <<<"$contents") entries, Depends: $depends; jobshare ran from the staging root to the main menu and LEDGER, status 0"

@@ -1,6 +1,6 @@
 // A folder whose file system has no record locks: every program stops at
 // start-up with run-time error 73 naming the data file it tried, status 1, and
-// changes nothing. NO_LOCKS_LAUNCHER runs a program with every lock call
+// changes nothing. NO_LOCKS_RUNNER starts a program with every lock call
 // failing with the errno it is given.
 #include <gtest/gtest.h>
 
@@ -18,9 +18,10 @@ class NoRecordLocks : public SiblingSession, public ::testing::WithParamInterfac
  protected:
   // The program with every lock call failing with `err`.
   SessionResult runWithoutLocks(const std::string& program, const std::string& err) {
-    // Through a shell, so that the replies after it are there to be left unread.
+    // Through a shell, so that the replies after the line are there to be
+    // left unread.
     const std::string line =
-        "exec '" NO_LOCKS_LAUNCHER "' " + err + " '" + (binDir() / program).string() + "'\n";
+        "exec '" NO_LOCKS_RUNNER "' " + err + " '" + (binDir() / program).string() + "'\n";
     return runSession("/bin/sh", dir_.path(), line + "1\n2\n");
   }
 };
