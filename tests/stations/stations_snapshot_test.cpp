@@ -71,7 +71,8 @@ size_t recordsIn(const fs::path& file, size_t length) {
 std::string copyFault(const fs::path& copy, const Bytes& settings) {
   if (std::string fault = folderFault(copy); !fault.empty()) return fault;
   const Bytes counts = readBytes(copy / "COUNTER5");
-  const size_t members = counts[0] | counts[1] << 8, jobs = counts[2] | counts[3] << 8;
+  const auto members = static_cast<size_t>(int16At(counts, 0));
+  const auto jobs = static_cast<size_t>(int16At(counts, 2));
   if (members != recordsIn(copy / "RECORDS1", 131))
     return "COUNTER5 counts " + std::to_string(members) + " members of " +
            std::to_string(recordsIn(copy / "RECORDS1", 131));
