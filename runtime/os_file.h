@@ -18,10 +18,23 @@ namespace rt {
 
 enum class LockKind { Shared, Exclusive };
 
+// The most that a small text file (DATA3, PLANNER.CFG) may hold: far more than
+// they ever need, and a bound on what a file in their place can make us read.
+inline constexpr size_t kSmallFileLimit = 64 * 1024;
+
 class OsFile {
  public:
   // Opens an existing file for reading and writing (error 53 when missing).
   static OsFile openExisting(const std::string& path, bool writable);
+  // Opens an existing regular file for reading. Anything else in its place (a
+  // directory, a device, a FIFO, which would block the open) is refused with
+  // error 75 naming it.
+  static OsFile openRegular(const std::string& path);
+  // Makes a new file that must not exist yet (O_EXCL, no link followed), for
+  // writing; nullopt when the name is taken.
+  static std::optional<OsFile> createNew(const std::string& path, mode_t mode);
+  // Opens a folder, to sync it to disk.
+  static OsFile openFolder(const std::string& path);
 
   OsFile() = default;
   OsFile(OsFile&& other) noexcept;
@@ -40,9 +53,25 @@ class OsFile {
 
   // Reads up to `size` bytes at `offset`; gives how many were read.
   size_t readAt(void* buffer, size_t size, off_t offset);
+  // A write that lengthens the file and fails (a full disk) cuts the file back
+  // to the length it had, so that it never ends in part of a record or line.
+  // The caller holds an exclusive lock on the bytes written; nobody else writes
+  // past the end meanwhile (a write beyond ours keeps the file as it is).
   void writeAt(const void* buffer, size_t size, off_t offset);
-  std::string readAll();
+  // Writes at the end of the file, whole or not at all, as writeAt does. The
+  // caller holds an exclusive lock on the end of the file (or all of it).
+  void append(const void* buffer, size_t size);
+  // The whole file; more than `limit` bytes is error 72 (a damaged file).
+  std::string readAll(size_t limit);
   off_t size();
+  // Flushes the file's data to disk. A folder on a file system that cannot
+  // sync folders (EINVAL) counts as flushed.
+  void syncToDisk();
+  void setMode(mode_t mode);
+  // Gives the file this group where the user may; where not, it keeps its own.
+  void tryToGiveGroup(gid_t group);
+  // Closes the file; an error the system reports at the close (data that a
+  // network file system could not store) is a run-time error.
   void close();
 
  private:
@@ -51,6 +80,8 @@ class OsFile {
       const std::string& path,
       const std::function<std::string(const std::optional<std::string>&)>& makeContent);
   OsFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  void release() noexcept;
+  void cutBackTo(off_t length) noexcept;
   int fd_ = -1;
   std::string path_;
 };
@@ -76,14 +107,30 @@ bool fileExists(const std::string& path);
 // Record files are made this way before their first records are written.
 void createEmptyFile(const std::string& path);
 
-// Reads a whole file under a shared lock: error 53 when missing, 70 when held.
+// Reads a whole regular file of at most kSmallFileLimit bytes under a shared
+// lock: error 53 when missing, 70 when held, 75 when not a regular file, 72
+// when larger.
 std::string readWholeFile(const std::string& path);
+
+// The file that a save of `path` replaces: `path`, or where its symbolic links
+// lead.
+std::string replacedFileOf(const std::string& path);
+
+// Error 75 naming `path` unless this user may replace it as replaceFile does:
+// write the file and make and rename files in its folder.
+void checkReplaceable(const std::string& path);
 
 // Replaces the content of `path` as one operation: under an exclusive lock of
 // the file as it now is, `makeContent` gets its current content (nullopt when
 // the file did not exist) and gives the new one, which is written to a file
 // beside it, flushed to disk and renamed over it with the old permission bits.
 // A crash at any moment leaves the old content or the new, never a mix.
+//
+// The new file is made with O_EXCL under a name of its own, `.NAME.` and six
+// random letters, so that nothing left in the folder can block a save; such
+// files left by a save that crashed are removed when they are regular files.
+// Where `path` is a symbolic link, the file it leads to is replaced and the
+// link stays. Failures name the file concerned.
 void replaceFile(const std::string& path,
                  const std::function<std::string(const std::optional<std::string>&)>& makeContent);
 

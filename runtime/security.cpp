@@ -3,10 +3,11 @@
 #include <crypt.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "runtime/number_form.h"
+#include "runtime/os_file.h"
 #include "runtime/runtime_error.h"
 
 namespace rt {
@@ -30,11 +31,25 @@ bool isValidHash(const std::string& hash) {
   return probe != nullptr && probe[0] != '*' && std::strlen(probe) == hash.size();
 }
 
+// The setting's text; nullopt where there is no regular file of at most
+// kSmallFileLimit bytes to read.
+std::optional<std::string> settingsText(const std::string& path) {
+  try {
+    OsFile file = OsFile::openRegular(path);
+    std::string text = file.readAll(kSmallFileLimit);
+    file.close();
+    return text;
+  } catch (const RuntimeError&) {
+    return std::nullopt;  // the caller reports a missing or unreadable setting
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> readSecurityHash(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
+  std::optional<std::string> content = settingsText(path);
+  if (!content) return std::nullopt;
+  std::istringstream in(*content);
   std::optional<std::string> hash;
   std::string line;
   while (std::getline(in, line)) {
@@ -45,7 +60,7 @@ std::optional<std::string> readSecurityHash(const std::string& path) {
     if (trim(text.substr(0, eq)) != "security") continue;
     hash = std::string(trim(text.substr(eq + 1)));
   }
-  if (in.bad() || !hash || !isValidHash(*hash)) return std::nullopt;
+  if (!hash || !isValidHash(*hash)) return std::nullopt;
   return hash;
 }
 

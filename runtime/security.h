@@ -13,7 +13,8 @@ namespace rt {
 inline const std::string kPlannerSettingsFile = "PLANNER.CFG";
 
 // The `security` hash of the settings file, or nullopt when the file is missing,
-// unreadable or has no valid security line.
+// unreadable, not a regular file, larger than kSmallFileLimit, or has no valid
+// security line.
 std::optional<std::string> readSecurityHash(const std::string& path = kPlannerSettingsFile);
 
 // True when `number` is the number the hash was made of.

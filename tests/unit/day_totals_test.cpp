@@ -209,7 +209,7 @@ TEST_F(DayTotalsTest, TheSaveKeepsThePermissionBitsAndLeavesNoTemporaryFile) {
     struct stat st {};
     ASSERT_EQ(stat(path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode);
-    EXPECT_FALSE(std::filesystem::exists(path() + ".TMP"));
+    EXPECT_EQ(testing_support::temporariesOf(path()), std::vector<std::string>{});
   }
 }
 
@@ -227,25 +227,6 @@ TEST_F(DayTotalsTest, TheSaveKeepsTheGroupWhereItMay) {
   ASSERT_EQ(stat(path().c_str(), &st), 0);
   EXPECT_EQ(st.st_gid, 4321u);
   EXPECT_EQ(st.st_mode & 07777, 02664u);
-}
-
-// A temporary file left by a crashed save, perhaps another user's or planted as
-// a link to somewhere else, is removed, never written through.
-TEST_F(DayTotalsTest, ALeftoverTemporaryFileIsReplacedNotWrittenThrough) {
-  const std::string outside = path() + ".OUTSIDE";
-  testing_support::writeText(outside, "keep me");
-  ASSERT_EQ(symlink(outside.c_str(), (path() + ".TMP").c_str()), 0);
-  df::DayTotals totals;
-  ASSERT_EQ(loadText(numbers(19), totals), df::TotalsLoadResult::Loaded);
-  totals.setDayTotal(0, 1);
-  totals.save(path());
-  EXPECT_EQ(testing_support::readText(outside), "keep me");
-  EXPECT_FALSE(std::filesystem::exists(path() + ".TMP"));
-  df::NumberFile reread;
-  reread.openForReading(path());
-  df::DayTotals saved;
-  ASSERT_EQ(saved.load(reread), df::TotalsLoadResult::Loaded);
-  EXPECT_EQ(saved.dayTotal(0), 1);
 }
 
 TEST_F(DayTotalsTest, ADayIndexOutsideZeroToEightIsError9) {
