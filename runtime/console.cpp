@@ -10,7 +10,9 @@ std::string PrintItem::render() const {
   return std::string(std::get<std::string_view>(item_));
 }
 
-void Console::clearScreen() { env_.write(env_.outputIsTerminal() ? "\x1b[H\x1b[2J" : "\f"); }
+void Console::clearScreen() {
+  env_.write(env_.outputIsTerminal() ? "\x1b[H\x1b[2J" : "\f");
+}
 
 void Console::printLine(std::initializer_list<PrintItem> items) {
   std::string line;
@@ -29,7 +31,7 @@ std::string Console::readReplyLine() {
       break;  // a last line without its line feed still counts
     }
     if (*c == '\n') break;
-    line += *c;
+    if (line.size() < kReplyLimit) line += *c;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
@@ -44,7 +46,9 @@ float Console::askNumberWithPrompt(std::string_view text) {
   }
 }
 
-float Console::askNumber(std::string_view text) { return askNumberWithPrompt(text); }
+float Console::askNumber(std::string_view text) {
+  return askNumberWithPrompt(text);
+}
 
 std::string Console::askText(std::string_view text) {
   env_.write(std::string(text) + "? ");
