@@ -1,5 +1,5 @@
 #pragma once
-// Day numbers, day blocks and the marker values of the calendar.
+// Day numbers and day blocks.
 //
 // Day numbers 1 to 9 are Monday to Sunday, 8 all week long, 9 any day of the
 // week; the day index is the day number - 1. Day number d owns the block of
@@ -10,10 +10,6 @@ namespace df {
 
 inline constexpr float kScaleFactor = 1;
 inline constexpr float kDayBlockSize = 100 * kScaleFactor;
-
-// NONE: no specific person, or a job that recurs. ONCE: a job done only once.
-inline constexpr float kNone = 32767;
-inline constexpr float kOnce = kNone - 1;
 
 // The slot just before day d's block (0 for day 1).
 float dayBase(float dayNumber);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "datafiles/record_file.h"
+#include "datafiles/slot_record.h"
 
 namespace df {
 

@@ -1,6 +1,6 @@
 #include "datafiles/record_file.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -29,8 +29,7 @@ void RecordFile::open(const std::string& name, int recordLength, FieldLayout lay
 }
 
 off_t RecordFile::offsetOf(float recordNumber) const {
-  if (!(recordNumber >= 1 && recordNumber <= kMaxRecordNumber) ||
-      recordNumber != std::trunc(recordNumber))
+  if (!(recordNumber >= 1 && recordNumber <= kMaxRecordNumber) || !isWholeNumber(recordNumber))
     throw rt::RuntimeError(rt::kBadRecordNumber, name_);
   return (static_cast<off_t>(recordNumber) - 1) * static_cast<off_t>(buffer_.size());
 }
@@ -66,7 +65,8 @@ float RecordFile::recordCount() {
 }
 
 const std::uint8_t* RecordFile::fieldBytes(int field, int expectedWidth) const {
-  if (layout_.width(field) != expectedWidth) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
+  if (layout_.width(field) != expectedWidth)
+    throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
   return buffer_.data() + layout_.offset(field);
 }
 
@@ -74,7 +74,9 @@ std::uint8_t* RecordFile::fieldBytes(int field, int expectedWidth) {
   return const_cast<std::uint8_t*>(std::as_const(*this).fieldBytes(field, expectedWidth));
 }
 
-float RecordFile::getInt(int field) const { return decodeInt16(fieldBytes(field, 2)); }
+float RecordFile::getInt(int field) const {
+  return decodeInt16(fieldBytes(field, 2));
+}
 
 void RecordFile::setInt(int field, float value) {
   std::uint8_t encoded[2];
@@ -83,13 +85,20 @@ void RecordFile::setInt(int field, float value) {
 }
 
 float RecordFile::getReal(int field) const {
-  MbfBytes bytes;
-  std::memcpy(bytes.data(), fieldBytes(field, 4), 4);
-  return static_cast<float>(decodeMbf(bytes));
+  return static_cast<float>(decodeMbf(getMbf(field)));
 }
 
 void RecordFile::setReal(int field, float value) {
-  MbfBytes bytes = encodeMbf(value);
+  setMbf(field, encodeMbf(value));
+}
+
+MbfBytes RecordFile::getMbf(int field) const {
+  MbfBytes bytes;
+  std::memcpy(bytes.data(), fieldBytes(field, 4), 4);
+  return bytes;
+}
+
+void RecordFile::setMbf(int field, const MbfBytes& bytes) {
   std::memcpy(fieldBytes(field, 4), bytes.data(), 4);
 }
 
@@ -97,6 +106,14 @@ std::string RecordFile::getText(int field) const {
   const int width = layout_.width(field);
   return std::string(reinterpret_cast<const char*>(fieldBytes(field, width)),
                      static_cast<size_t>(width));
+}
+
+void RecordFile::setText(int field, std::string_view text) {
+  const int width = layout_.width(field);
+  std::uint8_t* target = fieldBytes(field, width);
+  const size_t kept = std::min(text.size(), static_cast<size_t>(width));
+  std::memcpy(target, text.data(), kept);
+  std::memset(target + kept, ' ', static_cast<size_t>(width) - kept);
 }
 
 RecordFile::Bytes RecordFile::getRaw(int field) const {

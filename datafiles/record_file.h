@@ -12,8 +12,10 @@
 // meets a file held by another station fails with error 70 having touched
 // nothing, and the trap may repeat it.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datafiles/encoding.h"
@@ -24,6 +26,17 @@ namespace df {
 
 // The largest record number a file takes.
 inline constexpr float kMaxRecordNumber = 16777215.0f;
+
+// Every reply is a single-precision real, while record numbers, day numbers
+// and positions are whole.
+inline bool isWholeNumber(float value) {
+  return std::trunc(value) == value;
+}
+
+// True when `number` names one of the records 1 to `count` (a roster count).
+inline bool namesRecord(float number, float count) {
+  return number >= 1 && number <= count && isWholeNumber(number);
+}
 
 class RecordFile {
  public:
@@ -53,6 +66,11 @@ class RecordFile {
   float getReal(int field) const;
   void setReal(int field, float value);
   std::string getText(int field) const;
+  // The text padded with blanks to the field's width, or cut to it.
+  void setText(int field, std::string_view text);
+  // The four bytes of an MBF real field as stored, for copying without re-encoding.
+  MbfBytes getMbf(int field) const;
+  void setMbf(int field, const MbfBytes& bytes);
   Bytes getRaw(int field) const;
   void setRaw(int field, const Bytes& bytes);
 

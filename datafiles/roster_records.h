@@ -33,9 +33,9 @@ FieldLayout jobLayout();
 FieldLayout rosterCountsLayout();
 
 struct JobRecord {
-  std::string description;   // 135 characters
-  RecordFile::Bytes valueBytes;  // the MBF bytes as stored
-  float value = 0;           // the same, decoded
+  std::string description;  // 135 characters
+  MbfBytes valueBytes{};    // as stored, copied into slots without re-encoding
+  float value = 0;          // the same, decoded
 };
 
 struct RosterCounts {
@@ -46,6 +46,9 @@ struct RosterCounts {
 void openJobRoster(RecordFile& file);
 void openRosterCounts(RecordFile& file);
 JobRecord readJob(RecordFile& file, float jobNumber);
+// Writes job `jobNumber`: the description padded with blanks, the value encoded.
+void writeNewJob(RecordFile& file, float jobNumber, const std::string& description, float value);
 RosterCounts readRosterCounts(RecordFile& file);
+void writeRosterCounts(RecordFile& file, const RosterCounts& rosterCounts);
 
 }  // namespace df

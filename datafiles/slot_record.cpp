@@ -2,12 +2,16 @@
 
 namespace df {
 
-FieldLayout slotLayout() { return {4, 2, 2, 2}; }
+FieldLayout slotLayout() {
+  return {4, 2, 2, 2};
+}
 
-void openCalendar(RecordFile& file) { file.open(kCalendarFile, kSlotRecordLength, slotLayout()); }
+void openCalendar(RecordFile& file) {
+  file.open(kCalendarFile, kSlotRecordLength, slotLayout());
+}
 
 void setSlotFields(RecordFile& file, const SlotRecord& record) {
-  file.setRaw(slot::kValue, record.value);
+  file.setMbf(slot::kValue, record.value);
   file.setInt(slot::kJob, record.job);
   file.setInt(slot::kPerson, record.person);
   file.setInt(slot::kFrequency, record.frequency);
@@ -20,7 +24,7 @@ void writeSlot(RecordFile& file, float slotNumber, const SlotRecord& record) {
 
 SlotRecord readSlot(RecordFile& file, float slotNumber) {
   file.readRecord(slotNumber);
-  return {file.getRaw(slot::kValue), file.getInt(slot::kJob), file.getInt(slot::kPerson),
+  return {file.getMbf(slot::kValue), file.getInt(slot::kJob), file.getInt(slot::kPerson),
           file.getInt(slot::kFrequency)};
 }
 

@@ -19,6 +19,11 @@ inline const std::string kCalendarFile = "DATA4";
 inline constexpr int kSlotRecordLength = 10;
 inline constexpr float kSlotCount = 900;
 
+// NONE: no specific person, or a job that recurs (and, in a member's schedule,
+// an entry without a job). ONCE: a job done only once.
+inline constexpr float kNone = 32767;
+inline constexpr float kOnce = kNone - 1;
+
 namespace slot {
 enum Field { kValue = 0, kJob = 1, kPerson = 2, kFrequency = 3 };
 }
@@ -26,12 +31,13 @@ enum Field { kValue = 0, kJob = 1, kPerson = 2, kFrequency = 3 };
 FieldLayout slotLayout();
 
 struct SlotRecord {
-  RecordFile::Bytes value{0, 0, 0, 0};  // the four MBF bytes, never re-encoded
+  MbfBytes value{0, 0, 0, 0};  // copied raw from the job, never re-encoded
   float job = 1;
-  float person = 32767;
-  float frequency = 32767;
+  float person = kNone;
+  float frequency = kNone;
 
   static SlotRecord blank() { return {}; }
+  float decodedValue() const { return static_cast<float>(decodeMbf(value)); }
 };
 
 void openCalendar(RecordFile& file);

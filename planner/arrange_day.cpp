@@ -39,7 +39,7 @@ float askJobNumber(PlannerState& state) {
   for (;;) {
     const float job =
         state.console.askNumber("WHAT IS THE IDENTIFICATION NUMBER OF THE JOB (0 TO QUIT)");
-    if (job == 0 || namesRecord(job, state.rosterCounts.jobCount)) return job;
+    if (job == 0 || df::namesRecord(job, state.rosterCounts.jobCount)) return job;
     state.console.printLine({"NO GOOD"});
   }
 }

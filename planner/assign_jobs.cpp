@@ -52,7 +52,7 @@ float askTodaysDayNumber(rt::Console& console) {
 float askPosition(rt::Console& console) {
   for (;;) {
     const float position = console.askNumber("WHAT IS THE NUMBER WHERE THE JOB IS");
-    if (position >= 1 && isWholeNumber(position)) return position;
+    if (position >= 1 && df::isWholeNumber(position)) return position;
     console.printLine({"NO GOOD"});
   }
 }
@@ -60,7 +60,7 @@ float askPosition(rt::Console& console) {
 float askJobNumber(PlannerState& state) {
   for (;;) {
     const float job = state.console.askNumber("WHAT IS THE JOB'S IDENTIFICATION NUMBER");
-    if (namesRecord(job, state.rosterCounts.jobCount)) return job;
+    if (df::namesRecord(job, state.rosterCounts.jobCount)) return job;
     state.console.printLine({"NO GOOD"});
   }
 }
@@ -69,7 +69,7 @@ float askJobNumber(PlannerState& state) {
 // above 0 and not whole. NONE, for nobody, always passes.
 bool namesNoMember(const PlannerState& state, float person) {
   if (person == state.none) return false;
-  return person > state.rosterCounts.memberCount || !isWholeNumber(person);
+  return person > state.rosterCounts.memberCount || !df::isWholeNumber(person);
 }
 
 struct Placement {
@@ -100,8 +100,7 @@ void placeJob(PlannerState& state, const Placement& p) {
     totals.setDayTotal(dayIndex, totals.dayTotal(dayIndex) + job.value);
     totals.setEndPointer(dayIndex, p.position);
   } else {
-    state.calendar.readRecord(p.position);
-    const float oldValue = state.calendar.getReal(df::slot::kValue);
+    const float oldValue = df::readSlot(state.calendar, p.position).decodedValue();
     totals.setDayTotal(dayIndex, totals.dayTotal(dayIndex) - oldValue + job.value);
   }
   df::SlotRecord placed;

@@ -1,23 +1,26 @@
 #include "planner/file_in_use_retry.h"
 
+#include "runtime/file_in_use_wait.h"
+
 namespace planner {
 
-rt::TrapAnswer answerFileInUse(rt::Console& console, int& retryCounter, const rt::RuntimeError& e) {
-  if (e.code() != rt::kFileInUse) return rt::TrapAnswer::Stop;
-  retryCounter += 1;
-  if (retryCounter == 1) {
-    console.printLine({"please wait"});
-    console.flush();  // seen while the other station still holds the file
+namespace {
+rt::FileInUseNotice countedPleaseWait(int& retryCounter) {
+  return [&retryCounter]() -> std::string {
+    retryCounter += 1;
+    if (retryCounter != 1) return "";
     retryCounter = -20;
-  }
-  console.env().sleepFor(kRetryWaitSeconds);
-  return rt::TrapAnswer::Resume;
+    return "please wait";
+  };
+}
+}  // namespace
+
+rt::TrapAnswer answerFileInUse(rt::Console& console, int& retryCounter, const rt::RuntimeError& e) {
+  return rt::answerFileInUse(console, countedPleaseWait(retryCounter), e);
 }
 
 void installFileInUseRetry(rt::Console& console, int& retryCounter) {
-  rt::installErrorTrap([&console, &retryCounter](const rt::RuntimeError& e) {
-    return answerFileInUse(console, retryCounter, e);
-  });
+  rt::installFileInUseWait(console, countedPleaseWait(retryCounter));
 }
 
 }  // namespace planner

@@ -13,6 +13,7 @@
 #include "datafiles/number_file.h"
 #include "datafiles/record_file.h"
 #include "datafiles/roster_records.h"
+#include "datafiles/slot_record.h"
 #include "runtime/console.h"
 
 namespace planner {

@@ -1,9 +1,9 @@
 #pragma once
-// Tests of typed numbers before they become record numbers or day numbers.
-// Every reply is a single-precision real; a record file takes only whole
-// numbers from 1 up, and the roster counts say which records exist.
+// Tests of typed numbers before they become day numbers or positions. Record
+// numbers are checked against the roster counts with df::namesRecord.
 
-#include <cmath>
+#include "datafiles/record_file.h"
+#include "datafiles/slot_record.h"
 
 namespace planner {
 
@@ -12,20 +12,11 @@ namespace planner {
 // without a job, so no higher slot can be named there; it also bounds how far
 // an append past the last day block can lengthen DATA4. A higher position is
 // never at the end of a day's list.
-inline constexpr float kHighestPosition = 32766;
-
-inline bool isWholeNumber(float value) {
-  return std::trunc(value) == value;
-}
-
-// True when `number` names one of the records 1 to `count`.
-inline bool namesRecord(float number, float count) {
-  return number >= 1 && number <= count && isWholeNumber(number);
-}
+inline constexpr float kHighestPosition = df::kNone - 1;
 
 // True for the day numbers 1 to 9.
 inline bool isDayNumber(float day) {
-  return day >= 1 && day <= 9 && isWholeNumber(day);
+  return day >= 1 && day <= 9 && df::isWholeNumber(day);
 }
 
 }  // namespace planner

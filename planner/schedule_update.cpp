@@ -19,7 +19,7 @@ df::SchedulePair& entry(df::MemberRecord& member, int index) {
 // The description shown for a dropped entry. An entry whose job number names
 // no job on the roster shows blanks rather than whatever lies in the file.
 std::string descriptionOf(PlannerState& state, float jobNumber) {
-  if (!namesRecord(jobNumber, state.rosterCounts.jobCount))
+  if (!df::namesRecord(jobNumber, state.rosterCounts.jobCount))
     return std::string(df::kDescriptionWidth, ' ');
   return df::readJob(state.jobRoster, jobNumber).description;
 }

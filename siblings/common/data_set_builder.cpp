@@ -43,9 +43,10 @@ void writeJobs(const std::vector<JobPlan>& plannedJobs) {
   makeEmpty(df::kJobRosterFile);
   df::RecordFile jobs;
   df::openJobRoster(jobs);
-  writeNewJob(jobs, 1, kPlaceholderDescription, 0);
+  df::writeNewJob(jobs, 1, kPlaceholderDescription, 0);
   float number = 2;
-  for (const JobPlan& job : plannedJobs) writeNewJob(jobs, number++, job.description, job.value);
+  for (const JobPlan& job : plannedJobs)
+    df::writeNewJob(jobs, number++, job.description, job.value);
   jobs.close();
 }
 
@@ -62,7 +63,7 @@ void writeCounts(const DataSetPlan& plan) {
   makeEmpty(df::kRosterCountsFile);
   df::RecordFile counts;
   df::openRosterCounts(counts);
-  writeRosterCounts(
+  df::writeRosterCounts(
       counts, {static_cast<float>(plan.members.size()), static_cast<float>(plan.jobs.size() + 1)});
   counts.close();
 }

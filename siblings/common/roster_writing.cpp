@@ -1,27 +1,16 @@
 #include "siblings/common/roster_writing.h"
 
-#include <cmath>
-
-#include "datafiles/days.h"
 #include "datafiles/member_record.h"
+#include "datafiles/slot_record.h"
 #include "siblings/common/screen.h"
 
 namespace siblings {
 
-namespace {
-df::RecordFile::Bytes blankPadded(const std::string& text, int width) {
-  df::RecordFile::Bytes bytes(static_cast<size_t>(width), ' ');
-  for (size_t i = 0; i < text.size() && i < bytes.size(); ++i)
-    bytes[i] = static_cast<std::uint8_t>(text[i]);
-  return bytes;
-}
-}  // namespace
-
 void writeNewMember(df::RecordFile& members, float personNumber, const std::string& name) {
-  members.setRaw(df::member::kOpaque1, blankPadded("", 2));
-  members.setRaw(df::member::kOpaque2, blankPadded("", 8));
-  members.setRaw(df::member::kOpaque3, blankPadded(name, kNameWidth));
-  members.setRaw(df::member::kOpaque4, blankPadded("", 30));
+  members.setText(df::member::kOpaque1, "");
+  members.setText(df::member::kOpaque2, "");
+  members.setText(df::member::kOpaque3, name);
+  members.setText(df::member::kOpaque4, "");
   df::MemberRecord record;
   record.currentJob = 1;
   record.currentPosition = 0;
@@ -35,22 +24,8 @@ std::string memberNameOfRecordRead(const df::RecordFile& members) {
 }
 
 std::string jobDescription(df::RecordFile& jobs, float jobCount, float jobNumber) {
-  if (!(jobNumber >= 1 && jobNumber <= jobCount && jobNumber == std::trunc(jobNumber)))
-    return "(NOT ON THE JOB ROSTER)";
+  if (!df::namesRecord(jobNumber, jobCount)) return "(NOT ON THE JOB ROSTER)";
   return withoutTrailingBlanks(df::readJob(jobs, jobNumber).description);
-}
-
-void writeNewJob(df::RecordFile& jobs, float jobNumber, const std::string& description,
-                 float value) {
-  jobs.setRaw(df::job::kDescription, blankPadded(description, df::kDescriptionWidth));
-  jobs.setReal(df::job::kValue, value);
-  jobs.writeRecord(jobNumber);
-}
-
-void writeRosterCounts(df::RecordFile& counts, const df::RosterCounts& rosterCounts) {
-  counts.setInt(df::counts::kMemberCount, rosterCounts.memberCount);
-  counts.setInt(df::counts::kJobCount, rosterCounts.jobCount);
-  counts.writeRecord(1);
 }
 
 }  // namespace siblings

@@ -7,13 +7,14 @@
 // member must sign on and select one) at position 0; all 11 schedule entries
 // job 1 at position NONE, which sorts after every real position.
 //
-// A new job record (JOBS2): the description padded with blanks to 135 bytes,
-// and the job value. Job 1 is the placeholder that every blank slot carries.
+// Job records and the roster counts are written with df::writeNewJob and
+// df::writeRosterCounts; job 1 is the placeholder every blank slot carries.
 
 #include <string>
 
 #include "datafiles/record_file.h"
 #include "datafiles/roster_records.h"
+#include "datafiles/slot_record.h"
 
 namespace siblings {
 
@@ -23,7 +24,7 @@ inline const std::string kPlaceholderDescription = "NO JOB";
 // total stays below 10^7, which prints as plain digits.
 inline constexpr float kHighestJobValue = 9999;
 // Person number NONE means "nobody", so the rosters stop below it.
-inline constexpr float kRosterLimit = 32766;
+inline constexpr float kRosterLimit = df::kNone - 1;
 
 // Writes a new member record under `personNumber`.
 void writeNewMember(df::RecordFile& members, float personNumber, const std::string& name);
@@ -33,10 +34,5 @@ std::string memberNameOfRecordRead(const df::RecordFile& members);
 // The job's description without the blanks at its end; a note in its place
 // when the number names no job of the roster.
 std::string jobDescription(df::RecordFile& jobs, float jobCount, float jobNumber);
-
-void writeNewJob(df::RecordFile& jobs, float jobNumber, const std::string& description,
-                 float value);
-
-void writeRosterCounts(df::RecordFile& counts, const df::RosterCounts& rosterCounts);
 
 }  // namespace siblings

@@ -1,8 +1,8 @@
 #include "siblings/common/screen.h"
 
 #include <array>
-#include <cmath>
 
+#include "datafiles/record_file.h"
 #include "runtime/number_form.h"
 
 namespace siblings {
@@ -28,7 +28,7 @@ float askMenuChoice(rt::Console& console, std::string_view question,
 float askWholeNumber(rt::Console& console, std::string_view question, float lowest, float highest) {
   for (;;) {
     const float reply = console.askNumber(question);
-    if (reply >= lowest && reply <= highest && reply == std::trunc(reply)) return reply;
+    if (reply >= lowest && reply <= highest && df::isWholeNumber(reply)) return reply;
     console.printLine({"NO GOOD - TYPE A WHOLE NUMBER FROM", lowest, "TO", highest});
   }
 }

@@ -54,7 +54,7 @@ void addMember(rt::Console& console) {
   if (!full) {
     rosterCounts.memberCount += 1;
     writeNewMember(members, rosterCounts.memberCount, name);
-    writeRosterCounts(counts, rosterCounts);
+    df::writeRosterCounts(counts, rosterCounts);
   }
   counts.close();
   members.close();

@@ -51,8 +51,8 @@ void addJob(rt::Console& console) {
   const bool full = rosterCounts.jobCount >= kRosterLimit;
   if (!full) {
     rosterCounts.jobCount += 1;
-    writeNewJob(jobs, rosterCounts.jobCount, description, value);
-    writeRosterCounts(counts, rosterCounts);
+    df::writeNewJob(jobs, rosterCounts.jobCount, description, value);
+    df::writeRosterCounts(counts, rosterCounts);
   }
   counts.close();
   jobs.close();

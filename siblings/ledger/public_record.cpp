@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "datafiles/days.h"
-#include "datafiles/encoding.h"
 #include "datafiles/member_record.h"
 #include "datafiles/number_file.h"
 #include "datafiles/slot_record.h"
@@ -17,10 +16,6 @@ namespace {
 
 constexpr size_t kDescriptionColumn = 28;
 constexpr size_t kNameColumn = 12;
-
-bool namesMember(float number, float count) {
-  return number >= 1 && number <= count && number == std::trunc(number);
-}
 
 std::string listLine(std::string_view slot, std::string_view job, std::string_view description,
                      std::string_view value, std::string_view person, std::string_view once) {
@@ -71,16 +66,14 @@ float PublicRecord::nextSlotOf(int dayNumber) const {
 }
 
 std::string PublicRecord::memberName(float personNumber) {
-  if (!namesMember(personNumber, rosterCounts_.memberCount)) return "(UNKNOWN)";
+  if (!df::namesRecord(personNumber, rosterCounts_.memberCount)) return "(UNKNOWN)";
   members_.readRecord(personNumber);
   return memberNameOfRecordRead(members_);
 }
 
 std::string PublicRecord::slotLine(float slot) {
   const df::SlotRecord record = df::readSlot(calendar_, slot);
-  df::MbfBytes valueBytes;
-  std::copy(record.value.begin(), record.value.end(), valueBytes.begin());
-  const float value = static_cast<float>(df::decodeMbf(valueBytes));
+  const float value = record.decodedValue();
 
   std::string person = "NOBODY";
   if (record.person != df::kNone)

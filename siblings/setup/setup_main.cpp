@@ -1,27 +1,22 @@
 // SETUP: with no argument, the dialogue that makes a new data set; with
 // --sample, the sample data set for the demo and the tests.
-#include <string_view>
-
-#include "runtime/console.h"
-#include "runtime/env.h"
-#include "runtime/program.h"
 #include "siblings/common/file_in_use.h"
 #include "siblings/setup/setup_dialogue.h"
 
+namespace {
+
+int sample(rt::Console& console, const rt::Operands&) {
+  return siblings::writeSample(console);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  rt::Env& env = rt::realEnv();
-  rt::Console console(env);
-  int status = 0;
-  int ran = rt::runProgram(env, [&] {
-    siblings::waitOutFilesInUse(console);
-    if (argc == 1) siblings::runSetup(console);
-    if (argc == 2 && std::string_view(argv[1]) == "--sample") {
-      status = siblings::writeSample(console);
-      return;
-    }
-    console.printLine({"USE: SETUP            MAKE A NEW DATA SET HERE, BY A DIALOGUE"});
-    console.printLine({"     SETUP --sample   MAKE THE SAMPLE DATA SET HERE"});
-    status = 2;
-  });
-  return ran != 0 ? ran : status;
+  // One line a form: option, operand names, what it runs.
+  const std::vector<rt::CommandForm> forms = {
+      {"--sample", {}, sample},
+  };
+  return siblings::runStandIn(
+      argc, argv, {"SETUP", "makes a new data set in the current folder, by a dialogue", forms},
+      siblings::runSetup);
 }

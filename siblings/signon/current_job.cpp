@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "datafiles/days.h"
+#include "datafiles/slot_record.h"
 
 namespace siblings {
 

@@ -1,6 +1,11 @@
 #include "siblings/common/file_in_use.h"
 #include "siblings/signon/signon.h"
 
-int main() {
-  return siblings::runStandIn(siblings::runSignon);
+int main(int argc, char** argv) {
+  return siblings::runStandIn(
+      argc, argv,
+      {"SIGNON",
+       "lets a member see the current job and schedule list and select the current job",
+       {}},
+      siblings::runSignon);
 }

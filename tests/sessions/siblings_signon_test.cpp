@@ -1,7 +1,7 @@
 // SIGNON: a member selects the current job; only that part of the record changes.
 #include <gtest/gtest.h>
 
-#include "datafiles/days.h"
+#include "datafiles/slot_record.h"
 #include "siblings/signon/current_job.h"
 #include "support/siblings_fixture.h"
 

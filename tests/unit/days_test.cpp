@@ -27,9 +27,4 @@ TEST(Days, DayIndexOfSlot) {
   for (const auto& c : cases) EXPECT_EQ(df::dayIndexOfSlot(c.slot), c.index) << c.slot;
 }
 
-TEST(Days, MarkerValues) {
-  EXPECT_EQ(df::kNone, 32767.0f);
-  EXPECT_EQ(df::kOnce, 32766.0f);
-}
-
 }  // namespace

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/days.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/slot_record.h"
 #include "runtime/runtime_error.h"

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "datafiles/day_totals.h"
-#include "datafiles/days.h"
 #include "datafiles/record_file.h"
 #include "datafiles/slot_record.h"
 #include "runtime/error_trap.h"

@@ -12,6 +12,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing_support::readBytes;
 using testing_support::TempDir;
 using testing_support::writeBytes;
 
@@ -45,7 +46,25 @@ TEST(RosterRecords, AJobIsItsWholeDescriptionThenItsValue) {
   EXPECT_EQ(job.description, description);
   EXPECT_EQ(job.description.size(), 135u);
   EXPECT_EQ(job.value, 100.0f);
-  EXPECT_EQ(job.valueBytes, (Bytes{0x00, 0x00, 0x48, 0x87}));
+  EXPECT_EQ(job.valueBytes, (df::MbfBytes{0x00, 0x00, 0x48, 0x87}));
+}
+
+TEST(RosterRecords, NewJobsAndCountsAreWrittenAsTheyAreRead) {
+  TempDir dir;
+  writeBytes(dir / "JOBS2", {});
+  writeBytes(dir / "COUNTER5", {});
+  df::RecordFile jobs;
+  jobs.open((dir / "JOBS2").string(), df::kJobRecordLength, df::jobLayout());
+  df::writeNewJob(jobs, 1, "MOP", 100);
+  df::writeNewJob(jobs, 2, std::string(140, 'X'), 0);  // cut to the field
+  std::string expected = "MOP" + std::string(132, ' ') + std::string("\x00\x00\x48\x87", 4);
+  expected += std::string(135, 'X') + std::string(4, '\0');
+  EXPECT_EQ(readBytes(dir / "JOBS2"), Bytes(expected.begin(), expected.end()));
+
+  df::RecordFile counts;
+  counts.open((dir / "COUNTER5").string(), df::kRosterCountsRecordLength, df::rosterCountsLayout());
+  df::writeRosterCounts(counts, {5, 300});
+  EXPECT_EQ(readBytes(dir / "COUNTER5"), (Bytes{0x05, 0x00, 0x2C, 0x01}));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "datafiles/days.h"
 #include "support/test_support.h"
 
 namespace {
@@ -47,7 +46,7 @@ TEST_F(SlotRecordTest, ABlankSlotWithAnotherZeroFormReadsAsBlank) {
   df::SlotRecord slot = df::readSlot(file_, 1);
   EXPECT_EQ(file_.getReal(df::slot::kValue), 0.0f);
   EXPECT_FALSE(std::signbit(file_.getReal(df::slot::kValue)));
-  EXPECT_EQ(slot.value, (Bytes{0x00, 0x00, 0x80, 0x00})) << "the bytes as stored";
+  EXPECT_EQ(slot.value, (df::MbfBytes{0x00, 0x00, 0x80, 0x00})) << "the bytes as stored";
 }
 
 TEST_F(SlotRecordTest, NoSpecificPersonAndOnceOnlyMarkers) {
@@ -55,6 +54,11 @@ TEST_F(SlotRecordTest, NoSpecificPersonAndOnceOnlyMarkers) {
   df::writeSlot(file_, 2, {{0x00, 0x00, 0x48, 0x87}, 12, 3, df::kOnce});
   EXPECT_EQ(fileBytes(), (Bytes{0x00, 0x00, 0x48, 0x87, 0x0C, 0x00, 0xFF, 0x7F, 0xFF, 0x7F,
                                 0x00, 0x00, 0x48, 0x87, 0x0C, 0x00, 0x03, 0x00, 0xFE, 0x7F}));
+}
+
+TEST_F(SlotRecordTest, MarkerValuesAreTheBytesTheOtherProgramsStore) {
+  df::writeSlot(file_, 1, {{0, 0, 0, 0}, 1, df::kNone, df::kOnce});
+  EXPECT_EQ(fileBytes(), (Bytes{0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0xFF, 0x7F, 0xFE, 0x7F}));
 }
 
 TEST_F(SlotRecordTest, ZeroSetAsARealIsWrittenAsFourZeroBytes) {
