@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -154,6 +155,53 @@ TEST_F(DayTotalsTest, MoreThanNineteenNumbersAreDroppedByTheSave) {
   ASSERT_EQ(loadText(numbers(25), totals), df::TotalsLoadResult::Loaded);
   totals.save(path());
   EXPECT_EQ(readText(path()), df::NumberFile::lineOf(totals.numbers()));
+}
+
+// Two runs changed the same day; the other saved first. This run's save takes
+// the larger end pointer and the sum of the list as the calendar holds it; a
+// day only this run changed keeps this run's numbers, and a run alone never
+// asks for the calendar.
+TEST_F(DayTotalsTest, ADaySavedByAnotherRunMeanwhileGetsTheSumOfItsList) {
+  df::DayTotals mine, theirs;
+  ASSERT_EQ(loadText(numbers(19), mine), df::TotalsLoadResult::Loaded);
+  ASSERT_EQ(load(theirs), df::TotalsLoadResult::Loaded);
+  theirs.setEndPointer(1, 104);
+  theirs.setDayTotal(1, 30);
+  theirs.save(path());
+  const std::string savedByThem = readText(path());
+
+  std::vector<std::pair<int, float>> asked;
+  const df::DayListSum listSum = [&](int dayIndex, float endPointer) {
+    asked.push_back({dayIndex, endPointer});
+    return 77.0f;
+  };
+  for (float myEnd : {103.0f, 106.0f}) {
+    SCOPED_TRACE(myEnd);
+    asked.clear();
+    writeText(path(), savedByThem);
+    df::DayTotals run = mine;
+    run.setEndPointer(1, myEnd);
+    run.setDayTotal(1, 12);
+    run.setEndPointer(4, 420);
+    run.setDayTotal(4, 9);
+    run.save(path(), listSum);
+    df::DayTotals result;
+    ASSERT_EQ(load(result), df::TotalsLoadResult::Loaded);
+    EXPECT_EQ(result.endPointer(1), std::max(104.0f, myEnd));
+    EXPECT_EQ(result.dayTotal(1), 77.0f);
+    EXPECT_EQ(result.endPointer(4), 420.0f);
+    EXPECT_EQ(result.dayTotal(4), 9.0f);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, float>>{{1, std::max(104.0f, myEnd)}}));
+  }
+
+  df::DayTotals alone;
+  ASSERT_EQ(load(alone), df::TotalsLoadResult::Loaded);
+  alone.setEndPointer(1, 110);
+  alone.setDayTotal(1, 5);
+  asked.clear();
+  alone.save(path(), listSum);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(readText(path()), df::NumberFile::lineOf(alone.numbers()));
 }
 
 TEST_F(DayTotalsTest, TheSaveKeepsOtherRunsDaysAndTheLeadingValue) {
