@@ -14,8 +14,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "datafiles/encoding.h"
@@ -37,6 +39,20 @@ inline bool isWholeNumber(float value) {
 inline bool namesRecord(float number, float count) {
   return number >= 1 && number <= count && isWholeNumber(number);
 }
+
+class RecordFile;
+
+// A hold of one record for the length of a scope (see RecordFile::holdRecord).
+class RecordHold {
+ public:
+  RecordHold(RecordFile& file, float recordNumber);
+  ~RecordHold();
+  RecordHold(const RecordHold&) = delete;
+  RecordHold& operator=(const RecordHold&) = delete;
+
+ private:
+  RecordFile& file_;
+};
 
 class RecordFile {
  public:
@@ -61,6 +77,14 @@ class RecordFile {
   // The number of whole records the file holds at this moment.
   float recordCount();
 
+  // Holds an exclusive lock on record `recordNumber` until releaseRecord (or
+  // close), so that reading it, changing other files and writing it back is
+  // one step for other stations; this file's own reads and writes of the
+  // record go on under the hold. Refused while another station holds the
+  // record (error 70, which the trap may wait out). One hold at a time.
+  void holdRecord(float recordNumber);
+  void releaseRecord();
+
   float getInt(int field) const;
   void setInt(int field, float value);
   float getReal(int field) const;
@@ -78,11 +102,13 @@ class RecordFile {
 
  private:
   off_t offsetOf(float recordNumber) const;
+  bool isHeld(off_t offset, off_t length) const;
   std::uint8_t* fieldBytes(int field, int expectedWidth);
   const std::uint8_t* fieldBytes(int field, int expectedWidth) const;
 
   std::string name_;
   rt::OsFile file_;
+  std::optional<std::pair<off_t, off_t>> held_;  // offset and length
   FieldLayout layout_{};
   Bytes buffer_;
 };

@@ -2,6 +2,7 @@
 
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
+#include "siblings/common/roster_adding.h"
 #include "siblings/common/roster_menu.h"
 #include "siblings/common/roster_writing.h"
 #include "siblings/common/screen.h"
@@ -45,26 +46,18 @@ void addMember(rt::Console& console) {
       askFieldText(console, "WHAT IS THE NEW MEMBER'S NAME (RETURN ALONE TO QUIT)", kNameWidth);
   if (name.empty()) return;
 
-  df::RecordFile counts, members;
-  df::openRosterCounts(counts);
+  df::RecordFile members;
   df::openMemberFile(members);
-  // The counts as they are now, since another station may have added somebody.
-  df::RosterCounts rosterCounts = df::readRosterCounts(counts);
-  const bool full = rosterCounts.memberCount >= kRosterLimit;
-  if (!full) {
-    rosterCounts.memberCount += 1;
-    writeNewMember(members, rosterCounts.memberCount, name);
-    df::writeRosterCounts(counts, rosterCounts);
-  }
-  counts.close();
+  const std::optional<float> person =
+      addToRoster(&df::RosterCounts::memberCount, members,
+                  [&](df::RecordFile& file, float number) { writeNewMember(file, number, name); });
   members.close();
 
   console.printLine();
-  if (full) {
+  if (!person) {
     console.printLine({"NO GOOD - THE ROSTER IS FULL."});
   } else {
-    console.printLine(
-        {"THE NEW MEMBER'S IDENTIFICATION NUMBER IS ", numberText(rosterCounts.memberCount), "."});
+    console.printLine({"THE NEW MEMBER'S IDENTIFICATION NUMBER IS ", numberText(*person), "."});
     console.printLine({"TO BE ASSIGNED JOBS, THE NEW MEMBER SIGNS ON (CHOICE 1 AT THE MAIN MENU)"});
     console.printLine({"AND SELECTS A CURRENT JOB."});
   }

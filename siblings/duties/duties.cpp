@@ -1,6 +1,7 @@
 #include "siblings/duties/duties.h"
 
 #include "datafiles/roster_records.h"
+#include "siblings/common/roster_adding.h"
 #include "siblings/common/roster_menu.h"
 #include "siblings/common/roster_writing.h"
 #include "siblings/common/screen.h"
@@ -43,26 +44,19 @@ void addJob(rt::Console& console) {
   if (description.empty()) return;
   const float value = askNumberInRange(console, "WHAT IS THE JOB'S VALUE", 0, kHighestJobValue);
 
-  df::RecordFile counts, jobs;
-  df::openRosterCounts(counts);
+  df::RecordFile jobs;
   df::openJobRoster(jobs);
-  // The counts as they are now, since another station may have added a job.
-  df::RosterCounts rosterCounts = df::readRosterCounts(counts);
-  const bool full = rosterCounts.jobCount >= kRosterLimit;
-  if (!full) {
-    rosterCounts.jobCount += 1;
-    df::writeNewJob(jobs, rosterCounts.jobCount, description, value);
-    df::writeRosterCounts(counts, rosterCounts);
-  }
-  counts.close();
+  const std::optional<float> job =
+      addToRoster(&df::RosterCounts::jobCount, jobs, [&](df::RecordFile& file, float number) {
+        df::writeNewJob(file, number, description, value);
+      });
   jobs.close();
 
   console.printLine();
-  if (full) {
+  if (!job) {
     console.printLine({"NO GOOD - THE ROSTER IS FULL."});
   } else {
-    console.printLine(
-        {"THE NEW JOB'S IDENTIFICATION NUMBER IS ", numberText(rosterCounts.jobCount), "."});
+    console.printLine({"THE NEW JOB'S IDENTIFICATION NUMBER IS ", numberText(*job), "."});
   }
   console.printLine();
   console.acknowledge(kPressReturn);
