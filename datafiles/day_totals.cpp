@@ -56,10 +56,6 @@ void DayTotals::setDayTotal(int dayIndex, float value) {
   changed_[i] = true;
 }
 
-bool DayTotals::changed(int dayIndex) const {
-  return changed_[checkedIndex(dayIndex)];
-}
-
 std::vector<float> DayTotals::numbers() const {
   std::vector<float> all{leading_};
   for (size_t i = 0; i < kDayCount; ++i) {

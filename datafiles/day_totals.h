@@ -54,7 +54,6 @@ class DayTotals {
   float dayTotal(int dayIndex) const;
   void setEndPointer(int dayIndex, float value);
   void setDayTotal(int dayIndex, float value);
-  bool changed(int dayIndex) const;
 
   // The 19 numbers in file order.
   std::vector<float> numbers() const;

@@ -85,13 +85,13 @@ void runTaskMenu(PlannerState& state) {
 
 int runCalendar(rt::Console& console) {
   PlannerState state(console);
+  FileInUseRetryForTheRun retry(console, state.retryCounter);
   std::optional<std::string> hash = rt::readSecurityHash();
   if (!hash) {
     console.printLine({"NO VALID SECURITY SETTING IN PLANNER.CFG: GO SEE THE MANAGER"});
     return 1;
   }
   state.securityHash = std::move(*hash);
-  FileInUseRetryForTheRun retry(console, state.retryCounter);
 
   const float reply = console.askSecretNumber("WHAT IS YOUR SECURITY NUMBER");
   if (!rt::securityNumberMatches(state.securityHash, reply)) {
@@ -101,8 +101,6 @@ int runCalendar(rt::Console& console) {
   console.clearScreen();
   console.printLine();
   if (openDataFiles(state) == StartUp::Ended) return 0;
-  state.none = df::kNone;
-  state.menuFlag = true;
 
   runTaskMenu(state);
 

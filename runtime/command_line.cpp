@@ -26,7 +26,10 @@ std::string usageLine(const CommandLine& line) {
   std::string usage = "usage: " + std::string(line.program) + " [";
   for (const CommandForm& form : line.forms) {
     usage += form.option;
-    for (std::string_view operand : form.operands) usage += " " + std::string(operand);
+    for (std::string_view operand : form.operands) {
+      usage += ' ';
+      usage += operand;
+    }
     usage += " | ";
   }
   return usage + "--help | --version]";

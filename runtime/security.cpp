@@ -2,10 +2,12 @@
 
 #include <crypt.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
-#include <sstream>
+#include <string_view>
 
+#include "runtime/error_trap.h"
 #include "runtime/number_form.h"
 #include "runtime/os_file.h"
 #include "runtime/runtime_error.h"
@@ -13,13 +15,6 @@
 namespace rt {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
 
 // crypt_r marks failure with a hash starting with '*'. A whole hash gives, for
 // any phrase, a hash of its own length: a bare salt or a number written in
@@ -31,34 +26,28 @@ bool isValidHash(const std::string& hash) {
   return probe != nullptr && probe[0] != '*' && std::strlen(probe) == hash.size();
 }
 
-// The setting's text; nullopt where there is no regular file of at most
-// kSmallFileLimit bytes to read.
-std::optional<std::string> settingsText(const std::string& path) {
-  try {
-    OsFile file = OsFile::openRegular(path);
-    std::string text = file.readAll(kSmallFileLimit);
-    file.close();
-    return text;
-  } catch (const RuntimeError&) {
-    return std::nullopt;  // the caller reports a missing or unreadable setting
-  }
-}
-
 }  // namespace
 
 std::optional<std::string> readSecurityHash(const std::string& path) {
-  std::optional<std::string> content = settingsText(path);
-  if (!content) return std::nullopt;
-  std::istringstream in(*content);
+  std::string content;
+  try {
+    content = trapped([&] { return readWholeFile(path); });
+  } catch (const RuntimeError&) {
+    return std::nullopt;  // missing or unreadable: the caller says so on the screen
+  }
   std::optional<std::string> hash;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::string_view text = trim(line);
-    if (text.empty() || text[0] == '#') continue;
-    size_t eq = text.find('=');
+  std::string_view rest = content;
+  while (!rest.empty()) {
+    const size_t end = std::min(rest.find('\n'), rest.size());
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CR LF line ends
+    line = trimBlanks(line);
+    if (line.empty() || line[0] == '#') continue;
+    const size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    if (trim(text.substr(0, eq)) != "security") continue;
-    hash = std::string(trim(text.substr(eq + 1)));
+    if (trimBlanks(line.substr(0, eq)) != "security") continue;
+    hash = std::string(trimBlanks(line.substr(eq + 1)));  // the last such line counts
   }
   if (!hash || !isValidHash(*hash)) return std::nullopt;
   return hash;

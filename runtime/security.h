@@ -12,9 +12,10 @@ namespace rt {
 
 inline const std::string kPlannerSettingsFile = "PLANNER.CFG";
 
-// The `security` hash of the settings file, or nullopt when the file is missing,
-// unreadable, not a regular file, larger than kSmallFileLimit, or has no valid
-// security line.
+// The `security` hash of the settings file (of its last security line), or
+// nullopt when the file is missing, unreadable, not a regular file of at most
+// kSmallFileLimit bytes, or has no valid security line. It is read through the
+// file layer under the error trap, like a data file.
 std::optional<std::string> readSecurityHash(const std::string& path = kPlannerSettingsFile);
 
 // True when `number` is the number the hash was made of.

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build needs are there: installs them when
-# run as root, otherwise prints the apt-get line that is needed.
+# Makes sure the Debian packages the build needs are there, with the further
+# packages named as arguments (libgtest-dev for the tests, say): installs them
+# when run as root, otherwise prints the apt-get line that is needed.
 set -euo pipefail
 
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 command -v ninja >/dev/null || need+=(ninja-build)
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/crypt.h ] || need+=(libcrypt-dev)
 for pkg in "$@"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")

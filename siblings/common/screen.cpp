@@ -74,10 +74,6 @@ std::string withoutTrailingBlanks(std::string_view text) {
   return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
-std::string numberText(float value) {
-  return rt::canonicalNumberText(value);
-}
-
 std::vector<std::string> wrapText(std::string_view text, size_t width) {
   std::vector<std::string> lines;
   while (text.size() > width) {

@@ -43,8 +43,6 @@ bool askYesNo(rt::Console& console, std::string_view question);
 std::string leftAligned(std::string_view text, size_t width);
 std::string rightAligned(std::string_view text, size_t width);
 std::string withoutTrailingBlanks(std::string_view text);
-// A number as the print form gives it, without sign place and trailing blank.
-std::string numberText(float value);
 // Breaks a text into lines of at most `width` characters, at blanks where it can.
 std::vector<std::string> wrapText(std::string_view text, size_t width);
 

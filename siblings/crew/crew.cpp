@@ -2,6 +2,7 @@
 
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
+#include "runtime/number_form.h"
 #include "siblings/common/roster_adding.h"
 #include "siblings/common/roster_menu.h"
 #include "siblings/common/roster_writing.h"
@@ -30,9 +31,9 @@ void listMembers(rt::Console& console) {
   for (float person = 1; person <= rosterCounts.memberCount; ++person) {
     const df::MemberRecord record = df::readMember(members, person);
     const bool hasJob = record.currentJob != 1;
-    pager.line(memberLine(numberText(person), memberNameOfRecordRead(members),
-                          hasJob ? numberText(record.currentJob) : "NONE",
-                          hasJob ? numberText(record.currentPosition) : ""));
+    pager.line(memberLine(rt::canonicalNumberText(person), memberNameOfRecordRead(members),
+                          hasJob ? rt::canonicalNumberText(record.currentJob) : "NONE",
+                          hasJob ? rt::canonicalNumberText(record.currentPosition) : ""));
   }
   counts.close();
   members.close();
@@ -57,7 +58,8 @@ void addMember(rt::Console& console) {
   if (!person) {
     console.printLine({"NO GOOD - THE ROSTER IS FULL."});
   } else {
-    console.printLine({"THE NEW MEMBER'S IDENTIFICATION NUMBER IS ", numberText(*person), "."});
+    console.printLine(
+        {"THE NEW MEMBER'S IDENTIFICATION NUMBER IS ", rt::canonicalNumberText(*person), "."});
     console.printLine({"TO BE ASSIGNED JOBS, THE NEW MEMBER SIGNS ON (CHOICE 1 AT THE MAIN MENU)"});
     console.printLine({"AND SELECTS A CURRENT JOB."});
   }

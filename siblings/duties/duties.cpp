@@ -1,6 +1,7 @@
 #include "siblings/duties/duties.h"
 
 #include "datafiles/roster_records.h"
+#include "runtime/number_form.h"
 #include "siblings/common/roster_adding.h"
 #include "siblings/common/roster_menu.h"
 #include "siblings/common/roster_writing.h"
@@ -28,7 +29,8 @@ void listJobs(rt::Console& console) {
     const df::JobRecord job = df::readJob(jobs, number);
     const std::vector<std::string> lines =
         wrapText(withoutTrailingBlanks(job.description), kDescriptionColumn);
-    pager.line(jobLine(numberText(number), numberText(job.value), lines.front()));
+    pager.line(jobLine(rt::canonicalNumberText(number), rt::canonicalNumberText(job.value),
+                       lines.front()));
     for (size_t i = 1; i < lines.size(); ++i) pager.line(jobLine("", "", lines[i]));
   }
   counts.close();
@@ -56,7 +58,8 @@ void addJob(rt::Console& console) {
   if (!job) {
     console.printLine({"NO GOOD - THE ROSTER IS FULL."});
   } else {
-    console.printLine({"THE NEW JOB'S IDENTIFICATION NUMBER IS ", numberText(*job), "."});
+    console.printLine(
+        {"THE NEW JOB'S IDENTIFICATION NUMBER IS ", rt::canonicalNumberText(*job), "."});
   }
   console.printLine();
   console.acknowledge(kPressReturn);

@@ -1,6 +1,7 @@
 #include "siblings/ledger/ledger.h"
 
 #include "datafiles/days.h"
+#include "runtime/number_form.h"
 #include "runtime/program.h"
 #include "siblings/common/data_set.h"
 #include "siblings/common/screen.h"
@@ -14,8 +15,8 @@ constexpr float kWholeWeek = 10;
 
 std::string rangeText(SlotRange range) {
   if (range.empty()) return "EMPTY";
-  if (range.first == range.last) return numberText(range.first);
-  return numberText(range.first) + "-" + numberText(range.last);
+  if (range.first == range.last) return rt::canonicalNumberText(range.first);
+  return rt::canonicalNumberText(range.first) + "-" + rt::canonicalNumberText(range.last);
 }
 
 std::string summaryLine(std::string_view day, std::string_view block, std::string_view list,
@@ -31,11 +32,11 @@ void showSummary(rt::Console& console, PublicRecord& record) {
   for (int day = 1; day <= 9; ++day) {
     const float d = static_cast<float>(day);
     const float next = record.nextSlotOf(day);
-    console.printLine(
-        {summaryLine("   " + numberText(d) + " - " + dayName(day),
-                     numberText(df::firstSlot(d)) + "-" + numberText(df::lastSlot(d)),
-                     rangeText(record.listOf(day)), next == 0 ? "FULL" : numberText(next),
-                     numberText(record.totals().dayTotal(day - 1)))});
+    console.printLine({summaryLine(
+        "   " + rt::canonicalNumberText(d) + " - " + dayName(day),
+        rt::canonicalNumberText(df::firstSlot(d)) + "-" + rt::canonicalNumberText(df::lastSlot(d)),
+        rangeText(record.listOf(day)), next == 0 ? "FULL" : rt::canonicalNumberText(next),
+        rt::canonicalNumberText(record.totals().dayTotal(day - 1)))});
   }
 }
 
@@ -43,16 +44,18 @@ void showDay(rt::Console& console, PublicRecord& record, int day) {
   const float d = static_cast<float>(day);
   Pager pager(console, {"",
                         std::string("THE PUBLIC RECORD: ") + dayName(day) + ", SLOTS " +
-                            numberText(df::firstSlot(d)) + " TO " + numberText(df::lastSlot(d)),
+                            rt::canonicalNumberText(df::firstSlot(d)) + " TO " +
+                            rt::canonicalNumberText(df::lastSlot(d)),
                         "", PublicRecord::listHeading()});
   const SlotRange list = record.listOf(day);
   if (list.empty()) pager.line("   NO JOBS ON THIS DAY YET.");
   for (float slot = list.first; slot <= list.last; ++slot) pager.line(record.slotLine(slot));
 
   const float next = record.nextSlotOf(day);
-  pager.finish({"", "DAY TOTAL: " + numberText(record.totals().dayTotal(day - 1)),
-                next == 0 ? std::string("THE DAY IS FULL: A JOB CAN ONLY REPLACE ONE IN ITS LIST.")
-                          : "A JOB ADDED TO THIS DAY GOES TO SLOT " + numberText(next) + "."});
+  pager.finish(
+      {"", "DAY TOTAL: " + rt::canonicalNumberText(record.totals().dayTotal(day - 1)),
+       next == 0 ? std::string("THE DAY IS FULL: A JOB CAN ONLY REPLACE ONE IN ITS LIST.")
+                 : "A JOB ADDED TO THIS DAY GOES TO SLOT " + rt::canonicalNumberText(next) + "."});
 }
 
 void explainDamagedTotals(rt::Console& console) {

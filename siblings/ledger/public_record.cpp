@@ -7,6 +7,7 @@
 #include "datafiles/member_record.h"
 #include "datafiles/number_file.h"
 #include "datafiles/slot_record.h"
+#include "runtime/number_form.h"
 #include "siblings/common/roster_writing.h"
 #include "siblings/common/screen.h"
 
@@ -77,17 +78,18 @@ std::string PublicRecord::slotLine(float slot) {
 
   std::string person = "NOBODY";
   if (record.person != df::kNone)
-    person = rightAligned(numberText(record.person), 6) + " " + memberName(record.person);
+    person =
+        rightAligned(rt::canonicalNumberText(record.person), 6) + " " + memberName(record.person);
   // The person number stands right-aligned under PERSON, the name under NAME.
   std::string once;
   if (record.frequency == df::kOnce)
     once = "ONCE";
   else if (record.frequency != df::kNone)
-    once = numberText(record.frequency);
+    once = rt::canonicalNumberText(record.frequency);
 
-  return listLine(numberText(slot), numberText(record.job),
-                  jobDescription(jobs_, rosterCounts_.jobCount, record.job), numberText(value),
-                  person, once);
+  return listLine(rt::canonicalNumberText(slot), rt::canonicalNumberText(record.job),
+                  jobDescription(jobs_, rosterCounts_.jobCount, record.job),
+                  rt::canonicalNumberText(value), person, once);
 }
 
 std::string PublicRecord::listHeading() {

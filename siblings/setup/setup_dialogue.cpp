@@ -2,6 +2,7 @@
 
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
+#include "runtime/number_form.h"
 #include "runtime/program.h"
 #include "siblings/common/data_set.h"
 #include "siblings/common/data_set_builder.h"
@@ -41,9 +42,11 @@ std::vector<std::string> askMembers(rt::Console& console) {
   console.printLine();
   std::vector<std::string> names;
   while (static_cast<float>(names.size()) < kRosterLimit) {
-    std::string name = askFieldText(
-        console, "WHAT IS THE NAME OF MEMBER " + numberText(static_cast<float>(names.size() + 1)),
-        kNameWidth);
+    std::string name =
+        askFieldText(console,
+                     "WHAT IS THE NAME OF MEMBER " +
+                         rt::canonicalNumberText(static_cast<float>(names.size() + 1)),
+                     kNameWidth);
     if (name.empty()) break;
     names.push_back(std::move(name));
   }
@@ -58,7 +61,7 @@ std::vector<JobPlan> askJobs(rt::Console& console) {
   console.printLine();
   std::vector<JobPlan> jobs;
   while (static_cast<float>(jobs.size() + 1) < kRosterLimit) {
-    const std::string number = numberText(static_cast<float>(jobs.size() + 2));
+    const std::string number = rt::canonicalNumberText(static_cast<float>(jobs.size() + 2));
     std::string description =
         askFieldText(console, "WHAT IS THE DESCRIPTION OF JOB " + number, df::kDescriptionWidth);
     if (description.empty()) break;
@@ -72,8 +75,9 @@ std::vector<JobPlan> askJobs(rt::Console& console) {
 std::string summaryOf(const DataSetPlan& plan) {
   const float members = static_cast<float>(plan.members.size());
   const float lastJob = static_cast<float>(plan.jobs.size() + 1);
-  std::string text = members == 0 ? "NO MEMBERS YET" : "MEMBERS 1 TO " + numberText(members);
-  text += lastJob == 1 ? ", NO JOBS YET" : ", JOBS 2 TO " + numberText(lastJob);
+  std::string text =
+      members == 0 ? "NO MEMBERS YET" : "MEMBERS 1 TO " + rt::canonicalNumberText(members);
+  text += lastJob == 1 ? ", NO JOBS YET" : ", JOBS 2 TO " + rt::canonicalNumberText(lastJob);
   return text + ", AN EMPTY WEEKLY CALENDAR.";
 }
 
@@ -114,7 +118,8 @@ int writeSample(rt::Console& console) {
   writeDataSet(plan);
   console.printLine({"A SAMPLE DATA SET IS READY IN THIS FOLDER:"});
   console.printLine({summaryOf(plan)});
-  console.printLine({"ITS SECURITY NUMBER IS ", numberText(kSampleSecurityNumber), "."});
+  console.printLine(
+      {"ITS SECURITY NUMBER IS ", rt::canonicalNumberText(kSampleSecurityNumber), "."});
   return 0;
 }
 

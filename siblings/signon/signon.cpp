@@ -6,6 +6,7 @@
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/slot_record.h"
+#include "runtime/number_form.h"
 #include "runtime/program.h"
 #include "siblings/common/data_set.h"
 #include "siblings/common/roster_writing.h"
@@ -35,14 +36,15 @@ struct SignonFiles {
 };
 
 std::string jobLine(SignonFiles& files, float jobCount, float job, float position) {
-  return "   JOB " + rightAligned(numberText(job), 4) + "  " +
+  return "   JOB " + rightAligned(rt::canonicalNumberText(job), 4) + "  " +
          leftAligned(jobDescription(files.jobs, jobCount, job), 30) + "  AT SLOT " +
-         rightAligned(numberText(position), 4) + "  " + dayName(df::dayIndexOfSlot(position) + 1);
+         rightAligned(rt::canonicalNumberText(position), 4) + "  " +
+         dayName(df::dayIndexOfSlot(position) + 1);
 }
 
 void showMember(rt::Console& console, SignonFiles& files, float jobCount, float person) {
   const df::MemberRecord record = df::readMember(files.members, person);
-  showHeading(console, "SIGN-ON: MEMBER " + numberText(person) + ", " +
+  showHeading(console, "SIGN-ON: MEMBER " + rt::canonicalNumberText(person) + ", " +
                            memberNameOfRecordRead(files.members));
   console.printLine();
   console.printLine({"YOUR CURRENT JOB:"});
@@ -73,8 +75,9 @@ float askPositionOf(rt::Console& console, SignonFiles& files, float job) {
     if (position == 0) return 0;
     const float onFile = df::readSlot(files.calendar, position).job;
     if (onFile == job) return position;
-    console.printLine({"NO GOOD - SLOT ", numberText(position), " HOLDS JOB ", numberText(onFile),
-                       ", NOT JOB ", numberText(job), "."});
+    console.printLine({"NO GOOD - SLOT ", rt::canonicalNumberText(position), " HOLDS JOB ",
+                       rt::canonicalNumberText(onFile), ", NOT JOB ", rt::canonicalNumberText(job),
+                       "."});
   }
 }
 

@@ -8,10 +8,10 @@
 #include <functional>
 #include <random>
 
+#include "runtime/runtime_error.h"
 #include "support/bad_input_data_set.h"
 #include "support/planner_fixture.h"
 #include "support/random_runs.h"
-#include "runtime/runtime_error.h"
 
 namespace fs = std::filesystem;
 using namespace planner_fixture;
@@ -196,7 +196,7 @@ TEST_P(PlannerUnseenDamage, RandomScriptsDoNoHarm) {
   bad_input::Files damaged = bad_input::dataSet();
   d.change(damaged.at(d.file));
   const int count = random_runs::scriptCount(150, 3000);
-  const std::uint64_t seed = random_runs::firstSeed() + 4000000;
+  const std::uint64_t seed = firstSeed() + 4000000;
   TempDir dir;
   random_runs::Tally tally;
   for (int k = 0; k < count; ++k) {

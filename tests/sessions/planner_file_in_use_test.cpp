@@ -14,12 +14,6 @@ using namespace testing_support;
 
 namespace {
 
-size_t countOf(const std::string& text, const std::string& piece) {
-  size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
-
 TEST(PlannerFileInUseRetry, PleaseWaitAtThe1st22ndAnd43rdErrorEachRepeatAfter50Ms) {
   FakeEnv env;
   rt::Console console(env);
@@ -27,9 +21,9 @@ TEST(PlannerFileInUseRetry, PleaseWaitAtThe1st22ndAnd43rdErrorEachRepeatAfter50M
   const rt::RuntimeError inUse(rt::kFileInUse, "DATA4");
   std::vector<size_t> pleaseWaitAt;
   for (size_t error = 1; error <= 64; ++error) {
-    const size_t before = countOf(env.screen(), "please wait\n");
+    const size_t before = occurrences(env.screen(), "please wait\n");
     EXPECT_EQ(planner::answerFileInUse(console, counter, inUse), rt::TrapAnswer::Resume);
-    if (countOf(env.screen(), "please wait\n") != before) pleaseWaitAt.push_back(error);
+    if (occurrences(env.screen(), "please wait\n") != before) pleaseWaitAt.push_back(error);
   }
   EXPECT_EQ(pleaseWaitAt, (std::vector<size_t>{1, 22, 43, 64}));
   EXPECT_EQ(env.screen(), "please wait\nplease wait\nplease wait\nplease wait\n");

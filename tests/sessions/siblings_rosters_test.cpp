@@ -47,7 +47,7 @@ TEST_F(RosterSession, DutiesAddsAJobWithItsValueAfterTheLastAndCountsIt) {
 
   EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x05, 0x00, 0x08, 0x00}));
   Bytes expected = jobs_;
-  Bytes mow = job("MOW THE LAWN", {0x00, 0x00, 0x48, 0x84});
+  Bytes mow = jobBytes("MOW THE LAWN", {0x00, 0x00, 0x48, 0x84});
   expected.insert(expected.end(), mow.begin(), mow.end());
   EXPECT_EQ(readBytes(dir_ / "JOBS2"), expected);
   EXPECT_EQ(readBytes(dir_ / "RECORDS1"), members_);
@@ -102,7 +102,8 @@ TEST_F(RosterSession, AJobValueOutsideItsRangeIsAskedAgain) {
   SessionResult r = run("DUTIES", "2\nDUST\n-1\n10000\n1e9\n7\n\n3\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(occurrences(r.screen, "NO GOOD - TYPE A NUMBER FROM 0 TO 9999"), 3u);
-  EXPECT_EQ(recordOf(readBytes(dir_ / "JOBS2"), 139, 8), job("DUST", {0x00, 0x00, 0x60, 0x83}));
+  EXPECT_EQ(recordOf(readBytes(dir_ / "JOBS2"), 139, 8),
+            jobBytes("DUST", {0x00, 0x00, 0x60, 0x83}));
 }
 
 TEST_F(RosterSession, ALongDescriptionIsListedWhole) {

@@ -35,11 +35,12 @@ void expectSampleDataSet(const fs::path& dir) {
   EXPECT_EQ(readBytes(dir / "RECORDS1"), members);
   Bytes jobs;
   for (const Bytes& record :
-       {job("NO JOB", {0, 0, 0, 0}), job("WASH THE DISHES", {0, 0, 0x20, 0x84}),
-        job("SWEEP THE KITCHEN", {0, 0, 0x20, 0x83}),
-        job("TAKE OUT THE RUBBISH", {0, 0, 0x40, 0x82}),
-        job("WATER THE PLANTS", {0, 0, 0x00, 0x82}), job("CLEAN THE BATHROOM", {0, 0, 0x70, 0x84}),
-        job("DO THE WEEKLY SHOPPING", {0, 0, 0x20, 0x85})})
+       {jobBytes("NO JOB", {0, 0, 0, 0}), jobBytes("WASH THE DISHES", {0, 0, 0x20, 0x84}),
+        jobBytes("SWEEP THE KITCHEN", {0, 0, 0x20, 0x83}),
+        jobBytes("TAKE OUT THE RUBBISH", {0, 0, 0x40, 0x82}),
+        jobBytes("WATER THE PLANTS", {0, 0, 0x00, 0x82}),
+        jobBytes("CLEAN THE BATHROOM", {0, 0, 0x70, 0x84}),
+        jobBytes("DO THE WEEKLY SHOPPING", {0, 0, 0x20, 0x85})})
     jobs.insert(jobs.end(), record.begin(), record.end());
   EXPECT_EQ(readBytes(dir / "JOBS2"), jobs);
 }
@@ -104,8 +105,8 @@ TEST_F(SetupSession, MistakenRepliesAreAnsweredAndAskedAgain) {
   EXPECT_EQ(occurrences(r.screen, "?REDO FROM START"), 1u);
   EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x01, 0x00, 0x02, 0x00}));
   EXPECT_EQ(readBytes(dir_ / "RECORDS1"), newMember("ANN"));
-  Bytes jobs = job("NO JOB", {0, 0, 0, 0});
-  Bytes mop = job("MOP", {0, 0, 0x20, 0x82});  // 2.5
+  Bytes jobs = jobBytes("NO JOB", {0, 0, 0, 0});
+  Bytes mop = jobBytes("MOP", {0, 0, 0x20, 0x82});  // 2.5
   jobs.insert(jobs.end(), mop.begin(), mop.end());
   EXPECT_EQ(readBytes(dir_ / "JOBS2"), jobs);
   EXPECT_TRUE(settingMatches(dir_.path(), 77));
@@ -133,7 +134,7 @@ TEST_F(SetupSession, AnExistingDataSetIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(readText(dir_ / "DATA3"), kEmptyDayTotals);
   EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x01, 0x00, 0x01, 0x00}));
   EXPECT_EQ(readBytes(dir_ / "RECORDS1"), newMember("ZED"));
-  EXPECT_EQ(readBytes(dir_ / "JOBS2"), job("NO JOB", {0, 0, 0, 0}));
+  EXPECT_EQ(readBytes(dir_ / "JOBS2"), jobBytes("NO JOB", {0, 0, 0, 0}));
   EXPECT_TRUE(settingMatches(dir_.path(), 9));
   EXPECT_FALSE(settingMatches(dir_.path(), 4711));
 }

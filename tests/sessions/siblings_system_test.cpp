@@ -32,7 +32,7 @@ TEST_F(SystemSession, MenuThroughSetupDutiesCrewAndLedgerBackToTheSystem) {
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(occurrences(r.screen, "WHAT TASK DO YOU WISH TO DO?"), 6u);
   EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x02, 0x00, 0x03, 0x00}));
-  EXPECT_EQ(recordOf(readBytes(dir_ / "JOBS2"), 139, 3), job("DUST", {0, 0, 0, 0x81}));
+  EXPECT_EQ(recordOf(readBytes(dir_ / "JOBS2"), 139, 3), jobBytes("DUST", {0, 0, 0, 0x81}));
   EXPECT_EQ(recordOf(readBytes(dir_ / "RECORDS1"), 131, 2), newMember("BOB"));
   EXPECT_NE(r.screen.find("    1     1  NO JOB                            0  NOBODY\n"),
             std::string::npos);

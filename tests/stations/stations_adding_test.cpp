@@ -10,6 +10,7 @@
 #include "datafiles/day_totals.h"
 #include "datafiles/number_file.h"
 #include "datafiles/slot_record.h"
+#include "support/held_lock.h"
 #include "support/other_stations.h"
 #include "support/siblings_fixture.h"
 #include "support/stations_fixture.h"

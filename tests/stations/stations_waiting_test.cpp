@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "support/held_lock.h"
 #include "support/other_stations.h"
 #include "support/stations_fixture.h"
 

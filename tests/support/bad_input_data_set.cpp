@@ -8,14 +8,17 @@
 
 #include "datafiles/encoding.h"
 #include "datafiles/number_file.h"
-#include "support/planner_fixture.h"
 #include "runtime/number_form.h"
+#include "support/planner_fixture.h"
 
 namespace fs = std::filesystem;
 using planner_fixture::Member;
 using planner_fixture::Pair;
 using planner_fixture::Slot;
 using planner_fixture::Value;
+using testing_support::append;
+using testing_support::countsBytes;
+using testing_support::jobBytes;
 
 namespace bad_input {
 
@@ -85,16 +88,6 @@ std::vector<Member> members() {
           {2, 5, planner_fixture::scheduleOf({})}};
 }
 
-Bytes twoByteInts(std::initializer_list<int> values) {
-  Bytes out;
-  for (int v : values) {
-    std::uint8_t two[2];
-    df::encodeInt16(static_cast<float>(v), two);
-    out.insert(out.end(), two, two + 2);
-  }
-  return out;
-}
-
 Bytes bytesOf(const std::string& text) {
   return Bytes(text.begin(), text.end());
 }
@@ -114,28 +107,12 @@ std::string cheapSettingsText(float number) {
 const Files& dataSet() {
   static const Files files = [] {
     Files f;
-    Bytes slots;
-    for (const Slot& slot : calendar()) {
-      const Bytes one = planner_fixture::slotBytes(slot);
-      slots.insert(slots.end(), one.begin(), one.end());
-    }
-    f["DATA4"] = slots;
+    f["DATA4"] = planner_fixture::calendarBytes(calendar());
     Bytes roster;
-    for (const Job& job : jobs()) {
-      std::string description = job.description;
-      description.resize(135, ' ');
-      roster.insert(roster.end(), description.begin(), description.end());
-      roster.insert(roster.end(), job.value.begin(), job.value.end());
-    }
+    for (const Job& job : jobs()) append(roster, jobBytes(job.description, job.value));
     f["JOBS2"] = roster;
-    f["COUNTER5"] = twoByteInts({kMemberCount, kJobCount});
-    Bytes records;
-    const std::vector<Member> all = members();
-    for (size_t i = 0; i < all.size(); ++i) {
-      const Bytes one = planner_fixture::memberRecordBytes(static_cast<int>(i) + 1, all[i]);
-      records.insert(records.end(), one.begin(), one.end());
-    }
-    f["RECORDS1"] = records;
+    f["COUNTER5"] = countsBytes(kMemberCount, kJobCount);
+    f["RECORDS1"] = planner_fixture::membersBytes(members());
     std::vector<float> numbers{kLeadingValue};
     for (const auto& day : kTotals) numbers.insert(numbers.end(), {day[0], day[1]});
     f["DATA3"] = bytesOf(df::NumberFile::lineOf(numbers));

@@ -20,18 +20,11 @@ constexpr size_t kSlotLength = 10;
 constexpr size_t kJobLength = 139;
 constexpr size_t kMemberLength = 131;
 constexpr size_t kOpaqueLength = 83;
-constexpr int kNone = 32767;
-constexpr int kOnce = 32766;
-
-using Value = std::array<std::uint8_t, 4>;
-
-int intAt(const Bytes& bytes, size_t offset) {
-  return static_cast<int>(df::decodeInt16(bytes.data() + offset));
-}
-
-Value valueAt(const Bytes& bytes, size_t offset) {
-  return {bytes[offset], bytes[offset + 1], bytes[offset + 2], bytes[offset + 3]};
-}
+using testing_support::int16At;
+using testing_support::kNone;
+using testing_support::kOnce;
+using testing_support::Value;
+using testing_support::valueAt;
 
 bool sameRange(const Bytes& a, const Bytes& b, size_t offset, size_t length) {
   return offset + length <= a.size() && offset + length <= b.size() &&
@@ -51,8 +44,8 @@ Roster rosterOf(const Files& files) {
   Roster roster;
   const Bytes& counts = files.at("COUNTER5");
   if (counts.size() >= 4) {
-    roster.memberCount = intAt(counts, 0);
-    roster.jobCount = intAt(counts, 2);
+    roster.memberCount = int16At(counts, 0);
+    roster.jobCount = int16At(counts, 2);
   }
   const Bytes& jobs = files.at("JOBS2");
   for (size_t offset = 0; offset + kJobLength <= jobs.size(); offset += kJobLength)
@@ -71,8 +64,8 @@ void checkCalendar(const Roster& roster, const Bytes& before, const Bytes& after
   for (size_t offset = 0; offset < after.size() && harm.size() < 5; offset += kSlotLength) {
     if (sameRange(after, before, offset, kSlotLength)) continue;
     const std::string slot = "DATA4 slot " + std::to_string(offset / kSlotLength + 1);
-    const int job = intAt(after, offset + 4), person = intAt(after, offset + 6),
-              frequency = intAt(after, offset + 8);
+    const int job = int16At(after, offset + 4), person = int16At(after, offset + 6),
+              frequency = int16At(after, offset + 8);
     if (job < 1 || job > jobs) {
       harm.push_back(slot + " names job " + std::to_string(job));
       continue;
@@ -91,7 +84,7 @@ void checkCalendar(const Roster& roster, const Bytes& before, const Bytes& after
 
 bool scheduleInOrder(const Bytes& members, size_t begin) {
   for (size_t e = 1; e < 11; ++e)
-    if (intAt(members, begin + 89 + 4 * e) < intAt(members, begin + 85 + 4 * e)) return false;
+    if (int16At(members, begin + 89 + 4 * e) < int16At(members, begin + 85 + 4 * e)) return false;
   return true;
 }
 
@@ -105,7 +98,7 @@ void checkMembers(const Roster& roster, const Bytes& before, const Bytes& after,
     if (sameRange(after, before, begin, kMemberLength)) continue;
     const size_t person = begin / kMemberLength + 1;
     const std::string record = "RECORDS1 record " + std::to_string(person);
-    if (intAt(before, begin + 83) == 1 || person > static_cast<size_t>(roster.memberCount))
+    if (int16At(before, begin + 83) == 1 || person > static_cast<size_t>(roster.memberCount))
       harm.push_back(record + " changed");
     if (!sameRange(after, before, begin, kOpaqueLength))
       harm.push_back(record + " lost its opaque fields");

@@ -23,9 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "support/record_bytes.h"
+
 namespace bad_input {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing_support::Bytes;
 // A folder's files, by name.
 using Files = std::map<std::string, Bytes>;
 

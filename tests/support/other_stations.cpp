@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/held_lock.h"
 #include "support/stations_fixture.h"
 
 namespace fs = std::filesystem;
@@ -56,21 +57,20 @@ RandomLocker::RandomLocker(const fs::path& dir, std::uint32_t seed, double secon
     const bool whole = length == 0 || size < length || pick(random, 0, 3) == 0;
     const off_t records = length == 0 ? 0 : size / length;
     const int first = whole ? 1 : pick(random, 1, static_cast<int>(records));
-    struct flock lock {};
-    lock.l_type = pick(random, 0, 1) == 0 ? F_RDLCK : F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = whole ? 0 : (first - 1) * length;
-    lock.l_len = whole ? 0 : pick(random, 1, 3) * length;
+    const short type = pick(random, 0, 1) == 0 ? F_RDLCK : F_WRLCK;
+    const off_t start = whole ? 0 : (first - 1) * length;
+    const off_t span = whole ? 0 : pick(random, 1, 3) * length;
     // Another station's classic lock, or one on its open file description.
-    const int command = pick(random, 0, 1) == 0 ? F_SETLK : F_OFD_SETLK;
-    if (fcntl(fd, command, &lock) != 0) {  // a station is in the middle of an operation
+    const auto style = pick(random, 0, 1) == 0 ? testing_support::LockStyle::Classic
+                                               : testing_support::LockStyle::OpenFileDescription;
+    if (!testing_support::takeLock(fd, style, type, start, span)) {  // a station is mid-operation
       close(fd);
       sleepMs(2);
       continue;
     }
     figures.locksTaken += 1;
-    Bytes covered(static_cast<size_t>(lock.l_len == 0 ? size - lock.l_start : lock.l_len));
-    const ssize_t got = pread(fd, covered.data(), covered.size(), lock.l_start);
+    Bytes covered(static_cast<size_t>(span == 0 ? size - start : span));
+    const ssize_t got = pread(fd, covered.data(), covered.size(), start);
     covered.resize(got > 0 ? static_cast<size_t>(got) : 0);
     if (length > 0) figures.recordsChecked += static_cast<long>(covered.size()) / length;
     if (std::string fault = recordsFault(name, covered, first);
@@ -110,36 +110,6 @@ RandomLocker::Figures RandomLocker::finish() {
   std::istringstream(text.substr(0, lineEnd)) >> figures.locksTaken >> figures.recordsChecked;
   if (lineEnd != std::string::npos) figures.faults = text.substr(lineEnd + 1);
   return figures;
-}
-
-HeldLock::HeldLock(const fs::path& file, short type, off_t start, off_t length) {
-  int ready[2];
-  if (pipe2(ready, O_CLOEXEC) != 0) return;
-  pid_ = fork();
-  if (pid_ == 0) {
-    close(ready[0]);
-    const int fd = open(file.c_str(), O_RDWR);
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = start;
-    lock.l_len = length;
-    if (fd < 0 || fcntl(fd, F_SETLK, &lock) != 0) _exit(1);
-    if (write(ready[1], "L", 1) != 1) _exit(1);
-    for (;;) pause();  // the lock goes with the process
-  }
-  close(ready[1]);
-  char c = 0;
-  const bool isHeld = read(ready[0], &c, 1) == 1;
-  close(ready[0]);
-  if (!isHeld) release();
-}
-
-void HeldLock::release() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGKILL);
-  waitpid(pid_, nullptr, 0);
-  pid_ = -1;
 }
 
 double cpuSeconds(pid_t pid) {

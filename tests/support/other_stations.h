@@ -1,7 +1,7 @@
 #pragma once
 // Other processes at work on a data folder beside the runs a test watches: a
-// station that locks at random moments, a station that holds one lock, and the
-// processor time a process has used.
+// station that locks at random moments and the processor time a process has
+// used. A station that holds one lock is support/held_lock.h.
 
 #include <sys/types.h>
 
@@ -36,21 +36,6 @@ class RandomLocker {
   pid_t pid_ = -1;
   int report_ = -1;
   int stop_ = -1;  // closed to end the locking
-};
-
-// Holds one lock on `file` (0 bytes from `start`: to the end) in another
-// process until release(), or the end of the scope.
-class HeldLock {
- public:
-  HeldLock(const std::filesystem::path& file, short type, off_t start, off_t length);
-  ~HeldLock() { release(); }
-  HeldLock(const HeldLock&) = delete;
-  HeldLock& operator=(const HeldLock&) = delete;
-  bool held() const { return pid_ > 0; }
-  void release();
-
- private:
-  pid_t pid_ = -1;
 };
 
 // The processor time a running process has used so far, in seconds.

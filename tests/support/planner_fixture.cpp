@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "datafiles/encoding.h"
 #include "runtime/security.h"
 
 namespace fs = std::filesystem;
@@ -19,12 +18,6 @@ using namespace testing_support;
 namespace planner_fixture {
 
 namespace {
-
-void appendInt(Bytes& out, int value) {
-  std::uint8_t two[2];
-  df::encodeInt16(static_cast<float>(value), two);
-  out.insert(out.end(), two, two + 2);
-}
 
 // Prints the program's name, then every file of the current directory still
 // open in it, the script itself aside.
@@ -48,9 +41,21 @@ std::string standIn(const std::string& name) {
 
 Bytes slotBytes(const Slot& slot) {
   Bytes out(slot.value.begin(), slot.value.end());
-  appendInt(out, slot.job);
-  appendInt(out, slot.person);
-  appendInt(out, slot.frequency);
+  appendInt16(out, slot.job);
+  appendInt16(out, slot.person);
+  appendInt16(out, slot.frequency);
+  return out;
+}
+
+Bytes calendarBytes(const std::vector<Slot>& slots) {
+  Bytes out;
+  for (const Slot& slot : slots) append(out, slotBytes(slot));
+  return out;
+}
+
+Bytes jobsBytes(const std::vector<Job>& jobs) {
+  Bytes out;
+  for (const Job& job : jobs) append(out, jobBytes(job.description, job.value));
   return out;
 }
 
@@ -90,12 +95,19 @@ Bytes opaqueBytes(int person) {
 
 Bytes memberRecordBytes(int person, const Member& member) {
   Bytes out = opaqueBytes(person);
-  appendInt(out, member.currentJob);
-  appendInt(out, member.currentPosition);
+  appendInt16(out, member.currentJob);
+  appendInt16(out, member.currentPosition);
   for (const Pair& pair : member.schedule) {
-    appendInt(out, pair.job);
-    appendInt(out, pair.position);
+    appendInt16(out, pair.job);
+    appendInt16(out, pair.position);
   }
+  return out;
+}
+
+Bytes membersBytes(const std::vector<Member>& members) {
+  Bytes out;
+  for (size_t i = 0; i < members.size(); ++i)
+    append(out, memberRecordBytes(static_cast<int>(i) + 1, members[i]));
   return out;
 }
 
@@ -247,44 +259,16 @@ void PlannerSession::writeStandardData() {
   writeTotals(standardTotals());
 }
 
-Bytes PlannerSession::calendarBytes(const std::vector<Slot>& slots) {
-  Bytes out;
-  for (const Slot& slot : slots) {
-    Bytes one = slotBytes(slot);
-    out.insert(out.end(), one.begin(), one.end());
-  }
-  return out;
-}
-
-Bytes PlannerSession::membersBytes(const std::vector<Member>& members) {
-  Bytes out;
-  for (size_t i = 0; i < members.size(); ++i) {
-    Bytes one = memberRecordBytes(static_cast<int>(i) + 1, members[i]);
-    out.insert(out.end(), one.begin(), one.end());
-  }
-  return out;
-}
-
 void PlannerSession::writeCalendar(const std::vector<Slot>& slots) {
   writeBytes(dir_ / "DATA4", calendarBytes(slots));
 }
 
 void PlannerSession::writeJobs(const std::vector<Job>& jobs) {
-  Bytes out;
-  for (const Job& job : jobs) {
-    std::string text = job.description;
-    text.resize(135, ' ');
-    out.insert(out.end(), text.begin(), text.end());
-    out.insert(out.end(), job.value.begin(), job.value.end());
-  }
-  writeBytes(dir_ / "JOBS2", out);
+  writeBytes(dir_ / "JOBS2", jobsBytes(jobs));
 }
 
 void PlannerSession::writeCounts(int members, int jobs) {
-  Bytes out;
-  appendInt(out, members);
-  appendInt(out, jobs);
-  writeBytes(dir_ / "COUNTER5", out);
+  writeBytes(dir_ / "COUNTER5", countsBytes(members, jobs));
 }
 
 void PlannerSession::writeMembers(const std::vector<Member>& members) {

@@ -17,12 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "support/record_bytes.h"
 #include "support/test_support.h"
 
 namespace planner_fixture {
 
-using Bytes = std::vector<std::uint8_t>;
-using Value = std::array<std::uint8_t, 4>;  // MBF bytes as a file holds them
+using testing_support::Bytes;
+using testing_support::kNone;
+using testing_support::kOnce;
+using testing_support::Value;
 
 // A few MBF values used throughout.
 inline constexpr Value kZero{0x00, 0x00, 0x00, 0x00};
@@ -34,9 +37,6 @@ inline constexpr Value kTwelveAndAHalf{0x00, 0x00, 0x48, 0x84};
 inline constexpr Value kHundred{0x00, 0x00, 0x48, 0x87};
 inline constexpr Value kTwoToThe24{0x00, 0x00, 0x00, 0x99};  // 16777216
 inline constexpr Value kOneTenth{0xCD, 0xCC, 0x4C, 0x7D};
-
-inline constexpr int kNone = 32767;
-inline constexpr int kOnce = 32766;
 
 struct Slot {
   Value value = kZero;
@@ -61,6 +61,8 @@ struct Member {
 };
 
 Bytes slotBytes(const Slot& slot);
+Bytes calendarBytes(const std::vector<Slot>& slots);
+Bytes jobsBytes(const std::vector<Job>& jobs);
 // The job numbers 1 to 9 of the standard roster, with these values:
 // 1 0 (the placeholder), 2 3, 3 12.5, 4 0.1, 5 8, 6 zero stored as 00 00 80 00,
 // 7 100, 8 16777216, 9 1.
@@ -74,6 +76,8 @@ std::array<Pair, 11> scheduleOf(std::vector<Pair> used);
 // a pattern of every byte value, so any change shows.
 Bytes opaqueBytes(int person);
 Bytes memberRecordBytes(int person, const Member& member);
+// Members 1, 2, ... in order.
+Bytes membersBytes(const std::vector<Member>& members);
 
 // " 5 ", "-1 ": the print form of a whole number.
 std::string printed(long value);
@@ -178,8 +182,6 @@ class PlannerSession : public ::testing::Test {
   static std::vector<Slot> standardCalendar();
   static std::string standardTotals();  // as a line of DATA3
   static std::vector<Member> standardMembers();
-  static Bytes calendarBytes(const std::vector<Slot>& slots);
-  static Bytes membersBytes(const std::vector<Member>& members);
 
   testing_support::SessionResult run(const std::string& input, double timeoutSeconds = 30);
   std::string file(const std::string& name) const;  // a data file's bytes as text

@@ -15,13 +15,12 @@ namespace fs = std::filesystem;
 using namespace bad_input;
 using namespace random_replies;
 using testing_support::Chained;
+using testing_support::longVariant;
 using testing_support::ScopedCwd;
 
 namespace random_runs {
 
 namespace {
-
-constexpr std::uint64_t kDefaultSeed = 20261222;
 
 int openFileCount() {
   int n = 0;
@@ -73,16 +72,6 @@ Ending endingOf(const Outcome& o) {
 }
 
 }  // namespace
-
-bool longVariant() {
-  const char* value = std::getenv("JOBSHARE_LONG");
-  return value != nullptr && std::string(value) == "1";
-}
-
-std::uint64_t firstSeed() {
-  const char* value = std::getenv("JOBSHARE_SEED");
-  return value ? std::strtoull(value, nullptr, 10) : kDefaultSeed;
-}
 
 // The number of scripts of one test: the short or the long variant's, or
 // JOBSHARE_SCRIPTS.
@@ -140,9 +129,9 @@ void Tally::add(const Outcome& o) {
 
 void Tally::print(const std::string& what, std::uint64_t seed) const {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
-  std::cout << what << ": first seed " << scriptSeed(seed, 0) << ", " << scripts << " scripts, " << replies
-            << " replies, " << pauses << " pauses, " << faulty << " faulty, " << took.count()
-            << " s;";
+  std::cout << what << ": first seed " << scriptSeed(seed, 0) << ", " << scripts << " scripts, "
+            << replies << " replies, " << pauses << " pauses, " << faulty << " faulty, "
+            << took.count() << " s;";
   for (const auto& [ending, n] : endings) std::cout << " " << ending << " " << n << ";";
   std::cout << " replies to:";
   for (const auto& [question, n] : asked) std::cout << " " << nameOf(question) << " " << n << ";";

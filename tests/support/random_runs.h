@@ -20,8 +20,6 @@
 
 namespace random_runs {
 
-bool longVariant();
-std::uint64_t firstSeed();
 // The number of scripts of one test: the short or the long variant's, or
 // JOBSHARE_SCRIPTS, or 1 for JOBSHARE_SCRIPT_SEED.
 int scriptCount(int shortCount, int longCount);

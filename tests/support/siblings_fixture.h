@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
+#include "support/record_bytes.h"
 #include "support/test_support.h"
 
 namespace testing_support {
@@ -39,22 +38,8 @@ class SiblingSession : public ::testing::Test {
   TempDir dir_;
 };
 
-using Bytes = std::vector<std::uint8_t>;
-
 // The records the stand-ins write, spelt out byte by byte.
 inline const Bytes kBlankSlot{0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0xFF, 0x7F, 0xFF, 0x7F};
-
-inline Bytes repeated(const Bytes& record, size_t times) {
-  Bytes all;
-  for (size_t i = 0; i < times; ++i) all.insert(all.end(), record.begin(), record.end());
-  return all;
-}
-
-inline Bytes padded(const std::string& text, size_t width) {
-  Bytes bytes(text.begin(), text.end());
-  bytes.resize(width, ' ');
-  return bytes;
-}
 
 // A new member: blanks in opaque fields 1 and 2, the name in field 3, blanks in
 // field 4, current job 1 at 0, eleven entries of job 1 at 32767.
@@ -67,26 +52,6 @@ inline Bytes newMember(const std::string& name) {
   Bytes entries = repeated({0x01, 0x00, 0xFF, 0x7F}, 11);
   record.insert(record.end(), entries.begin(), entries.end());
   return record;
-}
-
-inline Bytes job(const std::string& description, Bytes mbfValue) {
-  Bytes record = padded(description, 135);
-  record.insert(record.end(), mbfValue.begin(), mbfValue.end());
-  return record;
-}
-
-// Record n (from 1) of a file's bytes.
-inline Bytes recordOf(const Bytes& file, size_t length, size_t n) {
-  if (file.size() < n * length) return {};
-  return Bytes(file.begin() + static_cast<std::ptrdiff_t>((n - 1) * length),
-               file.begin() + static_cast<std::ptrdiff_t>(n * length));
-}
-
-// How often `part` occurs in `text`.
-inline size_t occurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
 }
 
 }  // namespace testing_support

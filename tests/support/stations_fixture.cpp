@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "datafiles/day_totals.h"
-#include "datafiles/encoding.h"
 #include "datafiles/number_file.h"
 #include "runtime/runtime_error.h"
 
@@ -15,12 +14,6 @@ using namespace testing_support;
 namespace stations {
 
 namespace {
-
-constexpr std::uint32_t kDefaultSeed = 20261222;
-
-int intAt(const Bytes& record, size_t offset) {
-  return static_cast<int>(df::decodeInt16(record.data() + offset));
-}
 
 bool allBlanks(const Bytes& record, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i)
@@ -44,11 +37,6 @@ std::string totalsFault(const std::string& text) {
 
 }  // namespace
 
-bool longVariant() {
-  const char* value = std::getenv("JOBSHARE_LONG");
-  return value != nullptr && std::string(value) == "1";
-}
-
 int shortOrLong(int shortValue, int longValue) {
   return longVariant() ? longValue : shortValue;
 }
@@ -57,10 +45,7 @@ double shortOrLong(double shortValue, double longValue) {
 }
 
 std::uint32_t seedOf(const std::string& testName) {
-  const char* value = std::getenv("JOBSHARE_SEED");
-  const std::uint32_t base = value != nullptr
-                                 ? static_cast<std::uint32_t>(std::strtoul(value, nullptr, 10))
-                                 : kDefaultSeed;
+  const auto base = static_cast<std::uint32_t>(firstSeed());
   std::uint32_t seed = base;
   for (char c : testName) seed = seed * 16777619u ^ static_cast<std::uint8_t>(c);
   report(testName, "seed JOBSHARE_SEED=" + std::to_string(base) +
@@ -103,7 +88,7 @@ const std::vector<std::pair<std::string, int>>& dataFileLayout() {
 }
 
 std::string slotFault(const Bytes& slot) {
-  const int job = intAt(slot, 4), person = intAt(slot, 6), frequency = intAt(slot, 8);
+  const int job = int16At(slot, 4), person = int16At(slot, 6), frequency = int16At(slot, 8);
   if (job < 1 || job > kJobs) return "job " + std::to_string(job);
   const Value& value = standardJobs()[static_cast<size_t>(job - 1)].value;
   if (!std::equal(value.begin(), value.end(), slot.begin()))
@@ -123,12 +108,12 @@ std::string memberFault(int person, const Bytes& record) {
     if (!allBlanks(record, 0, 10) || name != "NEW MEMBER" || !allBlanks(record, 53, 83))
       return "not a new member's opaque fields";
   }
-  const int job = intAt(record, 83), position = intAt(record, 85);
+  const int job = int16At(record, 83), position = int16At(record, 85);
   if (job < 1 || job > kJobs || position < 0 || position > 900)
     return "current job " + std::to_string(job) + " at " + std::to_string(position);
   int previous = 0;
   for (size_t entry = 0; entry < 11; ++entry) {
-    const int entryJob = intAt(record, 87 + 4 * entry), at = intAt(record, 89 + 4 * entry);
+    const int entryJob = int16At(record, 87 + 4 * entry), at = int16At(record, 89 + 4 * entry);
     if (entryJob < 1 || entryJob > kJobs || at < previous || (at > 900 && at != kNone))
       return "entry " + std::to_string(entry) + ": job " + std::to_string(entryJob) + " at " +
              std::to_string(at);
@@ -161,7 +146,7 @@ std::string folderFault(const fs::path& dir) {
   if (readBytes(dir / "DATA4").size() != 9000) return "DATA4 is not 900 slots";
   const Bytes counts = readBytes(dir / "COUNTER5");
   if (counts.size() != 4) return "COUNTER5 is not one record";
-  if (readBytes(dir / "RECORDS1").size() < static_cast<size_t>(intAt(counts, 0)) * 131)
+  if (readBytes(dir / "RECORDS1").size() < static_cast<size_t>(int16At(counts, 0)) * 131)
     return "RECORDS1 holds fewer members than COUNTER5 counts";
   return "";
 }

@@ -17,7 +17,6 @@ namespace stations {
 
 using planner_fixture::Bytes;
 
-bool longVariant();
 int shortOrLong(int shortValue, int longValue);
 double shortOrLong(double shortValue, double longValue);
 

@@ -165,4 +165,20 @@ SessionResult runSession(const std::filesystem::path& program, const std::filesy
   return result;
 }
 
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+bool longVariant() {
+  const char* value = std::getenv("JOBSHARE_LONG");
+  return value != nullptr && std::string(value) == "1";
+}
+
+std::uint64_t firstSeed() {
+  const char* value = std::getenv("JOBSHARE_SEED");
+  return value ? std::strtoull(value, nullptr, 10) : 20261222;
+}
+
 }  // namespace testing_support

@@ -98,6 +98,15 @@ int errorCodeOf(F f) {
   return 0;
 }
 
+// How often `part` occurs in `text` (occurrences may overlap).
+size_t occurrences(const std::string& text, const std::string& part);
+
+// The switches of the tests that run long or at random: JOBSHARE_LONG=1 asks
+// for the long variants, JOBSHARE_SEED=N sets the first seed of the random
+// choices (else a fixed one, so that every run is the same).
+bool longVariant();
+std::uint64_t firstSeed();
+
 // The directory where the programs were built.
 std::filesystem::path binDir();
 

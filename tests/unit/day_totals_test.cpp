@@ -248,7 +248,7 @@ TEST_F(DayTotalsTest, AFileWithoutNineteenNumbersIsSavedFromMemoryWhole) {
 }
 
 TEST_F(DayTotalsTest, TheSaveKeepsThePermissionBitsAndLeavesNoTemporaryFile) {
-  for (mode_t mode : {0640, 0604, 0600, 0666}) {
+  for (mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0600}, mode_t{0666}}) {
     df::DayTotals totals;
     ASSERT_EQ(loadText(numbers(19), totals), df::TotalsLoadResult::Loaded);
     ASSERT_EQ(chmod(path().c_str(), mode), 0);

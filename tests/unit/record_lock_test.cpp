@@ -1,6 +1,6 @@
 // Error 70 for real: another process holds POSIX locks on the data files.
 // Locks never conflict within one process, so the other station is a forked
-// child that takes its lock, says so, and lets go when told.
+// child that takes its lock and keeps it until released (support/held_lock.h).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -17,11 +17,25 @@
 #include "datafiles/slot_record.h"
 #include "runtime/error_trap.h"
 #include "runtime/runtime_error.h"
+#include "support/held_lock.h"
 #include "support/test_support.h"
+
+namespace testing_support {
+const char* nameOf(LockStyle style) {
+  return style == LockStyle::Classic ? "Classic" : "OpenFileDescription";
+}
+// Found by argument-dependent lookup when GoogleTest prints a parameter.
+void PrintTo(LockStyle style, std::ostream* out) {
+  *out << nameOf(style);
+}
+}  // namespace testing_support
 
 namespace {
 
 using testing_support::errorCodeOf;
+using testing_support::HeldLock;
+using testing_support::LockStyle;
+using testing_support::takeLock;
 
 using Bytes = std::vector<std::uint8_t>;
 using testing_support::readBytes;
@@ -30,71 +44,6 @@ using testing_support::TempDir;
 using testing_support::temporariesOf;
 using testing_support::writeBytes;
 using testing_support::writeText;
-
-enum class LockStyle { Classic, OpenFileDescription };
-const char* nameOf(LockStyle style) {
-  return style == LockStyle::Classic ? "Classic" : "OpenFileDescription";
-}
-void PrintTo(LockStyle style, std::ostream* out) {
-  *out << nameOf(style);
-}
-
-// A lock of `type` (F_RDLCK or F_WRLCK) on `length` bytes from `start` (0: to
-// the end and beyond), taken in the style of another station's program.
-bool takeLock(int fd, LockStyle style, short type, off_t start, off_t length) {
-  struct flock fl {};
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = start;
-  fl.l_len = length;
-  return fcntl(fd, style == LockStyle::Classic ? F_SETLK : F_OFD_SETLK, &fl) == 0;
-}
-
-// Another station: a child process that holds a lock until released.
-class LockHolder {
- public:
-  LockHolder(const std::string& path, LockStyle style, short type, off_t start, off_t length) {
-    int ready[2], command[2];
-    if (pipe(ready) != 0 || pipe(command) != 0) throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      // Keep only our own ends: a write end of another holder's command pipe
-      // kept open here would stop that holder from ever being released.
-      for (int fd = 3; fd < 1024; ++fd)
-        if (fd != ready[1] && fd != command[0]) close(fd);
-      int fd = open(path.c_str(), O_RDWR);
-      char answer = fd >= 0 && takeLock(fd, style, type, start, length) ? 'L' : 'E';
-      if (write(ready[1], &answer, 1) != 1) _exit(2);
-      char ignored;
-      while (read(command[0], &ignored, 1) > 0) {
-      }
-      _exit(0);  // the lock goes with the process
-    }
-    close(ready[1]);
-    close(command[0]);
-    command_ = command[1];
-    char answer = 0;
-    if (read(ready[0], &answer, 1) != 1) answer = 0;
-    close(ready[0]);
-    locked_ = answer == 'L';
-  }
-  ~LockHolder() { release(); }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-  bool locked() const { return locked_; }
-  // Ends the other station and waits until its lock is gone.
-  void release() {
-    if (pid_ <= 0) return;
-    close(command_);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int command_ = -1;
-  bool locked_ = false;
-};
 
 // Whether another process could take a write lock on the whole file now.
 bool anotherProcessCanLockWholeFile(const std::string& path) {
@@ -129,9 +78,9 @@ class RecordLockTest : public ::testing::TestWithParam<LockStyle> {
     return file;
   }
   // Another station's lock on the calendar file; `record` 0 locks the whole file.
-  LockHolder holdRecord(short type, off_t record) {
-    return LockHolder(calendarPath(), GetParam(), type, record ? (record - 1) * 10 : 0,
-                      record ? 10 : 0);
+  HeldLock holdRecord(short type, off_t record) {
+    return HeldLock(calendarPath(), GetParam(), type, record ? (record - 1) * 10 : 0,
+                    record ? 10 : 0);
   }
   static void fillSlot(df::RecordFile& file, float job) {
     df::setSlotFields(file, {{0, 0, 0, 0}, job, df::kNone, df::kNone});
@@ -145,8 +94,8 @@ class RecordLockTest : public ::testing::TestWithParam<LockStyle> {
 TEST_P(RecordLockTest, AWriteLockOnARecordRefusesItsReadAndWriteAndTouchesNothing) {
   df::RecordFile file = openCalendar();
   file.readRecord(2);
-  LockHolder other = holdRecord(F_WRLCK, 3);
-  ASSERT_TRUE(other.locked());
+  HeldLock other = holdRecord(F_WRLCK, 3);
+  ASSERT_TRUE(other.held());
 
   EXPECT_EQ(errorCodeOf([&] { file.readRecord(3); }), rt::kFileInUse);
   EXPECT_EQ(file.getInt(df::slot::kJob), float(14 | 15 << 8)) << "the buffer still holds record 2";
@@ -170,8 +119,8 @@ TEST_P(RecordLockTest, AWriteLockOnARecordRefusesItsReadAndWriteAndTouchesNothin
 
 TEST_P(RecordLockTest, ALockOnSomeOfARecordsBytesRefusesIt) {
   df::RecordFile file = openCalendar();
-  LockHolder other(calendarPath(), GetParam(), F_WRLCK, 39, 2);  // last byte of 4, first of 5
-  ASSERT_TRUE(other.locked());
+  HeldLock other(calendarPath(), GetParam(), F_WRLCK, 39, 2);  // last byte of 4, first of 5
+  ASSERT_TRUE(other.held());
   EXPECT_EQ(errorCodeOf([&] { file.readRecord(4); }), rt::kFileInUse);
   EXPECT_EQ(errorCodeOf([&] { file.readRecord(5); }), rt::kFileInUse);
   EXPECT_EQ(errorCodeOf([&] { file.readRecord(3); }), 0);
@@ -180,8 +129,8 @@ TEST_P(RecordLockTest, ALockOnSomeOfARecordsBytesRefusesIt) {
 
 TEST_P(RecordLockTest, ASharedLockRefusesWritesButNotReads) {
   df::RecordFile file = openCalendar();
-  LockHolder other = holdRecord(F_RDLCK, 3);
-  ASSERT_TRUE(other.locked());
+  HeldLock other = holdRecord(F_RDLCK, 3);
+  ASSERT_TRUE(other.held());
   file.readRecord(3);
   EXPECT_EQ(file.getInt(df::slot::kJob), float(24 | 25 << 8));
   fillSlot(file, 5);
@@ -191,23 +140,23 @@ TEST_P(RecordLockTest, ASharedLockRefusesWritesButNotReads) {
 
 TEST_P(RecordLockTest, OpenIsRefusedWhileAWriteLockIsHeldAnywhereInTheFile) {
   {
-    LockHolder other = holdRecord(F_WRLCK, 7);
-    ASSERT_TRUE(other.locked());
+    HeldLock other = holdRecord(F_WRLCK, 7);
+    ASSERT_TRUE(other.held());
     df::RecordFile file;
     EXPECT_EQ(errorCodeOf([&] { file.open(calendarPath(), 10, df::slotLayout()); }),
               rt::kFileInUse);
     EXPECT_FALSE(file.isOpen());
   }
-  LockHolder reader = holdRecord(F_RDLCK, 0);
-  ASSERT_TRUE(reader.locked());
+  HeldLock reader = holdRecord(F_RDLCK, 0);
+  ASSERT_TRUE(reader.held());
   df::RecordFile file;
   EXPECT_EQ(errorCodeOf([&] { file.open(calendarPath(), 10, df::slotLayout()); }), 0);
 }
 
 TEST_P(RecordLockTest, CloseIsNeverRefused) {
   df::RecordFile file = openCalendar();
-  LockHolder other = holdRecord(F_WRLCK, 0);
-  ASSERT_TRUE(other.locked());
+  HeldLock other = holdRecord(F_WRLCK, 0);
+  ASSERT_TRUE(other.held());
   EXPECT_EQ(errorCodeOf([&] { file.close(); }), 0);
   EXPECT_FALSE(file.isOpen());
 }
@@ -222,8 +171,8 @@ TEST_P(RecordLockTest, TheDayTotalsFileIsReadUnlessWriteLockedAndSavedUnlessLock
   totals.setDayTotal(0, 12);
   for (short type : {short{F_WRLCK}, short{F_RDLCK}}) {
     SCOPED_TRACE(type == F_WRLCK ? "write lock" : "read lock");
-    LockHolder other(totalsPath(), GetParam(), type, 5, 3);  // a few bytes anywhere
-    ASSERT_TRUE(other.locked());
+    HeldLock other(totalsPath(), GetParam(), type, 5, 3);  // a few bytes anywhere
+    ASSERT_TRUE(other.held());
     df::NumberFile in;
     EXPECT_EQ(errorCodeOf([&] { in.openForReading(totalsPath()); }),
               type == F_WRLCK ? rt::kFileInUse : 0);
@@ -236,8 +185,8 @@ TEST_P(RecordLockTest, TheDayTotalsFileIsReadUnlessWriteLockedAndSavedUnlessLock
 
 TEST_P(RecordLockTest, WithATrapThatResumesTheOperationCompletesOnceTheLockIsGone) {
   df::RecordFile file = openCalendar();
-  auto other = std::make_unique<LockHolder>(calendarPath(), GetParam(), F_WRLCK, 0, 0);
-  ASSERT_TRUE(other->locked());
+  auto other = std::make_unique<HeldLock>(calendarPath(), GetParam(), F_WRLCK, 0, 0);
+  ASSERT_TRUE(other->held());
   int refusals = 0;
   rt::installErrorTrap([&](const rt::RuntimeError& e) {
     if (e.code() != rt::kFileInUse) return rt::TrapAnswer::Stop;
@@ -248,14 +197,14 @@ TEST_P(RecordLockTest, WithATrapThatResumesTheOperationCompletesOnceTheLockIsGon
   EXPECT_EQ(refusals, 3);
   EXPECT_EQ(file.getInt(df::slot::kJob), float(54 | 55 << 8));
 
-  other = std::make_unique<LockHolder>(calendarPath(), GetParam(), F_RDLCK, 50, 10);
+  other = std::make_unique<HeldLock>(calendarPath(), GetParam(), F_RDLCK, 50, 10);
   refusals = 0;
   fillSlot(file, 9);
   file.writeRecord(6);
   EXPECT_EQ(refusals, 3);
   EXPECT_EQ(readBytes(calendarPath())[54], 9);
 
-  other = std::make_unique<LockHolder>(totalsPath(), GetParam(), F_RDLCK, 0, 0);
+  other = std::make_unique<HeldLock>(totalsPath(), GetParam(), F_RDLCK, 0, 0);
   refusals = 0;
   df::DayTotals totals;
   {
@@ -272,7 +221,7 @@ TEST_P(RecordLockTest, WithATrapThatResumesTheOperationCompletesOnceTheLockIsGon
 
 TEST_P(RecordLockTest, ATrapThatStopsLetsTheErrorThroughAndIsDisabled) {
   df::RecordFile file = openCalendar();
-  LockHolder other = holdRecord(F_WRLCK, 2);
+  HeldLock other = holdRecord(F_WRLCK, 2);
   int calls = 0;
   rt::installErrorTrap([&](const rt::RuntimeError&) {
     ++calls;

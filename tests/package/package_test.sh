@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Checks the Debian package that scripts/package.sh made, as a user gets it:
+# its contents and dependencies, the man page rendered without a warning, and
+# the installed command run from a staging root (dpkg -x) on a sample data set,
+# through the main menu to the public record and back, ending with status 0.
+#   tests/package/package_test.sh [PACKAGE.deb]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+deb=${1:-$(ls -t build-package/jobshare_*.deb | head -1)}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+contents=$(dpkg-deb -c "$deb")
+for path in ./usr/bin/jobshare ./usr/share/man/man1/jobshare.1.gz ./usr/share/doc/jobshare/README.md \
+  ./usr/lib/jobshare/{START,PLANNER,SIGNON,LEDGER,CREW,DUTIES,SETUP}; do
+  grep -q " $path\$" <<<"$contents" || fail "$deb lacks $path"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libcrypt1' <<<"$depends" || fail "Depends lacks libcrypt1: $depends"
+version=$(dpkg-deb -f "$deb" Version)
+
+dpkg-deb -x "$deb" "$work/root"
+gzip -dc "$work/root/usr/share/man/man1/jobshare.1.gz" >"$work/jobshare.1"
+warnings=$(groff -man -ww -z "$work/jobshare.1" 2>&1)
+[ -z "$warnings" ] || fail "groff -ww: $warnings"
+if command -v mandoc >/dev/null; then
+  mandoc -T lint "$work/jobshare.1" || fail "mandoc -T lint"
+fi
+rendered=$(MANWIDTH=80 man -l "$work/jobshare.1" 2>"$work/man.err")
+[ ! -s "$work/man.err" ] || fail "man -l: $(cat "$work/man.err")"
+grep -q 'SHARED FOLDERS' <<<"$rendered" || fail "the man page has no SHARED FOLDERS section"
+
+jobshare=$work/root/usr/bin/jobshare
+[ "$("$jobshare" --version)" = "START (jobshare) $version" ] || fail "jobshare --version"
+
+mkdir "$work/data"
+cd "$work/data"
+"$work/root/usr/lib/jobshare/SETUP" --sample >/dev/null || fail "SETUP --sample"
+# Choice 2 chains to LEDGER in the private folder, which chains back; 7 leaves.
+status=0
+printf '2\n0\n7\n' | "$jobshare" >"$work/screen" 2>"$work/errors" || status=$?
+[ $status -eq 0 ] || fail "jobshare ended with status $status: $(cat "$work/errors")"
+[ ! -s "$work/errors" ] || fail "jobshare wrote on standard error: $(cat "$work/errors")"
+[ "$(grep -c 'THE JOB SHARING SYSTEM - MAIN MENU' "$work/screen")" -eq 2 ] ||
+  fail "the main menu did not come twice"
+grep -q 'THE PUBLIC RECORD: THE WEEKLY CALENDAR' "$work/screen" || fail "LEDGER did not run"
+echo "package $deb: $(wc -l <<<"$contents") entries, Depends: $depends; jobshare ran from the staging root to the main menu and LEDGER, status 0"
