@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -138,16 +139,16 @@ void OsFile::writeAt(const void* buffer, size_t size, off_t offset) {
     });
     if (n <= 0) {
       const int err = n < 0 ? errno : ENOSPC;  // nothing written and no reason: no room
-      if (end > before) cutBackTo(before);
+      if (end > before) cutBackTo(before, end);
       throwErrno(err, path_);
     }
     done += static_cast<size_t>(n);
   }
 }
 
-void OsFile::cutBackTo(off_t length) noexcept {
+void OsFile::cutBackTo(off_t length, off_t endOfOurs) noexcept {
   struct stat st;
-  if (::fstat(fd_, &st) != 0 || st.st_size <= length) return;
+  if (::fstat(fd_, &st) != 0 || st.st_size <= length || st.st_size > endOfOurs) return;
   retryingInterrupted([&] { return sys().ftruncate(fd_, length); });
 }
 

@@ -81,7 +81,8 @@ class OsFile {
       const std::function<std::string(const std::optional<std::string>&)>& makeContent);
   OsFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   void release() noexcept;
-  void cutBackTo(off_t length) noexcept;
+  // Cuts the file back to `length` unless another wrote past `endOfOurs`.
+  void cutBackTo(off_t length, off_t endOfOurs) noexcept;
   int fd_ = -1;
   std::string path_;
 };
