@@ -40,6 +40,8 @@ const char* newJob(int n, std::string& text) {
   return "NEW JOB ";
 }
 
+constexpr int kAddingStations = 4;  // to each roster
+
 const Roster kRosters[] = {{"CREW", "RECORDS1", 131, 0, kMembers, newMember},
                            {"DUTIES", "JOBS2", 139, 1, kJobs, newJob}};
 
@@ -146,7 +148,7 @@ TEST_F(StationsAdding, ManyStationsAtOnceLoseNothingAndKeepEveryTotalTrue) {
   }
   int additions = 0;
   for (const Roster& roster : kRosters) {
-    for (int s = 0; s < 2; ++s) {
+    for (int s = 0; s < kAddingStations; ++s) {
       Station station;
       for (int round = 0; round < rounds; ++round) {
         std::string input;
@@ -183,7 +185,7 @@ TEST_F(StationsAdding, ManyStationsAtOnceLoseNothingAndKeepEveryTotalTrue) {
   const Bytes counts = bytes("COUNTER5");
   for (const Roster& roster : kRosters) {
     std::set<int> distinct(told[roster.program].begin(), told[roster.program].end());
-    const int added = 2 * rounds;
+    const int added = kAddingStations * rounds;
     EXPECT_EQ(static_cast<int>(distinct.size()), added) << roster.program;
     EXPECT_EQ(countIn(counts, roster.countField), roster.count + added) << roster.program;
     EXPECT_EQ(bytes(roster.file).size(), (roster.count + added) * roster.recordLength);
@@ -207,11 +209,11 @@ TEST_F(StationsAdding, ManyStationsAtOnceLoseNothingAndKeepEveryTotalTrue) {
         << "day " << day;
     ++daysChecked;
   }
-  report(testName, std::to_string(runs) + " runs at once (" +
-                       std::to_string(sharedDays.size() * static_cast<size_t>(rounds)) +
-                       " of PLANNER on " + std::to_string(daysChecked) + " shared days, " +
-                       std::to_string(4 * rounds) + " additions), " + std::to_string(daysChecked) +
-                       " shared days checked");
+  report(testName,
+         std::to_string(plan.size()) + " stations at once ran " + std::to_string(runs) +
+             " sessions: " + std::to_string(sharedDays.size() * static_cast<size_t>(rounds)) +
+             " of PLANNER on " + std::to_string(daysChecked) + " shared days, " +
+             std::to_string(2 * kAddingStations * rounds) + " additions");
 }
 
 }  // namespace
