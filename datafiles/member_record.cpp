@@ -3,8 +3,12 @@
 namespace df {
 
 namespace {
-int jobField(int entry) { return member::kFirstScheduleField + 2 * entry; }
-int positionField(int entry) { return member::kFirstScheduleField + 2 * entry + 1; }
+int jobField(int entry) {
+  return member::kFirstScheduleField + 2 * entry;
+}
+int positionField(int entry) {
+  return member::kFirstScheduleField + 2 * entry + 1;
+}
 
 void setSchedule(RecordFile& file, const MemberRecord& record) {
   for (int e = 0; e < kScheduleLength; ++e) {

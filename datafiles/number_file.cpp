@@ -31,7 +31,9 @@ size_t NumberFile::nextTokenStart() const {
   return i;
 }
 
-bool NumberFile::atEnd() const { return nextTokenStart() >= text_.size(); }
+bool NumberFile::atEnd() const {
+  return nextTokenStart() >= text_.size();
+}
 
 float NumberFile::readNumber() {
   if (mode_ != Mode::Reading) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);

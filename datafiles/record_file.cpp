@@ -19,7 +19,9 @@ void RecordFile::open(const std::string& name, int recordLength, FieldLayout lay
       rt::OperationLock hold(file, rt::LockKind::Shared, 0, 0);
       // Records are written whole, so a length that is no whole number of
       // records is a file that was cut or is something else altogether.
-      if (file.size() % recordLength != 0) throw rt::RuntimeError(rt::kDamagedFile, name);
+      const off_t size = file.size();
+      if (size % recordLength != 0) throw rt::RuntimeError(rt::kDamagedFile, name);
+      recordsAtOpen_ = static_cast<float>(size / recordLength);
     }
     file_ = std::move(file);
   });
@@ -95,6 +97,11 @@ float RecordFile::recordCount() {
   return static_cast<float>(file_.size() / static_cast<off_t>(buffer_.size()));
 }
 
+bool RecordFile::holdsRecords(float count) {
+  if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
+  return count <= recordsAtOpen_ || count <= recordCount();
+}
+
 const std::uint8_t* RecordFile::fieldBytes(int field, int expectedWidth) const {
   if (layout_.width(field) != expectedWidth)
     throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
@@ -162,6 +169,7 @@ void RecordFile::close() {
   releaseRecord();
   file_.close();
   buffer_.clear();
+  recordsAtOpen_ = 0;
 }
 
 }  // namespace df

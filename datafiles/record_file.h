@@ -76,6 +76,10 @@ class RecordFile {
   void writeRecord(float recordNumber);
   // The number of whole records the file holds at this moment.
   float recordCount();
+  // True when the file holds at least `count` whole records. Records are never
+  // taken away from an open file, so the count seen at open answers without
+  // asking the system whenever it is enough.
+  bool holdsRecords(float count);
 
   // Holds an exclusive lock on record `recordNumber` until releaseRecord (or
   // close), so that reading it, changing other files and writing it back is
@@ -111,6 +115,7 @@ class RecordFile {
   std::optional<std::pair<off_t, off_t>> held_;  // offset and length
   FieldLayout layout_{};
   Bytes buffer_;
+  float recordsAtOpen_ = 0;
 };
 
 }  // namespace df

@@ -93,7 +93,7 @@ void placeJob(PlannerState& state, const Placement& p) {
   // Only day index 8's list runs on past the ninth block, and it cannot run
   // past the end of DATA4: an end pointer that says so is DATA3's damage, and
   // writing there would leave records that no program wrote.
-  if (p.position > state.calendar.recordCount() + (append ? 1.0f : 0.0f))
+  if (!state.calendar.holdsRecords(p.position - (append ? 1.0f : 0.0f)))
     throw rt::RuntimeError(rt::kDamagedFile, df::kDayTotalsFile);
   if (append) {
     // Appended: whatever the slot held is overwritten and taken off no total.

@@ -81,22 +81,31 @@ void runTaskMenu(PlannerState& state) {
   }
 }
 
+// A setting of the wrong form is refused before the question; one whose damage
+// only the hash itself shows, after it.
+int refuseTheSetting(rt::Console& console) {
+  console.printLine({"NO VALID SECURITY SETTING IN PLANNER.CFG: GO SEE THE MANAGER"});
+  return 1;
+}
+
 }  // namespace
 
 int runCalendar(rt::Console& console) {
   PlannerState state(console);
   FileInUseRetryForTheRun retry(console, state.retryCounter);
   std::optional<std::string> hash = rt::readSecurityHash();
-  if (!hash) {
-    console.printLine({"NO VALID SECURITY SETTING IN PLANNER.CFG: GO SEE THE MANAGER"});
-    return 1;
-  }
+  if (!hash) return refuseTheSetting(console);
   state.securityHash = std::move(*hash);
 
   const float reply = console.askSecretNumber("WHAT IS YOUR SECURITY NUMBER");
-  if (!rt::securityNumberMatches(state.securityHash, reply)) {
-    console.printLine({"GO SEE THE MANAGER"});
-    return 0;
+  switch (rt::checkSecurityNumber(state.securityHash, reply)) {
+    case rt::SecurityCheck::Matches:
+      break;
+    case rt::SecurityCheck::DoesNotMatch:
+      console.printLine({"GO SEE THE MANAGER"});
+      return 0;
+    case rt::SecurityCheck::SettingRefused:
+      return refuseTheSetting(console);
   }
   console.clearScreen();
   console.printLine();

@@ -13,9 +13,9 @@ namespace {
 }  // namespace
 
 void checkCalendarAndCounts(PlannerState& state) {
-  if (state.calendar.recordCount() < df::kSlotCount) damaged(df::kCalendarFile);
-  if (state.jobRoster.recordCount() < 1) damaged(df::kJobRosterFile);
-  if (state.rosterCountsFile.recordCount() < 1) damaged(df::kRosterCountsFile);
+  if (!state.calendar.holdsRecords(df::kSlotCount)) damaged(df::kCalendarFile);
+  if (!state.jobRoster.holdsRecords(1)) damaged(df::kJobRosterFile);
+  if (!state.rosterCountsFile.holdsRecords(1)) damaged(df::kRosterCountsFile);
 }
 
 // A count that names records its roster does not hold is the counts' damage:
@@ -23,12 +23,12 @@ void checkCalendarAndCounts(PlannerState& state) {
 void checkRosterCounts(PlannerState& state) {
   const df::RosterCounts& counts = state.rosterCounts;
   if (counts.memberCount < 0 || counts.jobCount < 1 ||
-      counts.jobCount > state.jobRoster.recordCount())
+      !state.jobRoster.holdsRecords(counts.jobCount))
     damaged(df::kRosterCountsFile);
 }
 
 void checkMemberFile(PlannerState& state) {
-  if (state.rosterCounts.memberCount > state.memberFile.recordCount())
+  if (!state.memberFile.holdsRecords(state.rosterCounts.memberCount))
     damaged(df::kRosterCountsFile);
 }
 

@@ -1,3 +1,4 @@
+#include "datafiles/data_files.h"
 #include "planner/calendar_run.h"
 #include "runtime/command_line.h"
 #include "runtime/console.h"
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
   rt::Env& env = rt::realEnv();
   rt::Console console(env);
   int status = 0;
-  const int runStatus = rt::runProgram(env, [&] { status = planner::runCalendar(console); });
+  const int runStatus = rt::runProgram(env, [&] {
+    df::requireRecordLocks();
+    status = planner::runCalendar(console);
+  });
   return runStatus != 0 ? runStatus : status;
 }

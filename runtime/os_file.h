@@ -1,6 +1,7 @@
 #pragma once
 // The thin layer over the operating system's file and lock calls. Nothing else
-// in the programs calls open, pread, pwrite, fcntl or rename.
+// in the programs calls open, pread, pwrite, fcntl or rename, but the start-up
+// probe of lock_probe.h.
 //
 // Stations share files through POSIX record locks. An operation holds an
 // open-file-description lock on the bytes it touches for as long as it runs and

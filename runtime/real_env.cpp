@@ -2,9 +2,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <ctime>
-#include <filesystem>
+#include <string_view>
 
 #include "runtime/env.h"
 #include "runtime/runtime_error.h"
@@ -91,7 +92,12 @@ class RealEnv final : public Env {
     pending_.clear();
   }
 
-  bool outputIsTerminal() override { return isatty(STDOUT_FILENO) == 1; }
+  // Standard output is the same for the whole run: asked once, not at every
+  // clear screen.
+  bool outputIsTerminal() override {
+    if (!outputIsTerminal_) outputIsTerminal_ = isatty(STDOUT_FILENO) == 1;
+    return *outputIsTerminal_;
+  }
   bool inputIsTerminal() override { return isatty(STDIN_FILENO) == 1; }
 
   void setEcho(bool on) override {
@@ -139,10 +145,14 @@ class RealEnv final : public Env {
   [[noreturn]] void exec(const std::string& name) override {
     flush();
     restoreTerminal();
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) throw RuntimeError(kFileNotFound, name);
-    std::string path = (self.parent_path() / name).string();
+    // readlink, not std::filesystem: that library alone would double the
+    // size of every program and the work of starting it.
+    char self[PATH_MAX];
+    ssize_t length = ::readlink("/proc/self/exe", self, sizeof self);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof self)
+      throw RuntimeError(kFileNotFound, name);
+    std::string_view folder(self, static_cast<size_t>(length));
+    std::string path = std::string(folder.substr(0, folder.rfind('/') + 1)) + name;
     char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
     ::execv(path.c_str(), argv);
     throwErrno(errno, name);
@@ -150,6 +160,7 @@ class RealEnv final : public Env {
 
  private:
   std::string pending_;
+  std::optional<bool> outputIsTerminal_;
 };
 
 }  // namespace

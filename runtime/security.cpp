@@ -16,17 +16,76 @@ namespace rt {
 
 namespace {
 
-// crypt_r marks failure with a hash starting with '*'. A whole hash gives, for
-// any phrase, a hash of its own length: a bare salt or a number written in
-// plain text (which crypt would take for an old two-letter salt) does not.
-bool isValidHash(const std::string& hash) {
-  if (hash.empty() || hash[0] == '*') return false;
+std::optional<std::string> cryptHash(const std::string& phrase, const std::string& setting) {
   auto data = std::make_unique<crypt_data>();
-  const char* probe = crypt_r("", hash.c_str(), data.get());
-  return probe != nullptr && probe[0] != '*' && std::strlen(probe) == hash.size();
+  const char* result = crypt_r(phrase.c_str(), setting.c_str(), data.get());
+  std::optional<std::string> hash;
+  if (result != nullptr && result[0] != '*') hash = result;
+  explicit_bzero(data.get(), sizeof(crypt_data));
+  return hash;
+}
+
+PhraseHasher currentHasher = cryptHash;
+
+bool allOf(std::string_view text, std::string_view alphabet) {
+  return text.find_first_not_of(alphabet) == std::string_view::npos;
+}
+
+constexpr std::string_view kCrypt64 =
+    "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+// What follows the last '$' of a whole hash of each `$` method, and the fewest
+// '$' such a hash holds (so the salt is not missing before it).
+struct DollarMethod {
+  std::string_view prefix;
+  size_t hashLength;
+  int dollars;
+  std::string_view alphabet = kCrypt64;
+};
+constexpr DollarMethod kDollarMethods[] = {
+    {"$y$", 43, 4},
+    {"$gy$", 43, 4},
+    {"$7$", 43, 3},
+    {"$2a$", 53, 3},
+    {"$2b$", 53, 3},
+    {"$2x$", 53, 3},
+    {"$2y$", 53, 3},
+    {"$6$", 86, 3},
+    {"$5$", 43, 3},
+    {"$sha1$", 28, 4},
+    {"$md5", 22, 3},
+    {"$1$", 22, 3},
+    {"$3$", 32, 3, "0123456789abcdef"},
+};
+
+// The form of a whole hash of its method, told without hashing. A number
+// written in plain text, which crypt would take for an old two-letter DES
+// salt, is no 13-character DES hash.
+bool isWholeHash(std::string_view hash) {
+  if (hash.empty()) return false;
+  // Legacy methods are still verified, so a setting in one of them still works.
+  const int known = crypt_checksalt(std::string(hash).c_str());
+  if (known != CRYPT_SALT_OK && known != CRYPT_SALT_METHOD_LEGACY) return false;
+  if (hash[0] == '_') return hash.size() == 20 && allOf(hash.substr(1), kCrypt64);  // BSDi
+  if (hash[0] != '$')  // DES, and bigcrypt's further blocks of 11
+    return hash.size() >= 13 && (hash.size() - 13) % 11 == 0 && allOf(hash, kCrypt64);
+  for (const DollarMethod& method : kDollarMethods) {
+    if (!hash.starts_with(method.prefix)) continue;
+    std::string_view tail = hash.substr(hash.rfind('$') + 1);
+    auto dollars = std::count(hash.begin(), hash.end(), '$');
+    return dollars >= method.dollars && tail.size() == method.hashLength &&
+           allOf(tail, method.alphabet);
+  }
+  return false;
 }
 
 }  // namespace
+
+PhraseHasher replacePhraseHasher(PhraseHasher hasher) {
+  PhraseHasher previous = currentHasher;
+  currentHasher = hasher ? hasher : cryptHash;
+  return previous;
+}
 
 std::optional<std::string> readSecurityHash(const std::string& path) {
   std::string content;
@@ -49,32 +108,23 @@ std::optional<std::string> readSecurityHash(const std::string& path) {
     if (trimBlanks(line.substr(0, eq)) != "security") continue;
     hash = std::string(trimBlanks(line.substr(eq + 1)));  // the last such line counts
   }
-  if (!hash || !isValidHash(*hash)) return std::nullopt;
+  if (!hash || !isWholeHash(*hash)) return std::nullopt;
   return hash;
 }
 
-bool securityNumberMatches(const std::string& hash, float number) {
-  auto data = std::make_unique<crypt_data>();
-  std::string text = canonicalNumberText(number);
-  const char* result = crypt_r(text.c_str(), hash.c_str(), data.get());
-  bool match = result != nullptr && result[0] != '*' && std::strlen(result) == hash.size() &&
-               std::memcmp(result, hash.data(), hash.size()) == 0;
-  explicit_bzero(data.get(), sizeof(crypt_data));
-  return match;
+SecurityCheck checkSecurityNumber(const std::string& hash, float number) {
+  std::optional<std::string> result = currentHasher(canonicalNumberText(number), hash);
+  if (!result) return SecurityCheck::SettingRefused;
+  return *result == hash ? SecurityCheck::Matches : SecurityCheck::DoesNotMatch;
 }
 
 std::string makeSecurityHash(float number) {
   char salt[CRYPT_GENSALT_OUTPUT_SIZE];
   if (crypt_gensalt_rn("$y$", 0, nullptr, 0, salt, sizeof salt) == nullptr)
     throw RuntimeError(kDeviceIoError, kPlannerSettingsFile);
-  auto data = std::make_unique<crypt_data>();
-  std::string text = canonicalNumberText(number);
-  const char* result = crypt_r(text.c_str(), salt, data.get());
-  if (result == nullptr || result[0] == '*')
-    throw RuntimeError(kDeviceIoError, kPlannerSettingsFile);
-  std::string hash(result);
-  explicit_bzero(data.get(), sizeof(crypt_data));
-  return hash;
+  std::optional<std::string> hash = currentHasher(canonicalNumberText(number), salt);
+  if (!hash) throw RuntimeError(kDeviceIoError, kPlannerSettingsFile);
+  return *hash;
 }
 
 }  // namespace rt

@@ -58,8 +58,8 @@ for row in "${rows[@]}"; do
     fi
     # shellcheck disable=SC2086 # the arguments are words
     cmake -S . -B "$dir" -G Ninja $args -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-    cmake --build "$dir" -j "$(nproc)"
-    if [ $run_tests = 1 ]; then ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"; fi
+    cmake --build "$dir" -j "${JOBSHARE_JOBS:-$(nproc)}"
+    if [ $run_tests = 1 ]; then ctest --test-dir "$dir" --output-on-failure -j "${JOBSHARE_JOBS:-$(nproc)}"; fi
   ) >"$log" 2>&1 || result=FAILED
   warnings=$(grep -c 'warning:' "$log" || true)
   [ $result = passed ] || status=1

@@ -1,17 +1,136 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test, then the fuzz targets for FUZZ_SECONDS each. JOBSHARE_LONG=1
-# runs the long variants of the stations, crash and random-reply tests;
-# JOBSHARE_SEED=N repeats their random choices from a seed they printed.
+# The project's test command, which CI runs. In steps, each with its log:
+#   0. the format check (clang-format);
+#   1. everything built with AddressSanitizer and UndefinedBehaviorSanitizer,
+#      warnings as errors (build-check), and every test run there;
+#   2. the fuzz targets for FUZZ_SECONDS each (default 15);
+#   3. a clang build of everything with its tests run (build-table);
+#   4. the Debian package, installed into a staging root and run there.
+# The last lines are the summary: each step's result, time and log, the fuzz
+# targets' executions, and the figures of the stations, crash and random tests
+# with the seeds that repeat them.
+#
+# JOBSHARE_LONG=1 runs the long variants of the stations, crash and random
+# tests; JOBSHARE_SEED=N repeats their random choices from a seed they printed.
+# JOBSHARE_BUILDS=all builds every row of scripts/build_table.sh as well.
+# JOBSHARE_JOBS=N builds and tests N at a time (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/require_packages.sh libgtest-dev
-# -O1 with line tables: the sanitizers' reports stay readable and a two-core
-# machine builds it in a few minutes.
-cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DJOBSHARE_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build build-check -j "$(nproc)"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-check --output-on-failure -j "$(nproc)"
-# The fuzz targets, for a bounded time (FUZZ_SECONDS each).
-FUZZ_SECONDS=${FUZZ_SECONDS:-15} scripts/fuzz.sh
+export JOBSHARE_JOBS=${JOBSHARE_JOBS:-$(nproc)}
+scripts/require_packages.sh libgtest-dev clang libclang-rt-14-dev dpkg-dev man-db mandoc
+
+summary=()
+began_all=$SECONDS
+
+duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+
+# The figures the tests printed ("[ figures  ] NAME: FIGURES"), one row a name;
+# the shards of one random test are added up.
+figures_table() {
+  grep -h '^\[ figures  \] ' "$@" 2>/dev/null | sed 's/^\[ figures  \] //' | sort | awk '
+    function flush() {
+      if (name == "") return
+      if (shards > 1) text = sprintf("seeds %s, %d scripts, %d replies, %d faulty, %.1f s", \
+                                     seeds, scripts, replies, faulty, secs)
+      printf "  %-48s %s\n", name, text
+    }
+    {
+      split($0, part, ": "); this = part[1]; rest = substr($0, length(this) + 3)
+      if (this != name) {
+        flush(); name = this; text = ""; seeds = ""; shards = scripts = replies = faulty = secs = 0
+      }
+      if (match(rest, /^first seed [0-9]+, [0-9]+ scripts, [0-9]+ replies, [0-9]+ faulty, [0-9.]+ s$/)) {
+        split(rest, n, /[ ,]+/)
+        shards++; seeds = seeds (seeds == "" ? "" : "/") n[3]
+        scripts += n[4]; replies += n[6]; faulty += n[8]; secs += n[10]
+      }
+      # The seed that repeats a test goes first.
+      if (rest ~ /^seed /) text = rest (text == "" ? "" : "; ") text
+      else text = text (text == "" ? "" : "; ") rest
+    }
+    END { flush() }'
+}
+
+fuzz_table() {
+  local log
+  for log in build-fuzz/*_fuzz.log; do
+    [ -f "$log" ] || continue
+    printf '  %-20s %12s executions in %ss, %s a second, corpus %s   %s\n' \
+      "$(basename "$log" .log)" \
+      "$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")" "${FUZZ_SECONDS:-15}" \
+      "$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")" \
+      "$(find "build-fuzz/corpus/$(basename "$log" .log)" -type f | wc -l)" "$log"
+  done
+}
+
+print_summary() {
+  local tests=build-check/Testing/Temporary/LastTest.log
+  echo
+  echo "==== summary ($(duration $((SECONDS - began_all))))"
+  printf '  %s\n' "${summary[@]}"
+  if [ -f build-check/tests.log ]; then
+    grep -E '^[0-9]+% tests passed' build-check/tests.log | sed 's/^/  sanitized tests: /' || true
+  fi
+  if compgen -G 'build-fuzz/*_fuzz.log' >/dev/null; then
+    echo "fuzz targets:"
+    fuzz_table
+  fi
+  if [ -f "$tests" ]; then
+    echo "figures of the sanitized tests (details in $tests;" \
+      "JOBSHARE_SEED=N repeats a seed):"
+    figures_table "$tests"
+  fi
+}
+
+# step NAME LOG COMMAND...: runs COMMAND with its output in LOG. A failure ends
+# the run with the end of the log and the summary.
+step() {
+  local name=$1 log=$2
+  shift 2
+  mkdir -p "$(dirname "$log")"
+  echo "== $name (log: $log)"
+  local began=$SECONDS
+  if "$@" >"$log" 2>&1; then
+    summary+=("$(printf '%-24s passed %7s   %s' "$name" "$(duration $((SECONDS - began)))" "$log")")
+  else
+    summary+=("$(printf '%-24s FAILED %7s   %s' "$name" "$(duration $((SECONDS - began)))" "$log")")
+    echo "---- the end of $log:"
+    tail -60 "$log"
+    print_summary
+    echo "FAILED: $name (see $log)"
+    exit 1
+  fi
+}
+
+sanitized_build() {
+  # -O1 with line tables: the sanitizers' reports stay readable and a two-core
+  # machine builds it in a few minutes.
+  cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DJOBSHARE_SANITIZE=ON \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+  cmake --build build-check -j "$JOBSHARE_JOBS"
+}
+
+sanitized_tests() {
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-check --output-on-failure -j "$JOBSHARE_JOBS"
+}
+
+package() {
+  scripts/package.sh
+  tests/package/package_test.sh
+}
+
+step "format" build-check/format.log scripts/format-check.sh
+step "sanitized build" build-check/build.log sanitized_build
+step "sanitized tests" build-check/tests.log sanitized_tests
+step "fuzz" build-fuzz/fuzz.log env FUZZ_SECONDS="${FUZZ_SECONDS:-15}" scripts/fuzz.sh
+step "clang build and tests" build-table/clang.log scripts/build_table.sh --test clang-release
+step "package" build-package/package.log package
+if [ "${JOBSHARE_BUILDS:-}" = all ]; then
+  step "build table" build-table/all.log scripts/build_table.sh
+  while IFS= read -r row; do summary+=("  $row"); done < <(sed -n '/^build table/,$p' build-table/all.log)
+fi
+
+print_summary
+echo "PASSED: every step"

@@ -1,3 +1,4 @@
+#include "datafiles/data_files.h"
 #include "runtime/command_line.h"
 #include "runtime/console.h"
 #include "runtime/env.h"
@@ -13,5 +14,8 @@ int main(int argc, char** argv) {
   if (command.answered) return *command.answered;
   rt::Env& env = rt::realEnv();
   rt::Console console(env);
-  return rt::runProgram(env, [&] { start::runMainMenu(console); });
+  return rt::runProgram(env, [&] {
+    df::requireRecordLocks();
+    start::runMainMenu(console);
+  });
 }

@@ -1,30 +1,20 @@
 #include "siblings/common/data_set.h"
 
-#include "datafiles/day_totals.h"
-#include "datafiles/member_record.h"
-#include "datafiles/roster_records.h"
-#include "datafiles/slot_record.h"
+#include "datafiles/data_files.h"
 #include "runtime/os_file.h"
 #include "runtime/security.h"
 #include "siblings/common/screen.h"
 
 namespace siblings {
 
-const std::vector<std::string>& dataFileNames() {
-  static const std::vector<std::string> kNames{df::kCalendarFile, df::kDayTotalsFile,
-                                               df::kJobRosterFile, df::kRosterCountsFile,
-                                               df::kMemberFile};
-  return kNames;
-}
-
 bool dataSetPresent() {
-  for (const std::string& name : dataFileNames())
+  for (const std::string& name : df::dataFileNames())
     if (!rt::fileExists(name)) return false;
   return true;
 }
 
 bool anyOfDataSetPresent() {
-  for (const std::string& name : dataFileNames())
+  for (const std::string& name : df::dataFileNames())
     if (rt::fileExists(name)) return true;
   return rt::fileExists(rt::kPlannerSettingsFile);
 }

@@ -10,9 +10,6 @@
 
 namespace siblings {
 
-// DATA4, DATA3, JOBS2, COUNTER5 and RECORDS1.
-const std::vector<std::string>& dataFileNames();
-
 // True when all five data files are in place.
 bool dataSetPresent();
 // True when any of the five data files or PLANNER.CFG is in place: making a

@@ -1,5 +1,6 @@
 #include "siblings/common/file_in_use.h"
 
+#include "datafiles/data_files.h"
 #include "runtime/env.h"
 #include "runtime/file_in_use_wait.h"
 #include "runtime/program.h"
@@ -21,6 +22,7 @@ int runStandIn(int argc, char** argv, const rt::CommandLine& line, void (*progra
   rt::Console console(env);
   int status = 0;
   const int ran = rt::runProgram(env, [&] {
+    df::requireRecordLocks();
     waitOutFilesInUse(console);
     if (command.form != nullptr) {
       status = command.form->run(console, command.operands);

@@ -11,10 +11,10 @@
 
 #include <filesystem>
 
+#include "runtime/runtime_error.h"
 #include "support/bad_input_data_set.h"
 #include "support/planner_fixture.h"
 #include "support/random_runs.h"
-#include "runtime/runtime_error.h"
 
 namespace fs = std::filesystem;
 using namespace bad_input;

@@ -105,6 +105,10 @@ const Damage kSeen[] = {
     // leave slots that nobody wrote between the end and the new one.
     {"DATA3EndBeyondTheCalendar", "DATA3", textOf(kEndBeyondTheCalendar), damagedFile("DATA3"),
      "4711\n2\nN\n2\n0\n951\n3\nN\n-1\n"},
+    // Replacing there (a slot within the list the end pointer claims) is no
+    // read past the end of DATA4: it is DATA3 that is wrong.
+    {"DATA3EndBeyondTheCalendarReplacing", "DATA3", textOf(kEndBeyondTheCalendar),
+     damagedFile("DATA3"), "4711\n2\nN\n2\n0\n901\n3\nN\n-1\n"},
 };
 
 class PlannerDamagedFile : public PlannerSession, public ::testing::WithParamInterface<Damage> {

@@ -1,12 +1,12 @@
 // The file-in-use retry: its count of "please wait" lines, and a real session
 // in which another process holds part of DATA4 while task 1 clears a day.
 #include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 #include "planner/file_in_use_retry.h"
+#include "support/held_lock.h"
 #include "support/planner_fixture.h"
 
 using namespace planner_fixture;
@@ -44,35 +44,6 @@ TEST(PlannerFileInUseRetry, AnyOtherErrorStopsTheProgram) {
   EXPECT_TRUE(env.sleeps_.empty());
 }
 
-// Forks a process that holds a write lock on one slot of DATA4 for `seconds`
-// and gives its id once the lock is held.
-pid_t holdSlot(const std::filesystem::path& data4, int slotNumber, double seconds) {
-  int ready[2];
-  if (pipe(ready) != 0) return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(ready[0]);
-    int fd = open(data4.c_str(), O_RDWR);
-    struct flock slot {};
-    slot.l_type = F_WRLCK;
-    slot.l_whence = SEEK_SET;
-    slot.l_start = (slotNumber - 1) * 10;
-    slot.l_len = 10;
-    if (fd < 0 || fcntl(fd, F_SETLK, &slot) != 0) _exit(1);
-    if (write(ready[1], "L", 1) != 1) _exit(1);
-    timespec hold{
-        static_cast<time_t>(seconds),
-        static_cast<long>((seconds - static_cast<double>(static_cast<time_t>(seconds))) * 1e9)};
-    nanosleep(&hold, nullptr);
-    _exit(0);  // the lock goes with the process
-  }
-  close(ready[1]);
-  char c = 0;
-  const bool held = read(ready[0], &c, 1) == 1;
-  close(ready[0]);
-  return held ? pid : -1;
-}
-
 class PlannerFileInUse : public PlannerSession {};
 
 // Slot 250 is held for 1.6 s while day 3 is cleared: about 32 retries of
@@ -87,15 +58,14 @@ TEST_F(PlannerFileInUse, TheClearingWaitsForAHeldSlotAndGoesOn) {
   planner.send("4711\n1\n");
   ASSERT_TRUE(planner.waitForScreenEnding(kDaySelection, 10));
   const auto lockedAt = std::chrono::steady_clock::now();
-  pid_t holder = holdSlot(dir_ / "DATA4", 250, 1.6);
-  ASSERT_GT(holder, 0);
+  HeldLock slot250(dir_ / "DATA4", F_WRLCK, (250 - 1) * 10, 10);
+  ASSERT_TRUE(slot250.held());
   planner.send("3\n2\n3\n0\n0\n");
-  int holderStatus = 0;
-  waitpid(holder, &holderStatus, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+  slot250.release();
   const std::chrono::duration<double> held = std::chrono::steady_clock::now() - lockedAt;
   SessionResult r = planner.finish(20);
 
-  EXPECT_EQ(WEXITSTATUS(holderStatus), 0);
   EXPECT_GE(held.count(), 1.6);
   EXPECT_EQ(r.screen, upToTheTaskMenu() + kDaySelection + "\nplease wait\nplease wait\n" +
                           kDayIntro.substr(1) + kJobQuestion + "NEXT JOB:\n" + kJobQuestion +

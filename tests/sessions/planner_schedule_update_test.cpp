@@ -1,6 +1,8 @@
 // Scripted sessions with the real PLANNER: the member schedule update that
 // follows each record of task 2 naming a member, checked on the bytes of the
 // member records.
+#include <chrono>
+
 #include "support/planner_fixture.h"
 
 using namespace planner_fixture;
@@ -43,8 +45,14 @@ class PlannerScheduleUpdate : public PlannerSession {
     writeTotals(kTotals);
     std::vector<Slot> calendar = standardCalendar();
     writeCalendar(calendar);
+    const auto start = std::chrono::steady_clock::now();
     SessionResult r = run("4711\n2\nN\n" + std::string(c.today) + "\n1\n" +
                           std::to_string(c.position) + "\n3\nN\n-1\n");
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    // The line stays readable: the pause comes before the screen is cleared.
+    if (!c.dropped.empty()) {
+      EXPECT_GE(took.count(), 3.0) << c.what;
+    }
     EXPECT_EQ(r.screen, upToTheTaskMenu() + "\n" + kOffer + kTodayQuestion + "\n" + kNoPerson +
                             kRecordAsked + c.dropped + kCompleted + kPersonQuestion + "\n" +
                             kStartedStart)

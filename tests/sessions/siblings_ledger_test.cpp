@@ -95,6 +95,17 @@ TEST_F(LedgerSession, NumbersOutsideTheFilesAreShownWithoutReadingPastThem) {
   EXPECT_NE(r.screen.find("A JOB ADDED TO THIS DAY GOES TO SLOT 951."), std::string::npos);
 }
 
+TEST_F(LedgerSession, ADayWithOneFreeSlotLeftIsNotFull) {
+  writeText(dir_ / "DATA3",
+            " 0  99  0  200  0  200  0  300  0  400  0  500  0  600  0  700  0  800  0 \r\n");
+  SessionResult r = run("LEDGER", "0\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("   1 - MONDAY              1-100     1-99            100          0\n"
+                          "   2 - TUESDAY             101-200   101-200        FULL          0\n"),
+            std::string::npos)
+      << r.screen;
+}
+
 TEST_F(LedgerSession, MistakenRepliesAreAnsweredAndAskedAgain) {
   SessionResult r = run("LEDGER", "11\n2.5\n-1\nabc\n0\n");
   ASSERT_EQ(r.status, 0) << r.errors;

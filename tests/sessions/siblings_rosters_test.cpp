@@ -68,6 +68,20 @@ TEST_F(RosterSession, AnAdditionWaitsWhileAnotherStationHoldsTheCounts) {
   EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x06, 0x00, 0x07, 0x00}));
 }
 
+// Person number 32767 means nobody, so 32766 is the last member there can be.
+TEST_F(RosterSession, CrewAddsTheLastPossibleMemberAndNoneAfterIt) {
+  writeBytes(dir_ / "RECORDS1", repeated(newMember("SOMEBODY"), 32765));
+  writeBytes(dir_ / "COUNTER5", {0xFD, 0x7F, 0x07, 0x00});
+  SessionResult r = run("CREW", "2\nLAST\n\n2\nONE TOO MANY\n\n3\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("THE NEW MEMBER'S IDENTIFICATION NUMBER IS 32766."), std::string::npos);
+  EXPECT_EQ(occurrences(r.screen, "NO GOOD - THE ROSTER IS FULL."), 1u);
+  EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0xFE, 0x7F, 0x07, 0x00}));
+  const Bytes members = readBytes(dir_ / "RECORDS1");
+  EXPECT_EQ(members.size(), 32766u * 131);
+  EXPECT_EQ(recordOf(members, 131, 32766), newMember("LAST"));
+}
+
 TEST_F(RosterSession, MistakesChangeNothingAndEveryMenuChoiceComesBack) {
   struct Case {
     const char* program;

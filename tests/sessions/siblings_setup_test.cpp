@@ -47,7 +47,7 @@ void expectSampleDataSet(const fs::path& dir) {
 
 bool settingMatches(const fs::path& dir, float number) {
   std::optional<std::string> hash = rt::readSecurityHash((dir / "PLANNER.CFG").string());
-  return hash && rt::securityNumberMatches(*hash, number);
+  return hash && rt::checkSecurityNumber(*hash, number) == rt::SecurityCheck::Matches;
 }
 
 using SetupSession = SiblingSession;

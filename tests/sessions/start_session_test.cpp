@@ -44,7 +44,9 @@ class StartSession : public ::testing::Test {
       fs::permissions(dir_ / name, fs::perms::owner_all);
     }
   }
-  SessionResult run(const std::string& input) { return runSession(dir_ / "START", dir_.path(), input); }
+  SessionResult run(const std::string& input) {
+    return runSession(dir_ / "START", dir_.path(), input);
+  }
   TempDir dir_;
 };
 

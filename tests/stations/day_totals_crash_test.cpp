@@ -84,8 +84,11 @@ TEST(DayTotalsCrash, AKilledSaveLeavesTheOldOrTheNewContentWhole) {
       FAIL() << "after " << iterations << " kills DATA3 holds [" << now << "]";
     }
   }
-  std::printf("%d kills: %d left the first content, %d the second, %d a temporary file\n",
-              iterations, sawFirst, sawSecond, killedWithTemporaryFile);
+  testing_support::reportFigures(
+      "DayTotalsCrash/KilledSave",
+      std::to_string(iterations) + " kills: " + std::to_string(sawFirst) +
+          " left the first content, " + std::to_string(sawSecond) + " the second, " +
+          std::to_string(killedWithTemporaryFile) + " a temporary file");
   EXPECT_GE(iterations, 100);
   EXPECT_GT(killedWithTemporaryFile, 0) << "no kill landed inside a save";
 
@@ -131,7 +134,9 @@ TEST(DayTotalsCrash, AKilledSaveOfAMissingFileLeavesNoFileOrAWholeOne) {
       ++whole;
     }
   }
-  std::printf("150 kills: %d left no DATA3, %d a whole one\n", missing, whole);
+  testing_support::reportFigures("DayTotalsCrash/KilledFirstSave",
+                                 "150 kills: " + std::to_string(missing) + " left no DATA3, " +
+                                     std::to_string(whole) + " a whole one");
   EXPECT_GT(whole, 0) << "no save got through before its kill";
   totals.save(path);
   EXPECT_EQ(readText(path), text);

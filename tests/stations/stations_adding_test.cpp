@@ -209,11 +209,11 @@ TEST_F(StationsAdding, ManyStationsAtOnceLoseNothingAndKeepEveryTotalTrue) {
         << "day " << day;
     ++daysChecked;
   }
-  report(testName,
-         std::to_string(plan.size()) + " stations at once ran " + std::to_string(runs) +
-             " sessions: " + std::to_string(sharedDays.size() * static_cast<size_t>(rounds)) +
-             " of PLANNER on " + std::to_string(daysChecked) + " shared days, " +
-             std::to_string(2 * kAddingStations * rounds) + " additions");
+  reportFigures(testName, std::to_string(plan.size()) + " stations at once ran " +
+                              std::to_string(runs) + " sessions: " +
+                              std::to_string(sharedDays.size() * static_cast<size_t>(rounds)) +
+                              " of PLANNER on " + std::to_string(daysChecked) + " shared days, " +
+                              std::to_string(2 * kAddingStations * rounds) + " additions");
 }
 
 }  // namespace

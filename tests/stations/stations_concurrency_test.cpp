@@ -77,7 +77,7 @@ TEST_F(StationsAtOnce, EveryRunFinishesAndNothingIsLostOrTorn) {
         waits += occurrences(r.screen, "please wait\n") + occurrences(r.screen, "PLEASE WAIT\n");
       }
     EXPECT_GT(waits, 0u) << "no run met a lock";
-    stations::report(
+    reportFigures(
         name, std::to_string(plan.size()) + " stations, " + std::to_string(runs) + " runs in " +
                   std::to_string(took.count()) + " s; " + std::to_string(figures.locksTaken) +
                   " locks held, " + std::to_string(figures.recordsChecked) +

@@ -143,10 +143,11 @@ TEST_F(StationsCrash, AKillAtAnyMomentLeavesEveryFileWhole) {
   std::string runs;
   for (const auto& [kind, seconds] : workSeconds)
     runs += " " + kind + " " + std::to_string(static_cast<int>(seconds * 1000)) + " ms;";
-  report(name, std::to_string(killPoints) + " kill points, " + std::to_string(killed) +
-                   " runs killed at work (" + std::to_string(inTheSave) +
-                   " inside the save of DATA3), the rest had ended; the longest whole runs took" +
-                   runs);
+  reportFigures(name,
+                std::to_string(killPoints) + " kill points, " + std::to_string(killed) +
+                    " runs killed at work (" + std::to_string(inTheSave) +
+                    " inside the save of DATA3), the rest had ended; the longest whole runs took" +
+                    runs);
 }
 
 }  // namespace

@@ -152,8 +152,8 @@ TEST_F(StationsDayTotals, NineRunsArrangingTheirOwnDaysAtOnceKeepEveryDay) {
     ASSERT_EQ(file("DATA3"), totalsLine(7, days)) << "round " << round;
     ASSERT_EQ(bytes("DATA4"), calendarBytes(calendar)) << "round " << round;
   }
-  stations::report(::testing::UnitTest::GetInstance()->current_test_info()->name(),
-                   std::to_string(rounds) + " rounds of 9 runs at once, every day kept");
+  reportFigures(::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                std::to_string(rounds) + " rounds of 9 runs at once, every day kept");
 }
 
 // Nine processes each own a day and save it again and again, each save
@@ -196,8 +196,8 @@ TEST_F(StationsDayTotals, NineProcessesSavingTheirOwnDaysLoseNoSave) {
   Days days = kStandardDays;
   for (size_t day = 0; day < 9; ++day) days[day][1] = 1000 * static_cast<long>(day) + saves;
   EXPECT_EQ(file("DATA3"), totalsLine(7, days));
-  stations::report(::testing::UnitTest::GetInstance()->current_test_info()->name(),
-                   std::to_string(9 * saves) + " saves from 9 processes, none lost");
+  reportFigures(::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                std::to_string(9 * saves) + " saves from 9 processes, none lost");
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_P(StationsWaiting, UsesUnderTwoPercentOfACoreAndSaysPleaseWaitAboutOnceASec
                   perSecond);
     text += figures;
   }
-  report(std::string("StationsWaiting/") + wait.name, text);
+  reportFigures(std::string("StationsWaiting/") + wait.name, text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

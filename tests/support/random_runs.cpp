@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -129,9 +130,14 @@ void Tally::add(const Outcome& o) {
 
 void Tally::print(const std::string& what, std::uint64_t seed) const {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
-  std::cout << what << ": first seed " << scriptSeed(seed, 0) << ", " << scripts << " scripts, "
-            << replies << " replies, " << pauses << " pauses, " << faulty << " faulty, "
-            << took.count() << " s;";
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", took.count());
+  testing_support::reportFigures(what, "first seed " + std::to_string(scriptSeed(seed, 0)) + ", " +
+                                           std::to_string(scripts) + " scripts, " +
+                                           std::to_string(replies) + " replies, " +
+                                           std::to_string(faulty) + " faulty, " + seconds + " s");
+  // The details, for the log.
+  std::cout << what << ": " << pauses << " pauses;";
   for (const auto& [ending, n] : endings) std::cout << " " << ending << " " << n << ";";
   std::cout << " replies to:";
   for (const auto& [question, n] : asked) std::cout << " " << nameOf(question) << " " << n << ";";

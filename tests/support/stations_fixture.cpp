@@ -48,13 +48,9 @@ std::uint32_t seedOf(const std::string& testName) {
   const auto base = static_cast<std::uint32_t>(firstSeed());
   std::uint32_t seed = base;
   for (char c : testName) seed = seed * 16777619u ^ static_cast<std::uint8_t>(c);
-  report(testName, "seed JOBSHARE_SEED=" + std::to_string(base) +
-                       (longVariant() ? " JOBSHARE_LONG=1" : " (short variant)"));
+  reportFigures(testName, "seed JOBSHARE_SEED=" + std::to_string(base) +
+                              (longVariant() ? " JOBSHARE_LONG=1" : " (short variant)"));
   return seed;
-}
-
-void report(const std::string& testName, const std::string& figures) {
-  std::cout << "[ figures  ] " << testName << ": " << figures << std::endl;
 }
 
 int pick(std::mt19937& random, int low, int high) {

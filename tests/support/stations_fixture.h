@@ -24,9 +24,6 @@ double shortOrLong(double shortValue, double longValue);
 // one. Printed with the test's name, so that a failing run can be repeated.
 std::uint32_t seedOf(const std::string& testName);
 
-// A figure a test measured, printed for the record.
-void report(const std::string& testName, const std::string& figures);
-
 // A whole number from `low` to `high`.
 int pick(std::mt19937& random, int low, int high);
 

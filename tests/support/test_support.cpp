@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <stdexcept>
 
@@ -82,6 +83,10 @@ std::string readText(const std::filesystem::path& file) {
 void writeText(const std::filesystem::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text;
+}
+
+void reportFigures(const std::string& name, const std::string& figures) {
+  std::cout << "[ figures  ] " << name << ": " << figures << std::endl;
 }
 
 std::filesystem::path binDir() {

@@ -98,6 +98,10 @@ int errorCodeOf(F f) {
   return 0;
 }
 
+// A figure a test measured, printed for the record on a line of its own that
+// begins "[ figures  ] NAME: ", where scripts/test.sh finds it for its summary.
+void reportFigures(const std::string& name, const std::string& figures);
+
 // How often `part` occurs in `text` (occurrences may overlap).
 size_t occurrences(const std::string& text, const std::string& part);
 

@@ -141,7 +141,9 @@ TEST_F(DayTotalsTest, ASaveAfterALoadGivesBackWhatWasLoaded) {
   df::DayTotals totals;
   ASSERT_EQ(load(totals), df::TotalsLoadResult::Loaded);
   totals.save(path());
-  EXPECT_EQ(readText(path()), df::NumberFile::lineOf(values));
+  EXPECT_EQ(readText(path()),
+            " 3  1  0.1  101  1E-05  201  123456.7  301 -0.25  401  1.5E+10  501  3.4028235E+38 "
+            " 601  16777216  701  2.938736E-39  801 -1E+07 \r\n");
   df::DayTotals again;
   ASSERT_EQ(load(again), df::TotalsLoadResult::Loaded);
   for (size_t i = 0; i < values.size(); ++i)
@@ -154,7 +156,8 @@ TEST_F(DayTotalsTest, MoreThanNineteenNumbersAreDroppedByTheSave) {
   df::DayTotals totals;
   ASSERT_EQ(loadText(numbers(25), totals), df::TotalsLoadResult::Loaded);
   totals.save(path());
-  EXPECT_EQ(readText(path()), df::NumberFile::lineOf(totals.numbers()));
+  EXPECT_EQ(readText(path()),
+            " 0  1  2  3  4  5  6  7  8  9  10  11  12  13  14  15  16  17  18 \r\n");
 }
 
 // Two runs changed the same day; the other saved first. This run's save takes
@@ -243,7 +246,9 @@ TEST_F(DayTotalsTest, AFileWithoutNineteenNumbersIsSavedFromMemoryWhole) {
   for (const std::string& damaged : {std::string(""), numbers(7), std::string("1 2 X")}) {
     writeText(path(), damaged);
     totals.save(path());
-    EXPECT_EQ(readText(path()), df::NumberFile::lineOf(totals.numbers())) << damaged;
+    EXPECT_EQ(readText(path()),
+              " 0  1  2  3  4  5  6  7  5  9  10  11  12  13  14  15  16  17  18 \r\n")
+        << damaged;
   }
 }
 

@@ -149,6 +149,18 @@ TEST_F(RecordFileTest, EveryReadFetchesTheRecordFromTheFile) {
   EXPECT_EQ(mine.getInt(df::slot::kFrequency), 7.0f);
 }
 
+// The count seen at open answers what it is enough for; records another
+// station added since are counted when it is not.
+TEST_F(RecordFileTest, HoldsRecordsCountsTheRecordsAddedSinceItOpened) {
+  df::RecordFile mine = calendar(Bytes(30, 0));
+  df::RecordFile other;
+  other.open(path("DATA4"), df::kSlotRecordLength, df::slotLayout());
+  other.writeRecord(5);
+  EXPECT_TRUE(mine.holdsRecords(3));
+  EXPECT_TRUE(mine.holdsRecords(5));
+  EXPECT_FALSE(mine.holdsRecords(6));
+}
+
 TEST_F(RecordFileTest, AMissingFileIsError53NamingIt) {
   df::RecordFile file;
   try {
