@@ -86,7 +86,7 @@ class StationsAdding : public StationsFolder {
 TEST_F(StationsAdding, TwoStationsAddingAtOnceGetTwoNumbers) {
   for (const Roster& roster : kRosters) {
     SCOPED_TRACE(roster.program);
-    const off_t next = static_cast<off_t>(roster.count * roster.recordLength);
+    const off_t next = static_cast<off_t>(static_cast<size_t>(roster.count) * roster.recordLength);
     HeldLock reader(dir_ / roster.file, F_RDLCK, next, static_cast<off_t>(roster.recordLength));
     ASSERT_TRUE(reader.held());
     std::string first, second;
@@ -106,7 +106,7 @@ TEST_F(StationsAdding, TwoStationsAddingAtOnceGetTwoNumbers) {
     EXPECT_EQ(numbersTold(r2.screen), std::vector<int>{roster.count + 2});
     const Bytes file = bytes(roster.file);
     EXPECT_EQ(countIn(bytes("COUNTER5"), roster.countField), roster.count + 2);
-    EXPECT_EQ(file.size(), (roster.count + 2) * roster.recordLength);
+    EXPECT_EQ(file.size(), static_cast<size_t>(roster.count + 2) * roster.recordLength);
     EXPECT_EQ(recordsNamed(roster, file, name + "1"), 1);
     EXPECT_EQ(recordsNamed(roster, file, name + "2"), 1);
     EXPECT_EQ(folderFault(dir_.path()), "");
@@ -188,7 +188,8 @@ TEST_F(StationsAdding, ManyStationsAtOnceLoseNothingAndKeepEveryTotalTrue) {
     const int added = kAddingStations * rounds;
     EXPECT_EQ(static_cast<int>(distinct.size()), added) << roster.program;
     EXPECT_EQ(countIn(counts, roster.countField), roster.count + added) << roster.program;
-    EXPECT_EQ(bytes(roster.file).size(), (roster.count + added) * roster.recordLength);
+    EXPECT_EQ(bytes(roster.file).size(),
+              static_cast<size_t>(roster.count + added) * roster.recordLength);
   }
 
   // Every day's total the sum of its list, which ends at its last job.
