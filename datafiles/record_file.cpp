@@ -43,8 +43,7 @@ void RecordFile::readRecord(float recordNumber) {
   rt::trapped([&] {
     Bytes record(buffer_.size());
     {
-      std::optional<rt::OperationLock> hold;
-      if (!isHeld(offset, length)) hold.emplace(file_, rt::LockKind::Shared, offset, length);
+      rt::OperationLock hold(file_, rt::LockKind::Shared, offset, length);
       if (file_.readAt(record.data(), record.size(), offset) != record.size())
         throw rt::RuntimeError(rt::kInputPastEnd, name_);
     }
@@ -57,39 +56,24 @@ void RecordFile::writeRecord(float recordNumber) {
   const off_t offset = offsetOf(recordNumber);
   const auto length = static_cast<off_t>(buffer_.size());
   rt::trapped([&] {
-    std::optional<rt::OperationLock> hold;
-    if (!isHeld(offset, length)) hold.emplace(file_, rt::LockKind::Exclusive, offset, length);
+    rt::OperationLock hold(file_, rt::LockKind::Exclusive, offset, length);
     file_.writeAt(buffer_.data(), buffer_.size(), offset);
   });
 }
 
-void RecordFile::holdRecord(float recordNumber) {
-  if (!isOpen() || held_) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
+void RecordFile::updateRecordWith(float recordNumber, const std::function<void()>& change) {
+  if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
   const off_t offset = offsetOf(recordNumber);
   const auto length = static_cast<off_t>(buffer_.size());
   rt::trapped([&] {
-    if (!file_.tryLock(rt::LockKind::Exclusive, offset, length))
-      throw rt::RuntimeError(rt::kFileInUse, name_);
+    rt::OperationLock hold(file_, rt::LockKind::Exclusive, offset, length);
+    Bytes before(buffer_.size());
+    if (file_.readAt(before.data(), before.size(), offset) != before.size())
+      throw rt::RuntimeError(rt::kInputPastEnd, name_);
+    buffer_ = std::move(before);
+    change();
+    file_.writeAt(buffer_.data(), buffer_.size(), offset);
   });
-  held_ = {offset, length};
-}
-
-void RecordFile::releaseRecord() {
-  if (!held_) return;
-  file_.unlock(held_->first, held_->second);
-  held_.reset();
-}
-
-bool RecordFile::isHeld(off_t offset, off_t length) const {
-  return held_ && held_->first == offset && held_->second == length;
-}
-
-RecordHold::RecordHold(RecordFile& file, float recordNumber) : file_(file) {
-  file_.holdRecord(recordNumber);
-}
-
-RecordHold::~RecordHold() {
-  file_.releaseRecord();
 }
 
 float RecordFile::recordCount() {
@@ -166,7 +150,6 @@ void RecordFile::setRaw(int field, const Bytes& bytes) {
 }
 
 void RecordFile::close() {
-  releaseRecord();
   file_.close();
   buffer_.clear();
   recordsAtOpen_ = 0;

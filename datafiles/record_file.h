@@ -14,10 +14,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "datafiles/encoding.h"
@@ -40,20 +39,6 @@ inline bool namesRecord(float number, float count) {
   return number >= 1 && number <= count && isWholeNumber(number);
 }
 
-class RecordFile;
-
-// A hold of one record for the length of a scope (see RecordFile::holdRecord).
-class RecordHold {
- public:
-  RecordHold(RecordFile& file, float recordNumber);
-  ~RecordHold();
-  RecordHold(const RecordHold&) = delete;
-  RecordHold& operator=(const RecordHold&) = delete;
-
- private:
-  RecordFile& file_;
-};
-
 class RecordFile {
  public:
   using Bytes = std::vector<std::uint8_t>;
@@ -74,20 +59,20 @@ class RecordFile {
   void readRecord(float recordNumber);
   // A record number past the end lengthens the file.
   void writeRecord(float recordNumber);
+  // Reads the record, lets `change` set fields of it, and writes it back, all
+  // under one exclusive lock of its bytes: another station's write to the
+  // record can come before or after, never between (it would be undone). The
+  // record must exist (error 62); where `change` throws, nothing is written.
+  template <class Change>
+  void updateRecord(float recordNumber, Change&& change) {
+    updateRecordWith(recordNumber, [&] { change(); });
+  }
   // The number of whole records the file holds at this moment.
   float recordCount();
   // True when the file holds at least `count` whole records. Records are never
   // taken away from an open file, so the count seen at open answers without
   // asking the system whenever it is enough.
   bool holdsRecords(float count);
-
-  // Holds an exclusive lock on record `recordNumber` until releaseRecord (or
-  // close), so that reading it, changing other files and writing it back is
-  // one step for other stations; this file's own reads and writes of the
-  // record go on under the hold. Refused while another station holds the
-  // record (error 70, which the trap may wait out). One hold at a time.
-  void holdRecord(float recordNumber);
-  void releaseRecord();
 
   float getInt(int field) const;
   void setInt(int field, float value);
@@ -105,14 +90,13 @@ class RecordFile {
   void close();
 
  private:
+  void updateRecordWith(float recordNumber, const std::function<void()>& change);
   off_t offsetOf(float recordNumber) const;
-  bool isHeld(off_t offset, off_t length) const;
   std::uint8_t* fieldBytes(int field, int expectedWidth);
   const std::uint8_t* fieldBytes(int field, int expectedWidth) const;
 
   std::string name_;
   rt::OsFile file_;
-  std::optional<std::pair<off_t, off_t>> held_;  // offset and length
   FieldLayout layout_{};
   Bytes buffer_;
   float recordsAtOpen_ = 0;

@@ -1,35 +1,33 @@
 #include "planner/data_file_checks.h"
 
-#include "datafiles/member_record.h"
-#include "datafiles/slot_record.h"
+#include "datafiles/data_set_checks.h"
 #include "runtime/runtime_error.h"
 
 namespace planner {
 
 namespace {
-[[noreturn]] void damaged(const std::string& file) {
-  throw rt::RuntimeError(rt::kDamagedFile, file);
+
+void stopIfDamaged(const std::optional<std::string>& file) {
+  if (file) throw rt::RuntimeError(rt::kDamagedFile, *file);
 }
+
+df::HoldsRecords holds(df::RecordFile& file) {
+  return [&file](float count) { return file.holdsRecords(count); };
+}
+
 }  // namespace
 
 void checkCalendarAndCounts(PlannerState& state) {
-  if (!state.calendar.holdsRecords(df::kSlotCount)) damaged(df::kCalendarFile);
-  if (!state.jobRoster.holdsRecords(1)) damaged(df::kJobRosterFile);
-  if (!state.rosterCountsFile.holdsRecords(1)) damaged(df::kRosterCountsFile);
+  stopIfDamaged(df::damageInRecordCounts(holds(state.calendar), holds(state.jobRoster),
+                                         holds(state.rosterCountsFile)));
 }
 
-// A count that names records its roster does not hold is the counts' damage:
-// the roster's records are whole, each one as it was written.
 void checkRosterCounts(PlannerState& state) {
-  const df::RosterCounts& counts = state.rosterCounts;
-  if (counts.memberCount < 0 || counts.jobCount < 1 ||
-      !state.jobRoster.holdsRecords(counts.jobCount))
-    damaged(df::kRosterCountsFile);
+  stopIfDamaged(df::damageInRosterCounts(state.rosterCounts, holds(state.jobRoster)));
 }
 
 void checkMemberFile(PlannerState& state) {
-  if (!state.memberFile.holdsRecords(state.rosterCounts.memberCount))
-    damaged(df::kRosterCountsFile);
+  stopIfDamaged(df::damageInMemberCount(state.rosterCounts, holds(state.memberFile)));
 }
 
 }  // namespace planner

@@ -169,10 +169,21 @@ std::string OsFile::readAll(size_t limit) {
   }
 }
 
-off_t OsFile::size() {
+struct stat OsFile::status() {
   struct stat st;
   if (::fstat(fd_, &st) != 0) throwErrno(errno, path_);
-  return st.st_size;
+  return st;
+}
+
+off_t OsFile::size() {
+  return status().st_size;
+}
+
+bool OsFile::isUnderItsName() {
+  const struct stat opened = status();
+  struct stat named;
+  return ::stat(path_.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
+         named.st_dev == opened.st_dev;
 }
 
 void OsFile::syncToDisk() {
@@ -303,17 +314,19 @@ void removeQuietly(const std::string& path) {
 }
 
 // Writes `content` to a new file beside `target`, flushed to disk, and gives
-// its name. `old` is the file it will replace, or nullptr for a new one, which
-// keeps the permission bits that creation gave (0666 less the umask).
+// its name. A failure names `reportedName`, the file the user knows. `old` is the file it will
+// replace, or nullptr for a new one, which keeps the permission bits that creation gave (0666 less
+// the umask).
 std::string writeTemporary(const std::string& target, const std::string& content,
-                           const struct stat* old) {
+                           const struct stat* old, const std::string& reportedName) {
   std::optional<OsFile> file;
-  for (int tries = 1; !file; ++tries) {
-    file = OsFile::createNew(temporaryNameFor(target), old ? 0600 : 0666);
-    if (!file && tries == 100) throwErrno(EEXIST, "." + baseNameOf(target) + ".");
-  }
-  const std::string temp = file->path();
+  std::string temp;
   try {
+    for (int tries = 1; !file; ++tries) {
+      file = OsFile::createNew(temporaryNameFor(target), old ? 0600 : 0666);
+      if (!file && tries == 100) throwErrno(EEXIST, reportedName);
+    }
+    temp = file->path();
     file->writeAt(content.data(), content.size(), 0);
     if (old) {
       // Stations of several users share the folder: the file keeps its group
@@ -324,9 +337,9 @@ std::string writeTemporary(const std::string& target, const std::string& content
     }
     file->syncToDisk();
     file->close();
-  } catch (const RuntimeError&) {
-    removeQuietly(temp);
-    throw;
+  } catch (const RuntimeError& e) {
+    if (!temp.empty()) removeQuietly(temp);
+    throw RuntimeError(e.code(), reportedName);  // the name the user knows
   }
   return temp;
 }
@@ -341,26 +354,41 @@ void syncFolderOf(const std::string& target, const std::string& reportedName) {
   }
 }
 
-// Puts a new file in place where none is: nothing to lock, so the new file is
-// put there with link(), which fails if another station made the file
-// meanwhile. The name never stands for an empty or partial file. False when
-// the save must start again.
-bool linkInNew(const std::string& target, const std::string& path, const std::string& content) {
-  const std::string temp = writeTemporary(target, content, nullptr);
-  const int linked = retryingInterrupted([&] { return sys().link(temp.c_str(), target.c_str()); });
-  const int linkError = errno;
-  removeQuietly(temp);
-  if (linked == 0) {
-    syncFolderOf(target, path);
-    return true;
+}  // namespace
+
+NewFileBeside::NewFileBeside(const std::string& path, const std::string& content, OsFile* locked)
+    : path_(path), target_(replacedFileOf(path)) {
+  std::optional<struct stat> old;
+  if (locked) {
+    old = locked->status();
+    removeLeftoversOf(target_);
   }
-  // EEXIST: another station made it first. ENOENT: a save under the lock took
-  // ours for a leftover of a crash.
-  if (linkError == EEXIST || linkError == ENOENT) return false;
-  throwErrno(linkError, path);
+  temp_ = writeTemporary(target_, content, old ? &*old : nullptr, path_);
 }
 
-}  // namespace
+NewFileBeside::~NewFileBeside() {
+  if (!placed_) removeQuietly(temp_);
+}
+
+void NewFileBeside::putInPlace() {
+  if (retryingInterrupted([&] { return sys().rename(temp_.c_str(), target_.c_str()); }) != 0)
+    throwErrno(errno, path_);
+  placed_ = true;
+  syncFolderOf(target_, path_);
+}
+
+bool NewFileBeside::putInPlaceIfNameFree() {
+  // link() fails where another station made the file meanwhile, so the name
+  // never stands for an empty or partial file, nor loses one just made.
+  if (retryingInterrupted([&] { return sys().link(temp_.c_str(), target_.c_str()); }) != 0) {
+    // EEXIST: another station made it first. ENOENT: a save under the lock
+    // took ours for a leftover of a crash.
+    if (errno == EEXIST || errno == ENOENT) return false;
+    throwErrno(errno, path_);
+  }
+  syncFolderOf(target_, path_);
+  return true;  // the new file's own name goes with the destructor
+}
 
 void replaceFile(const std::string& path,
                  const std::function<std::string(const std::optional<std::string>&)>& makeContent) {
@@ -370,31 +398,19 @@ void replaceFile(const std::string& path,
     int fd = retryingInterrupted(
         [&] { return sys().open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC, 0); });
     if (fd < 0 && errno == ENOENT) {
-      if (linkInNew(target, path, makeContent(std::nullopt))) return;
+      NewFileBeside made(path, makeContent(std::nullopt), nullptr);
+      if (made.putInPlaceIfNameFree()) return;
       continue;
     }
     if (fd < 0) throwErrno(errno, path);
     OsFile file(fd, path);
     OperationLock hold(file, LockKind::Exclusive, 0, 0);
-
+    if (!S_ISREG(file.status().st_mode)) throw RuntimeError(kPathFileAccessError, path);
     // The file we locked must still be the one under the name: a save that
     // finished meanwhile renamed a new file over it, and we lock that one.
-    struct stat locked, named;
-    if (::fstat(file.fd_, &locked) != 0) throwErrno(errno, path);
-    if (!S_ISREG(locked.st_mode)) throw RuntimeError(kPathFileAccessError, path);
-    if (::stat(target.c_str(), &named) != 0 || named.st_ino != locked.st_ino ||
-        named.st_dev != locked.st_dev)
-      continue;
-
-    removeLeftoversOf(target);
-    const std::string temp =
-        writeTemporary(target, makeContent(file.readAll(kSmallFileLimit)), &locked);
-    if (retryingInterrupted([&] { return sys().rename(temp.c_str(), target.c_str()); }) != 0) {
-      const int err = errno;
-      removeQuietly(temp);
-      throwErrno(err, path);
-    }
-    syncFolderOf(target, path);
+    if (!file.isUnderItsName()) continue;
+    NewFileBeside made(path, makeContent(file.readAll(kSmallFileLimit)), &file);
+    made.putInPlace();
     return;
   }
 }

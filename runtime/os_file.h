@@ -9,9 +9,11 @@
 // holds a conflicting lock (classic or open-file-description), the operation is
 // refused with run-time error 70 before anything is touched.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -63,7 +65,7 @@ class OsFile {
   // caller holds an exclusive lock on the end of the file (or all of it).
   void append(const void* buffer, size_t size);
   // The whole file; more than `limit` bytes is error 72 (a damaged file).
-  std::string readAll(size_t limit);
+  std::string readAll(size_t limit = std::numeric_limits<size_t>::max());
   off_t size();
   // Flushes the file's data to disk. A folder on a file system that cannot
   // sync folders (EINVAL) counts as flushed.
@@ -71,6 +73,10 @@ class OsFile {
   void setMode(mode_t mode);
   // Gives the file this group where the user may; where not, it keeps its own.
   void tryToGiveGroup(gid_t group);
+  // False when the name now stands for another file: one renamed over it since
+  // it was opened. A lock taken on this one then guards nothing.
+  bool isUnderItsName();
+  struct stat status();
   // Closes the file; an error the system reports at the close (data that a
   // network file system could not store) is a run-time error.
   void close();
@@ -122,17 +128,43 @@ std::string replacedFileOf(const std::string& path);
 // write the file and make and rename files in its folder.
 void checkReplaceable(const std::string& path);
 
+// New content for `path`, written to a file beside it and flushed to disk,
+// waiting to be put in place. Until it is, the file under the name is as it
+// was; one never put in place is removed. Where `path` is a symbolic link,
+// the new file is made beside the file it leads to and put in its place, so
+// the link stays. The new file's name is its own: `.NAME.` and six random
+// letters, made with O_EXCL, so that nothing left in the folder can block it.
+// Failures name `path`.
+class NewFileBeside {
+ public:
+  // `locked`: the file now under the name, which this process holds under an
+  // exclusive lock (the new file takes its permission bits and, where it may,
+  // its group; leftovers of crashed saves beside it, regular files in the
+  // pattern, are removed), or nullptr where no file has the name.
+  NewFileBeside(const std::string& path, const std::string& content, OsFile* locked);
+  ~NewFileBeside();
+  NewFileBeside(const NewFileBeside&) = delete;
+  NewFileBeside& operator=(const NewFileBeside&) = delete;
+
+  // Renames it over the name.
+  void putInPlace();
+  // Puts it under the name only where no file has the name meanwhile: false
+  // when one has (or when a save under the lock took it for a leftover), and
+  // the caller starts again.
+  bool putInPlaceIfNameFree();
+
+ private:
+  std::string path_, target_, temp_;
+  bool placed_ = false;
+};
+
 // Replaces the content of `path` as one operation: under an exclusive lock of
 // the file as it now is, `makeContent` gets its current content (nullopt when
 // the file did not exist) and gives the new one, which is written to a file
 // beside it, flushed to disk and renamed over it with the old permission bits.
 // A crash at any moment leaves the old content or the new, never a mix.
 //
-// The new file is made with O_EXCL under a name of its own, `.NAME.` and six
-// random letters, so that nothing left in the folder can block a save; such
-// files left by a save that crashed are removed when they are regular files.
-// Where `path` is a symbolic link, the file it leads to is replaced and the
-// link stays. Failures name the file concerned.
+// The new file is a NewFileBeside. Failures name `path`.
 void replaceFile(const std::string& path,
                  const std::function<std::string(const std::optional<std::string>&)>& makeContent);
 

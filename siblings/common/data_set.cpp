@@ -7,6 +7,16 @@
 
 namespace siblings {
 
+const std::vector<std::string>& keptFileNames() {
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> names = df::dataFileNames();
+    names.push_back(rt::kPlannerSettingsFile);
+    names.push_back(kHistoryFile);
+    return names;
+  }();
+  return kNames;
+}
+
 bool dataSetPresent() {
   for (const std::string& name : df::dataFileNames())
     if (!rt::fileExists(name)) return false;

@@ -10,6 +10,11 @@
 
 namespace siblings {
 
+// What a copy of the data set holds: the five data files, PLANNER.CFG and
+// HISTORY.CSV (the last one only where there is one).
+const std::vector<std::string>& keptFileNames();
+inline const std::string kHistoryFile = "HISTORY.CSV";
+
 // True when all five data files are in place.
 bool dataSetPresent();
 // True when any of the five data files or PLANNER.CFG is in place: making a

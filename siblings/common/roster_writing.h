@@ -10,6 +10,7 @@
 // Job records and the roster counts are written with df::writeNewJob and
 // df::writeRosterCounts; job 1 is the placeholder every blank slot carries.
 
+#include <functional>
 #include <string>
 
 #include "datafiles/record_file.h"
@@ -28,11 +29,22 @@ inline constexpr float kRosterLimit = df::kNone - 1;
 
 // Writes a new member record under `personNumber`.
 void writeNewMember(df::RecordFile& members, float personNumber, const std::string& name);
+// Sets the name of the member record in the buffer (opaque field 3).
+void setMemberName(df::RecordFile& members, const std::string& name);
 // The name of the member record last read (blanks at the end removed).
 std::string memberNameOfRecordRead(const df::RecordFile& members);
 
+// Puts one new record on a roster: under one exclusive lock of COUNTER5's
+// record, reads the count `field`, has `writeRecord` write the record under the
+// next number and raises the count. Two stations adding at once take two
+// numbers, and one that reads every file at once never sees a record without
+// its count. Gives the new number, or 0 where the roster is full.
+float addToRoster(df::RecordFile& counts, df::counts::Field field,
+                  const std::function<void(float number)>& writeRecord);
+
 // The job's description without the blanks at its end; a note in its place
 // when the number names no job of the roster.
+inline const std::string kNotOnTheJobRoster = "(NOT ON THE JOB ROSTER)";
 std::string jobDescription(df::RecordFile& jobs, float jobCount, float jobNumber);
 
 }  // namespace siblings

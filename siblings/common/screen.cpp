@@ -13,8 +13,9 @@ void showHeading(rt::Console& console, std::string_view heading) {
   console.printLine({heading});
 }
 
-float askMenuChoice(rt::Console& console, std::string_view question,
-                    const std::vector<std::string>& lines) {
+namespace {
+void showMenu(rt::Console& console, std::string_view question,
+              const std::vector<std::string>& lines) {
   console.printLine();
   console.printLine({question});
   for (const std::string& line : lines) {
@@ -22,7 +23,19 @@ float askMenuChoice(rt::Console& console, std::string_view question,
     console.printLine({line});
   }
   console.printLine();
+}
+}  // namespace
+
+float askMenuChoice(rt::Console& console, std::string_view question,
+                    const std::vector<std::string>& lines) {
+  showMenu(console, question, lines);
   return console.askNumber("TASK NUMBER");
+}
+
+float askCheckedMenuChoice(rt::Console& console, std::string_view question,
+                           const std::vector<std::string>& lines) {
+  showMenu(console, question, lines);
+  return askWholeNumber(console, "TASK NUMBER", 1, static_cast<float>(lines.size()));
 }
 
 float askWholeNumber(rt::Console& console, std::string_view question, float lowest, float highest) {

@@ -23,6 +23,11 @@ void showHeading(rt::Console& console, std::string_view heading);
 float askMenuChoice(rt::Console& console, std::string_view question,
                     const std::vector<std::string>& lines);
 
+// The same menu, where the choices are numbered 1 to the count of lines: any
+// other reply gets "NO GOOD" and the prompt again.
+float askCheckedMenuChoice(rt::Console& console, std::string_view question,
+                           const std::vector<std::string>& lines);
+
 // Asks until the reply is a whole number from `lowest` to `highest`; any other
 // reply gets the line "NO GOOD - ..." naming the range, and the question again.
 float askWholeNumber(rt::Console& console, std::string_view question, float lowest, float highest);

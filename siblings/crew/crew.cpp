@@ -3,7 +3,6 @@
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
 #include "runtime/number_form.h"
-#include "siblings/common/roster_adding.h"
 #include "siblings/common/roster_menu.h"
 #include "siblings/common/roster_writing.h"
 #include "siblings/common/screen.h"
@@ -47,19 +46,21 @@ void addMember(rt::Console& console) {
       askFieldText(console, "WHAT IS THE NEW MEMBER'S NAME (RETURN ALONE TO QUIT)", kNameWidth);
   if (name.empty()) return;
 
-  df::RecordFile members;
+  df::RecordFile counts, members;
+  df::openRosterCounts(counts);
   df::openMemberFile(members);
-  const std::optional<float> person =
-      addToRoster(&df::RosterCounts::memberCount, members,
-                  [&](df::RecordFile& file, float number) { writeNewMember(file, number, name); });
+  const float number = addToRoster(counts, df::counts::kMemberCount,
+                                   [&](float person) { writeNewMember(members, person, name); });
+  const bool full = number == 0;
+  counts.close();
   members.close();
 
   console.printLine();
-  if (!person) {
+  if (full) {
     console.printLine({"NO GOOD - THE ROSTER IS FULL."});
   } else {
     console.printLine(
-        {"THE NEW MEMBER'S IDENTIFICATION NUMBER IS ", rt::canonicalNumberText(*person), "."});
+        {"THE NEW MEMBER'S IDENTIFICATION NUMBER IS ", rt::canonicalNumberText(number), "."});
     console.printLine({"TO BE ASSIGNED JOBS, THE NEW MEMBER SIGNS ON (CHOICE 1 AT THE MAIN MENU)"});
     console.printLine({"AND SELECTS A CURRENT JOB."});
   }
@@ -67,11 +68,44 @@ void addMember(rt::Console& console) {
   console.acknowledge(kPressReturn);
 }
 
+void changeName(rt::Console& console) {
+  showHeading(console, "CHANGE A MEMBER'S NAME");
+  console.printLine();
+  df::RecordFile counts, members;
+  df::openRosterCounts(counts);
+  df::openMemberFile(members);
+  const float memberCount = df::readRosterCounts(counts).memberCount;
+  counts.close();
+  if (memberCount < 1) {
+    console.printLine({"NOBODY IS ON THE ROSTER YET."});
+  } else {
+    const float person = askWholeNumber(
+        console, "WHOSE NAME DO YOU WISH TO CHANGE (PERSON NUMBER, 0 TO QUIT)", 0, memberCount);
+    if (person == 0) return;
+    members.readRecord(person);
+    console.printLine({"MEMBER ", rt::canonicalNumberText(person), " IS NOW CALLED ",
+                       memberNameOfRecordRead(members), "."});
+    const std::string name =
+        askFieldText(console, "WHAT IS THE NEW NAME (RETURN ALONE TO KEEP IT)", kNameWidth);
+    console.printLine();
+    if (name.empty()) {
+      console.printLine({"NOTHING HAS BEEN CHANGED."});
+    } else {
+      members.updateRecord(person, [&] { setMemberName(members, name); });
+      console.printLine({"MEMBER ", rt::canonicalNumberText(person), " IS NOW CALLED ", name, "."});
+    }
+  }
+  members.close();
+  console.printLine();
+  console.acknowledge(kPressReturn);
+}
+
 }  // namespace
 
 void runCrew(rt::Console& console) {
-  runRosterMenu(console, {kHeading, "   1 - SEE ALL THE MEMBERS",
-                          "   2 - PUT SOMEBODY NEW ON THE ROSTER", listMembers, addMember});
+  runRosterMenu(console,
+                {kHeading, "   1 - SEE ALL THE MEMBERS", "   2 - PUT SOMEBODY NEW ON THE ROSTER",
+                 "   4 - CHANGE A MEMBER'S NAME", listMembers, addMember, changeName});
 }
 
 }  // namespace siblings

@@ -1,8 +1,9 @@
 #include "siblings/duties/duties.h"
 
+#include <optional>
+
 #include "datafiles/roster_records.h"
 #include "runtime/number_form.h"
-#include "siblings/common/roster_adding.h"
 #include "siblings/common/roster_menu.h"
 #include "siblings/common/roster_writing.h"
 #include "siblings/common/screen.h"
@@ -46,21 +47,75 @@ void addJob(rt::Console& console) {
   if (description.empty()) return;
   const float value = askNumberInRange(console, "WHAT IS THE JOB'S VALUE", 0, kHighestJobValue);
 
-  df::RecordFile jobs;
+  df::RecordFile counts, jobs;
+  df::openRosterCounts(counts);
   df::openJobRoster(jobs);
-  const std::optional<float> job =
-      addToRoster(&df::RosterCounts::jobCount, jobs, [&](df::RecordFile& file, float number) {
-        df::writeNewJob(file, number, description, value);
-      });
+  const float number = addToRoster(counts, df::counts::kJobCount, [&](float jobNumber) {
+    df::writeNewJob(jobs, jobNumber, description, value);
+  });
+  const bool full = number == 0;
+  counts.close();
   jobs.close();
 
   console.printLine();
-  if (!job) {
+  if (full) {
     console.printLine({"NO GOOD - THE ROSTER IS FULL."});
   } else {
     console.printLine(
-        {"THE NEW JOB'S IDENTIFICATION NUMBER IS ", rt::canonicalNumberText(*job), "."});
+        {"THE NEW JOB'S IDENTIFICATION NUMBER IS ", rt::canonicalNumberText(number), "."});
   }
+  console.printLine();
+  console.acknowledge(kPressReturn);
+}
+
+float askJobToChange(rt::Console& console, float jobCount) {
+  for (;;) {
+    const float number =
+        askWholeNumber(console, "WHICH JOB DO YOU WISH TO CHANGE (0 TO QUIT)", 0, jobCount);
+    if (number != 1) return number;
+    console.printLine({"NO GOOD - JOB 1 IS THE BLANK JOB AND STAYS AS IT IS."});
+  }
+}
+
+void changeJob(rt::Console& console) {
+  showHeading(console, "CHANGE A JOB");
+  console.printLine();
+  df::RecordFile counts, jobs;
+  df::openRosterCounts(counts);
+  df::openJobRoster(jobs);
+  const float jobCount = df::readRosterCounts(counts).jobCount;
+  counts.close();
+  if (jobCount < 2) {
+    console.printLine(
+        {"THERE IS NO JOB TO CHANGE YET: JOB 1 IS THE BLANK JOB AND STAYS AS IT IS."});
+  } else {
+    const float number = askJobToChange(console, jobCount);
+    if (number == 0) return;
+    const df::JobRecord job = df::readJob(jobs, number);
+    console.printLine(
+        {"JOB ", rt::canonicalNumberText(number), ": ", withoutTrailingBlanks(job.description)});
+    console.printLine({"ITS VALUE: ", rt::canonicalNumberText(job.value)});
+    console.printLine();
+    const std::string description = askFieldText(
+        console, "WHAT IS THE NEW DESCRIPTION (RETURN ALONE TO KEEP IT)", df::kDescriptionWidth);
+    console.printLine();
+    console.printLine({"A NEW VALUE APPLIES TO THE JOBS PLACED FROM NOW ON: THE SLOTS ALREADY ON"});
+    console.printLine({"THE CALENDAR KEEP THE VALUE THEY WERE PLACED WITH, AS THE DAY TOTALS DO."});
+    std::optional<float> value;
+    if (askYesNo(console, "DO YOU WISH TO CHANGE ITS VALUE (Y/N)"))
+      value = askNumberInRange(console, "WHAT IS THE NEW VALUE", 0, kHighestJobValue);
+    console.printLine();
+    if (description.empty() && !value) {
+      console.printLine({"NOTHING HAS BEEN CHANGED."});
+    } else {
+      jobs.updateRecord(number, [&] {
+        if (!description.empty()) jobs.setText(df::job::kDescription, description);
+        if (value) jobs.setReal(df::job::kValue, *value);
+      });
+      console.printLine({"JOB ", rt::canonicalNumberText(number), " IS CHANGED."});
+    }
+  }
+  jobs.close();
   console.printLine();
   console.acknowledge(kPressReturn);
 }
@@ -68,8 +123,9 @@ void addJob(rt::Console& console) {
 }  // namespace
 
 void runDuties(rt::Console& console) {
-  runRosterMenu(console, {kHeading, "   1 - SEE ALL THE JOBS", "   2 - PUT A NEW JOB ON THE ROSTER",
-                          listJobs, addJob});
+  runRosterMenu(console,
+                {kHeading, "   1 - SEE ALL THE JOBS", "   2 - PUT A NEW JOB ON THE ROSTER",
+                 "   4 - CHANGE A JOB'S DESCRIPTION OR VALUE", listJobs, addJob, changeJob});
 }
 
 }  // namespace siblings

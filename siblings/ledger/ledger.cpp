@@ -1,17 +1,22 @@
 #include "siblings/ledger/ledger.h"
 
+#include <cmath>
+
 #include "datafiles/days.h"
+#include "runtime/folders.h"
 #include "runtime/number_form.h"
 #include "runtime/program.h"
 #include "siblings/common/data_set.h"
 #include "siblings/common/screen.h"
 #include "siblings/ledger/public_record.h"
+#include "siblings/ledger/week_files.h"
 
 namespace siblings {
 
 namespace {
 
 constexpr float kWholeWeek = 10;
+constexpr float kWriteTheWeek = 13;
 
 std::string rangeText(SlotRange range) {
   if (range.empty()) return "EMPTY";
@@ -66,6 +71,27 @@ void explainDamagedTotals(rt::Console& console) {
   console.acknowledge(kPressReturn);
 }
 
+void writeTheWeek(rt::Console& console) {
+  showHeading(console, "WRITE THE WEEK TO FILES");
+  const std::vector<std::string> paths = writeWeekFiles(".");
+  console.printLine();
+  console.printLine({"THE WEEK IS WRITTEN TO THE FOLDER ", rt::absoluteFolder("."), ":"});
+  console.printLine({"   ", kWeekTextFile, "  FOR A PRINTER"});
+  console.printLine({"   ", kWeekCsvFile, "  FOR A SPREADSHEET"});
+  console.printLine();
+  console.acknowledge(kPressReturn);
+}
+
+// The day question: a day, the whole week, writing the week, or 0.
+float askWhatToSee(rt::Console& console) {
+  for (;;) {
+    const float choice = console.askNumber("WHICH DAY DO YOU WISH TO SEE (0 TO QUIT)");
+    const bool whole = choice == std::trunc(choice);
+    if (whole && ((choice >= 0 && choice <= kWholeWeek) || choice == kWriteTheWeek)) return choice;
+    console.printLine({"NO GOOD - TYPE A WHOLE NUMBER FROM 0 TO 10, OR 13"});
+  }
+}
+
 // The summary and the day lists, until the user returns to the menu.
 void browse(rt::Console& console, PublicRecord& record) {
   for (;;) {
@@ -76,10 +102,12 @@ void browse(rt::Console& console, PublicRecord& record) {
     showSummary(console, record);
     console.printLine();
     console.printLine({"DAY NUMBER 1 TO 9 SHOWS THAT DAY'S LIST, 10 THE WHOLE WEEK DAY BY DAY."});
-    const float choice =
-        askWholeNumber(console, "WHICH DAY DO YOU WISH TO SEE (0 TO QUIT)", 0, kWholeWeek);
+    console.printLine({"13 WRITES THE WEEK TO FILES, FOR A PRINTER AND A SPREADSHEET."});
+    const float choice = askWhatToSee(console);
     if (choice == 0) return;
-    if (choice == kWholeWeek) {
+    if (choice == kWriteTheWeek) {
+      writeTheWeek(console);
+    } else if (choice == kWholeWeek) {
       for (int day = 1; day <= 9; ++day) showDay(console, record, day);
     } else {
       showDay(console, record, static_cast<int>(choice));
@@ -96,6 +124,21 @@ void runLedger(rt::Console& console) {
     record.close();
   }
   rt::chainTo(console.env(), "START");
+}
+
+int writeWeekWithoutDialogue(rt::Console& console, const std::string& folder) {
+  if (!rt::folderExists(folder)) {
+    console.printLine({"NO GOOD - THERE IS NO FOLDER ", folder, "; NOTHING HAS BEEN WRITTEN."});
+    return 1;
+  }
+  if (!dataSetPresent()) {
+    console.printLine({"NO GOOD - THERE IS NO DATA SET IN THIS FOLDER; NOTHING HAS BEEN WRITTEN."});
+    return 1;
+  }
+  const std::vector<std::string> paths = writeWeekFiles(folder);
+  console.printLine({"THE WEEK IS WRITTEN TO ", rt::absoluteFolder(paths[0]), " AND ",
+                     rt::absoluteFolder(paths[1]), "."});
+  return 0;
 }
 
 }  // namespace siblings

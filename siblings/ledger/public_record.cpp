@@ -66,30 +66,42 @@ float PublicRecord::nextSlotOf(int dayNumber) const {
   return next;
 }
 
-std::string PublicRecord::memberName(float personNumber) {
-  if (!df::namesRecord(personNumber, rosterCounts_.memberCount)) return "(UNKNOWN)";
-  members_.readRecord(personNumber);
-  return memberNameOfRecordRead(members_);
+SlotEntry PublicRecord::entryOf(float slot) {
+  const df::SlotRecord record = df::readSlot(calendar_, slot);
+  SlotEntry entry;
+  entry.slot = slot;
+  entry.job = record.job;
+  if (df::namesRecord(record.job, rosterCounts_.jobCount))
+    entry.description = withoutTrailingBlanks(df::readJob(jobs_, record.job).description);
+  entry.value = record.decodedValue();
+  entry.person = record.person;
+  if (df::namesRecord(record.person, rosterCounts_.memberCount)) {
+    members_.readRecord(record.person);
+    entry.name = memberNameOfRecordRead(members_);
+  }
+  entry.once = record.frequency == df::kOnce;
+  entry.frequency = record.frequency;
+  return entry;
 }
 
 std::string PublicRecord::slotLine(float slot) {
-  const df::SlotRecord record = df::readSlot(calendar_, slot);
-  const float value = record.decodedValue();
+  return slotLine(entryOf(slot));
+}
 
+std::string PublicRecord::slotLine(const SlotEntry& entry) {
   std::string person = "NOBODY";
-  if (record.person != df::kNone)
-    person =
-        rightAligned(rt::canonicalNumberText(record.person), 6) + " " + memberName(record.person);
   // The person number stands right-aligned under PERSON, the name under NAME.
+  if (entry.person != df::kNone)
+    person = rightAligned(rt::canonicalNumberText(entry.person), 6) + " " +
+             entry.name.value_or("(UNKNOWN)");
   std::string once;
-  if (record.frequency == df::kOnce)
+  if (entry.once)
     once = "ONCE";
-  else if (record.frequency != df::kNone)
-    once = rt::canonicalNumberText(record.frequency);
-
-  return listLine(rt::canonicalNumberText(slot), rt::canonicalNumberText(record.job),
-                  jobDescription(jobs_, rosterCounts_.jobCount, record.job),
-                  rt::canonicalNumberText(value), person, once);
+  else if (entry.frequency != df::kNone)
+    once = rt::canonicalNumberText(entry.frequency);
+  return listLine(rt::canonicalNumberText(entry.slot), rt::canonicalNumberText(entry.job),
+                  entry.description.value_or(kNotOnTheJobRoster),
+                  rt::canonicalNumberText(entry.value), person, once);
 }
 
 std::string PublicRecord::listHeading() {

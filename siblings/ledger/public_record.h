@@ -9,6 +9,7 @@
 // The next job added to a day goes to the slot after the end pointer, as long
 // as that slot is still in the day's block (day 9 may grow past slot 900).
 
+#include <optional>
 #include <string>
 
 #include "datafiles/day_totals.h"
@@ -21,6 +22,18 @@ struct SlotRange {
   float first = 1;
   float last = 0;  // below `first`: the list is empty
   bool empty() const { return last < first; }
+};
+
+// One slot of a day's list, as the calendar and the rosters hold it.
+struct SlotEntry {
+  float slot = 0;
+  float job = 1;
+  std::optional<std::string> description;  // nullopt: no job of the roster
+  float value = 0;
+  float person = 32767;             // NONE: nobody
+  std::optional<std::string> name;  // nullopt: nobody, or no member of the roster
+  bool once = false;
+  float frequency = 32767;  // ONCE, NONE, or what else the slot holds
 };
 
 class PublicRecord {
@@ -42,11 +55,11 @@ class PublicRecord {
   // One line of the day's list for the slot: slot, job, description, value,
   // person and name, once-only mark (the columns of listHeading()).
   std::string slotLine(float slot);
+  static std::string slotLine(const SlotEntry& entry);
   static std::string listHeading();
+  SlotEntry entryOf(float slot);
 
  private:
-  std::string memberName(float personNumber);
-
   df::RecordFile calendar_, jobs_, counts_, members_;
   df::RosterCounts rosterCounts_;
   df::DayTotals totals_;

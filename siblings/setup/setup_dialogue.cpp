@@ -2,24 +2,37 @@
 
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
+#include "runtime/folders.h"
 #include "runtime/number_form.h"
 #include "runtime/program.h"
 #include "siblings/common/data_set.h"
 #include "siblings/common/data_set_builder.h"
 #include "siblings/common/roster_writing.h"
 #include "siblings/common/screen.h"
+#include "siblings/setup/data_set_copies.h"
 
 namespace siblings {
 
 namespace {
 
+constexpr const char* kNewDataSetHeading =
+    "START UP THE ENTIRE SYSTEM: NEW NAMES, JOBS, WEEKLY CALENDAR";
+
 bool mayReplaceExistingDataSet(rt::Console& console) {
   if (!anyOfDataSetPresent()) return true;
   console.printLine();
   console.printLine({"THERE IS A DATA SET IN THIS FOLDER ALREADY. A NEW ONE REPLACES ALL ITS"});
-  console.printLine({"MEMBERS, JOBS, THE WEEKLY CALENDAR AND THE SECURITY NUMBER."});
+  console.printLine({"MEMBERS, JOBS, THE WEEKLY CALENDAR AND THE SECURITY NUMBER; A COPY OF"});
+  console.printLine({"IT IS KEPT FIRST."});
   console.printLine();
   return askYesNo(console, "DO YOU WISH TO REPLACE IT (Y/N)");
+}
+
+void nothingChanged(rt::Console& console) {
+  console.printLine();
+  console.printLine({"NOTHING HAS BEEN CHANGED."});
+  console.printLine();
+  console.acknowledge(kPressReturn);
 }
 
 float askNewSecurityNumber(rt::Console& console) {
@@ -81,21 +94,19 @@ std::string summaryOf(const DataSetPlan& plan) {
   return text + ", AN EMPTY WEEKLY CALENDAR.";
 }
 
-}  // namespace
-
-void runSetup(rt::Console& console) {
-  showHeading(console, "START UP THE ENTIRE SYSTEM: NEW NAMES, JOBS, WEEKLY CALENDAR");
+// The dialogue that makes a new data set; false where the user keeps the old one.
+bool makeNewDataSet(rt::Console& console) {
+  showHeading(console, kNewDataSetHeading);
   if (!mayReplaceExistingDataSet(console)) {
-    console.printLine();
-    console.printLine({"NOTHING HAS BEEN CHANGED."});
-    console.printLine();
-    console.acknowledge(kPressReturn);
-    rt::chainTo(console.env(), "START");
+    nothingChanged(console);
+    return false;
   }
   DataSetPlan plan;
   plan.securityNumber = askNewSecurityNumber(console);
   plan.members = askMembers(console);
   plan.jobs = askJobs(console);
+  std::string kept;
+  if (anyOfDataSetPresent()) kept = keepCopy(console);
   writeDataSet(plan);
 
   showHeading(console, "THE NEW DATA SET IS READY:");
@@ -103,8 +114,95 @@ void runSetup(rt::Console& console) {
   console.printLine();
   console.printLine({"CHOOSE 4 AND 3 AT THE MAIN MENU TO ADD JOBS AND MEMBERS, 5 TO ARRANGE"});
   console.printLine({"THE WEEKLY CALENDAR."});
+  if (!kept.empty()) {
+    console.printLine();
+    console.printLine({"THE OLD DATA SET IS KEPT IN THE FOLDER ", kept, "."});
+  }
   console.printLine();
   console.acknowledge(kPressReturn);
+  return true;
+}
+
+void keepCopyOfDataSet(rt::Console& console) {
+  showHeading(console, "KEEP A COPY OF THE DATA SET");
+  console.printLine();
+  const std::string kept = keepCopy(console);
+  console.printLine({"A COPY OF THE DATA SET IS KEPT IN THE FOLDER ", kept, " OF"});
+  console.printLine({rt::absoluteFolder("."), "."});
+  console.printLine({"CHOICE 3 OF SETUP PUTS IT BACK."});
+  console.printLine();
+  console.acknowledge(kPressReturn);
+}
+
+std::string contentsLine(const CopyContents& contents) {
+  std::string text = contents.memberCount == 0
+                         ? "NO MEMBERS"
+                         : "MEMBERS 1 TO " + rt::canonicalNumberText(contents.memberCount);
+  text += " AND JOBS 1 TO " + rt::canonicalNumberText(contents.jobCount);
+  return text + (contents.hasHistory ? ", WITH THEIR HISTORY." : ".");
+}
+
+void putBackACopy(rt::Console& console) {
+  showHeading(console, "PUT BACK A COPY");
+  const std::vector<std::string> copies = copiesInDataFolder();
+  console.printLine();
+  if (copies.empty()) {
+    console.printLine({"THERE IS NO COPY IN THIS FOLDER YET: CHOICE 2 KEEPS ONE."});
+    console.printLine();
+    console.acknowledge(kPressReturn);
+    return;
+  }
+  console.printLine({"THE COPIES IN THIS FOLDER, NEWEST FIRST:"});
+  for (size_t i = 0; i < copies.size(); ++i)
+    console.printLine({rightAligned(rt::canonicalNumberText(static_cast<float>(i + 1)), 6), " - ",
+                       momentOfCopy(copies[i]), "   ", copies[i]});
+  console.printLine();
+  const float choice = askWholeNumber(console, "WHICH COPY DO YOU WISH TO PUT BACK (0 TO QUIT)", 0,
+                                      static_cast<float>(copies.size()));
+  if (choice == 0) return;
+  const std::string& folder = copies[static_cast<size_t>(choice) - 1];
+  const CopyContents contents = judgeCopy(folder);
+  console.printLine();
+  if (!contents.problem.empty()) {
+    console.printLine({"NO GOOD - THIS COPY CANNOT BE PUT BACK: ", contents.problem, "."});
+    nothingChanged(console);
+    return;
+  }
+  console.printLine({"THE COPY OF ", momentOfCopy(folder), " HOLDS ", contentsLine(contents)});
+  console.printLine({"IT REPLACES ALL THE MEMBERS, JOBS, THE WEEKLY CALENDAR AND THE SECURITY"});
+  console.printLine({"NUMBER OF THIS FOLDER; A COPY OF THE DATA SET NOW IN PLACE IS KEPT FIRST."});
+  console.printLine();
+  if (!askYesNo(console, "DO YOU WISH TO PUT IT BACK (Y/N)")) {
+    nothingChanged(console);
+    return;
+  }
+  const std::string kept = putBackCopy(console, folder);
+  console.printLine();
+  console.printLine({"THE COPY OF ", momentOfCopy(folder), " IS BACK IN PLACE."});
+  console.printLine({"THE DATA SET IT REPLACED IS KEPT IN THE FOLDER ", kept, "."});
+  console.printLine();
+  console.acknowledge(kPressReturn);
+}
+
+}  // namespace
+
+void runSetup(rt::Console& console) {
+  // Without a data set there is nothing to copy or put back over.
+  if (!anyOfDataSetPresent()) {
+    makeNewDataSet(console);
+    rt::chainTo(console.env(), "START");
+  }
+  for (;;) {
+    showHeading(console, "SETUP: THE DATA SET OF THIS FOLDER");
+    const float choice =
+        askCheckedMenuChoice(console, "WHAT DO YOU WISH TO DO?",
+                             {"   1 - MAKE A NEW DATA SET", "   2 - KEEP A COPY OF THE DATA SET",
+                              "   3 - PUT BACK A COPY", "   4 - RETURN TO THE MAIN MENU"});
+    if (choice == 1 && makeNewDataSet(console)) break;
+    if (choice == 2) keepCopyOfDataSet(console);
+    if (choice == 3) putBackACopy(console);
+    if (choice == 4) break;
+  }
   rt::chainTo(console.env(), "START");
 }
 
@@ -120,6 +218,34 @@ int writeSample(rt::Console& console) {
   console.printLine({summaryOf(plan)});
   console.printLine(
       {"ITS SECURITY NUMBER IS ", rt::canonicalNumberText(kSampleSecurityNumber), "."});
+  return 0;
+}
+
+int keepCopyWithoutDialogue(rt::Console& console) {
+  if (!anyOfDataSetPresent()) {
+    console.printLine({"THERE IS NO DATA SET IN THIS FOLDER TO KEEP A COPY OF."});
+    return 1;
+  }
+  console.printLine(
+      {"A COPY OF THE DATA SET IS KEPT IN ", rt::absoluteFolder(keepCopy(console)), "."});
+  return 0;
+}
+
+int putBackWithoutDialogue(rt::Console& console, const std::string& folder) {
+  const CopyContents contents = judgeCopy(folder);
+  if (!contents.problem.empty()) {
+    console.printLine({"NO GOOD - THE COPY IN ", folder, " CANNOT BE PUT BACK: ", contents.problem,
+                       ". NOTHING HAS BEEN CHANGED."});
+    return 1;
+  }
+  const std::string kept = putBackCopy(console, folder);
+  if (kept.empty()) {
+    console.printLine({"THE COPY IN ", folder, " IS IN PLACE."});
+  } else {
+    console.printLine({"THE COPY IN ", folder,
+                       " IS BACK IN PLACE; THE DATA SET IT REPLACED IS KEPT IN ",
+                       rt::absoluteFolder(kept), "."});
+  }
   return 0;
 }
 

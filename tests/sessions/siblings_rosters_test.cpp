@@ -89,13 +89,20 @@ TEST_F(RosterSession, MistakesChangeNothingAndEveryMenuChoiceComesBack) {
     const char* answer;  // what the screen must say, or "" for nothing
   };
   const Case cases[] = {
-      {"CREW", "0\n4\n1.5\nabc\n3\n", ""},
-      {"DUTIES", "0\n4\n-2\n3\n", ""},
+      {"CREW", "0\n5\n1.5\nabc\n3\n", ""},
+      {"DUTIES", "0\n5\n-2\n3\n", ""},
       {"CREW", "2\n\n3\n", ""},    // RETURN alone: quit
       {"DUTIES", "2\n\n3\n", ""},  //
       {"CREW", "2\n" + std::string(44, 'N') + "\n\n3\n", "NO GOOD - AT MOST 43"},
       {"DUTIES", "2\n" + std::string(136, 'J') + "\n\n3\n", "NO GOOD - AT MOST 135"},
       {"DUTIES", "2\nTAB\tHERE\n\n3\n", "NO GOOD - AT MOST 135"},
+      // Corrections: every reply checked, RETURN alone keeps what there is.
+      {"CREW", "4\n6\n1.5\n0\n3\n", "NO GOOD - TYPE A WHOLE NUMBER FROM 0 TO 5 \n"},
+      {"CREW", "4\n2\n" + std::string(44, 'N') + "\n\n\n3\n", "NO GOOD - AT MOST 43"},
+      {"CREW", "4\n2\n\n\n3\n", "NOTHING HAS BEEN CHANGED."},
+      {"DUTIES", "4\n1\n8\n0\n3\n", "NO GOOD - JOB 1 IS THE BLANK JOB AND STAYS AS IT IS."},
+      {"DUTIES", "4\n2\nA\aB\n\nN\n\n3\n", "NO GOOD - AT MOST 135"},
+      {"DUTIES", "4\n2\n\nyes\n\n3\n", "NOTHING HAS BEEN CHANGED."},
   };
   for (const Case& c : cases) {
     SessionResult r = run(c.program, c.input);
@@ -109,6 +116,54 @@ TEST_F(RosterSession, MistakesChangeNothingAndEveryMenuChoiceComesBack) {
     EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x05, 0x00, 0x07, 0x00})) << c.input;
     EXPECT_EQ(readBytes(dir_ / "RECORDS1"), members_);
     EXPECT_EQ(readBytes(dir_ / "JOBS2"), jobs_);
+  }
+}
+
+TEST_F(RosterSession, ARenameRewritesTheNameAndKeepsEveryOtherByteOfTheRecord) {
+  // Member 2 as PLANNER and the other programs may leave it: bytes in every
+  // field that the stand-ins never set, a current job and a schedule.
+  Bytes bea = recordOf(members_, 131, 2);
+  for (size_t i = 0; i < 131; ++i)
+    if (i < 10 || (i >= 53 && i < 83) || i >= 83) bea[i] = static_cast<std::uint8_t>(i * 7);
+  Bytes all = members_;
+  std::copy(bea.begin(), bea.end(), all.begin() + 131);
+  writeBytes(dir_ / "RECORDS1", all);
+
+  SessionResult r = run("CREW", "4\n2\nBEATRICE VAN DER BERG\n\n1\n\n3\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("MEMBER 2 IS NOW CALLED BEA.\n"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("MEMBER 2 IS NOW CALLED BEATRICE VAN DER BERG.\n"), std::string::npos);
+  EXPECT_NE(r.screen.find("     2  BEATRICE VAN DER BERG "), std::string::npos) << r.screen;
+  Bytes renamed = bea;
+  const Bytes name = padded("BEATRICE VAN DER BERG", 43);
+  std::copy(name.begin(), name.end(), renamed.begin() + 10);
+  std::copy(renamed.begin(), renamed.end(), all.begin() + 131);
+  EXPECT_EQ(readBytes(dir_ / "RECORDS1"), all);
+  EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x05, 0x00, 0x07, 0x00}));
+  EXPECT_EQ(readBytes(dir_ / "JOBS2"), jobs_);
+}
+
+TEST_F(RosterSession, AJobChangesItsDescriptionItsValueOrBoth) {
+  struct Case {
+    std::string input;
+    Bytes record;
+  };
+  const Case cases[] = {
+      {"4\n3\nSWEEP AND MOP THE KITCHEN\nN\n",
+       jobBytes("SWEEP AND MOP THE KITCHEN", {0, 0, 0x20, 0x83})},
+      {"4\n3\n\ny\n7.5\n", jobBytes("SWEEP AND MOP THE KITCHEN", {0, 0, 0x70, 0x83})},
+      {"4\n3\nSWEEP\nY\n0\n", jobBytes("SWEEP", {0, 0, 0, 0})},
+  };
+  for (const Case& c : cases) {
+    SessionResult r = run("DUTIES", c.input + "\n3\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.screen.find("A NEW VALUE APPLIES TO THE JOBS PLACED FROM NOW ON"),
+              std::string::npos);
+    EXPECT_NE(r.screen.find("JOB 3 IS CHANGED.\n"), std::string::npos) << r.screen;
+    Bytes expected = jobs_;
+    std::copy(c.record.begin(), c.record.end(), expected.begin() + 2 * 139);
+    EXPECT_EQ(readBytes(dir_ / "JOBS2"), expected) << c.input;
+    EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x05, 0x00, 0x07, 0x00}));
   }
 }
 

@@ -118,16 +118,26 @@ TEST_F(SetupSession, AnExistingDataSetIsReplacedOnlyWhenTheUserSaysSo) {
   used[100 * 10 + 4] = 0x02;  // slot 101 holds job 2, as PLANNER would leave it
   writeBytes(dir_ / "DATA4", used);
 
-  for (const char* no : {"N\n\n", "YES\n\n", "\n\n"}) {
+  const std::vector<std::string> oldFiles{"DATA4",    "DATA3",    "JOBS2",
+                                          "COUNTER5", "RECORDS1", "PLANNER.CFG"};
+  std::vector<Bytes> old;
+  for (const std::string& name : oldFiles) old.push_back(readBytes(dir_ / name));
+
+  // The menu comes first where there is a data set; the way back leaves it.
+  for (const char* no : {"1\nN\n\n4\n", "1\nYES\n\n4\n", "1\n\n\n4\n", "4\n"}) {
     SessionResult r = run("SETUP", no);
-    EXPECT_NE(r.screen.find("DO YOU WISH TO REPLACE IT (Y/N)? "), std::string::npos);
-    EXPECT_TRUE(r.screen.ends_with("NOTHING HAS BEEN CHANGED.\n\nPRESS RETURN." + kStartedStart))
-        << r.screen;
+    EXPECT_NE(r.screen.find("   2 - KEEP A COPY OF THE DATA SET\n"), std::string::npos);
+    if (no[0] == '1') {
+      EXPECT_NE(r.screen.find("DO YOU WISH TO REPLACE IT (Y/N)? "), std::string::npos);
+      EXPECT_NE(r.screen.find("NOTHING HAS BEEN CHANGED.\n\nPRESS RETURN."), std::string::npos);
+    }
+    EXPECT_TRUE(r.screen.ends_with("TASK NUMBER? " + kStartedStart)) << r.screen;
     EXPECT_EQ(readBytes(dir_ / "DATA4"), used);
     EXPECT_TRUE(settingMatches(dir_.path(), 4711));
   }
+  EXPECT_TRUE(copiesIn(dir_.path()).empty());
 
-  SessionResult r = run("SETUP", "y\n9\n9\nZED\n\n\n\n");
+  SessionResult r = run("SETUP", "1\ny\n9\n9\nZED\n\n\n\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(r.screen.find("MEMBERS 1 TO 1, NO JOBS YET"), std::string::npos) << r.screen;
   EXPECT_EQ(readBytes(dir_ / "DATA4"), repeated(kBlankSlot, 900));
@@ -137,6 +147,17 @@ TEST_F(SetupSession, AnExistingDataSetIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(readBytes(dir_ / "JOBS2"), jobBytes("NO JOB", {0, 0, 0, 0}));
   EXPECT_TRUE(settingMatches(dir_.path(), 9));
   EXPECT_FALSE(settingMatches(dir_.path(), 4711));
+
+  // The old data set was kept first, byte for byte.
+  const std::vector<fs::path> copies = copiesIn(dir_.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_NE(r.screen.find("THE OLD DATA SET IS KEPT IN THE FOLDER " +
+                          copies[0].filename().string() + ".\n"),
+            std::string::npos)
+      << r.screen;
+  for (size_t i = 0; i < oldFiles.size(); ++i)
+    EXPECT_EQ(readBytes(copies[0] / oldFiles[i]), old[i]) << oldFiles[i];
+  EXPECT_FALSE(fs::exists(copies[0] / "HISTORY.CSV"));
 }
 
 TEST(CreateEmptyFile, MakesOrEmptiesAFileButNotOneAnotherStationHolds) {

@@ -39,6 +39,41 @@ TEST_F(SystemSession, MenuThroughSetupDutiesCrewAndLedgerBackToTheSystem) {
   EXPECT_TRUE(r.screen.ends_with("TASK NUMBER? ")) << r.screen;
 }
 
+// A corrected name shows in the rosters and the public record; a corrected
+// value only in the jobs placed after it, while the slots placed before keep
+// theirs and the day totals stay their sums.
+TEST_F(SystemSession, CorrectionsShowInTheRostersAndANewValueInTheNextPlacementOnly) {
+  if (!fs::exists(binDir() / "PLANNER")) GTEST_SKIP() << "PLANNER has not been built";
+  install({"START", "PLANNER", "SIGNON", "LEDGER", "CREW", "DUTIES", "SETUP"});
+  SessionResult r =
+      run("6\n4711\n4711\nALEX\n\nWASH\n10\n\n\n"  // SETUP: member 1, job 2 worth 10
+          "5\n4711\n1\n2\n2\n0\n0\n"               // PLANNER task 1: job 2 on Tuesday
+          "3\n4\n1\nALEXANDRA\n\n1\n\n3\n"         // CREW: member 1 renamed
+          "4\n4\n2\nWASH UP\ny\n12\n\n1\n\n3\n"    // DUTIES: job 2 renamed, worth 12
+          "5\n4711\n1\n3\n2\n0\n0\n"               // PLANNER task 1: job 2 on Wednesday
+          "2\n2\n\n3\n\n0\n"                       // LEDGER: Tuesday, Wednesday
+          "7\n");
+  ASSERT_EQ(r.status, 0) << r.errors << r.screen;
+  EXPECT_NE(r.screen.find("     1  ALEXANDRA  "), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("    2       12  WASH UP\n"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("  101     2  WASH UP                          10  NOBODY\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("  201     2  WASH UP                          12  NOBODY\n"),
+            std::string::npos);
+
+  Bytes calendar = repeated(kBlankSlot, 900);
+  const Bytes ten{0x00, 0x00, 0x20, 0x84, 0x02, 0x00, 0xFF, 0x7F, 0xFF, 0x7F};
+  const Bytes twelve{0x00, 0x00, 0x40, 0x84, 0x02, 0x00, 0xFF, 0x7F, 0xFF, 0x7F};
+  std::copy(ten.begin(), ten.end(), calendar.begin() + 1000);
+  std::copy(twelve.begin(), twelve.end(), calendar.begin() + 2000);
+  EXPECT_EQ(readBytes(dir_ / "DATA4"), calendar);
+  EXPECT_EQ(readText(dir_ / "DATA3"),
+            " 0  1  0  101  10  201  12  300  0  400  0  500  0  600  0  700  0  800  0 \r\n");
+  EXPECT_EQ(readBytes(dir_ / "RECORDS1"), newMember("ALEXANDRA"));
+  EXPECT_EQ(recordOf(readBytes(dir_ / "JOBS2"), 139, 2), jobBytes("WASH UP", {0, 0, 0x40, 0x84}));
+}
+
 // The first session of a new data set, as the README walks through it: make
 // the data set, add a job and a member, arrange Tuesday, let a member sign on,
 // assign and add single jobs, read the public record, and leave.

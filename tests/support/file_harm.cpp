@@ -118,30 +118,11 @@ std::optional<df::DayTotals> loaded(const Bytes& bytes) {
   return std::nullopt;
 }
 
-// Where the day totals do not describe the calendar: an end pointer outside
-// its day, or a total that is not the sum of its list.
-std::vector<std::string> totalsAgainstCalendar(const df::DayTotals& totals, const Bytes& calendar) {
-  std::vector<std::string> wrong;
-  const auto slots = static_cast<float>(calendar.size() / kSlotLength);
-  for (int i = 0; i < df::kDayCount; ++i) {
-    const float day = static_cast<float>(i + 1);
-    const float end = totals.endPointer(i);
-    const float highest = i < 8 ? df::lastSlot(day) : slots;
-    const std::string name = "DATA3 day index " + std::to_string(i);
-    if (!(end >= df::dayBase(day) && end <= highest && end == static_cast<float>(long(end)))) {
-      wrong.push_back(name + " ends at " + rt::canonicalNumberText(end));
-      continue;
-    }
-    double sum = 0;
-    for (float s = df::firstSlot(day); s <= end; ++s)
-      sum += df::decodeMbf(valueAt(calendar, static_cast<size_t>(s - 1) * kSlotLength));
-    if (static_cast<float>(sum) != totals.dayTotal(i))
-      wrong.push_back(name + " totals " + rt::canonicalNumberText(totals.dayTotal(i)) +
-                      " but its list adds up to " +
-                      rt::canonicalNumberText(static_cast<float>(sum)));
-  }
-  return wrong;
-}
+}  // namespace
+
+std::vector<std::string> totalsAgainstCalendar(const df::DayTotals& totals, const Bytes& calendar);
+
+namespace {
 
 void checkTotals(const Files& before, const Files& after, std::vector<std::string>& harm) {
   const Bytes& text = after.at("DATA3");
@@ -167,6 +148,38 @@ void checkTotals(const Files& before, const Files& after, std::vector<std::strin
 }
 
 }  // namespace
+
+// Where the day totals do not describe the calendar: an end pointer outside
+// its day, or a total that is not the sum of its list.
+std::vector<std::string> totalsAgainstCalendar(const df::DayTotals& totals, const Bytes& calendar) {
+  std::vector<std::string> wrong;
+  const auto slots = static_cast<float>(calendar.size() / kSlotLength);
+  for (int i = 0; i < df::kDayCount; ++i) {
+    const float day = static_cast<float>(i + 1);
+    const float end = totals.endPointer(i);
+    const float highest = i < 8 ? df::lastSlot(day) : slots;
+    const std::string name = "DATA3 day index " + std::to_string(i);
+    if (!(end >= df::dayBase(day) && end <= highest && end == static_cast<float>(long(end)))) {
+      wrong.push_back(name + " ends at " + rt::canonicalNumberText(end));
+      continue;
+    }
+    double sum = 0;
+    for (float s = df::firstSlot(day); s <= end; ++s)
+      sum += df::decodeMbf(valueAt(calendar, static_cast<size_t>(s - 1) * kSlotLength));
+    if (static_cast<float>(sum) != totals.dayTotal(i))
+      wrong.push_back(name + " totals " + rt::canonicalNumberText(totals.dayTotal(i)) +
+                      " but its list adds up to " +
+                      rt::canonicalNumberText(static_cast<float>(sum)));
+  }
+  return wrong;
+}
+
+std::optional<std::vector<std::string>> totalsAgainstCalendar(const Bytes& dayTotals,
+                                                              const Bytes& calendar) {
+  const std::optional<df::DayTotals> totals = loaded(dayTotals);
+  if (!totals) return std::nullopt;
+  return totalsAgainstCalendar(*totals, calendar);
+}
 
 std::vector<std::string> harmDone(const Files& before, const Files& after, Ending ending) {
   std::vector<std::string> harm;

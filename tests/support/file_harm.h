@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ enum class Ending {
   Chained,         // left for START or LEDGER: DATA3 written unless nothing changed
   Stopped,         // a run-time error: DATA3 as it was, designed writes kept
 };
+
+// Where DATA3's day totals do not describe the calendar DATA4: an end pointer
+// outside its day, or a total that is not the sum of its list. nullopt where
+// DATA3 does not load its 19 numbers.
+std::optional<std::vector<std::string>> totalsAgainstCalendar(const Bytes& dayTotals,
+                                                              const Bytes& calendar);
 
 // Everything wrong with `after`; empty when the files are as a run may leave
 // them.

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/record_bytes.h"
 #include "support/test_support.h"
@@ -28,8 +30,12 @@ class SiblingSession : public ::testing::Test {
     return runSession(dir_ / program, dir_.path(), input);
   }
 
-  // SETUP --sample, through a shell since the runner passes no arguments.
-  SessionResult runSample() { return runSession("/bin/sh", dir_.path(), "./SETUP --sample\n"); }
+  // A command line run by a shell in the folder, since the runner passes no
+  // arguments: "./SETUP --backup".
+  SessionResult runCommand(const std::string& line) {
+    return runSession("/bin/sh", dir_.path(), line + "\n");
+  }
+  SessionResult runSample() { return runCommand("./SETUP --sample"); }
 
   void makeSample() { ASSERT_EQ(runSample().status, 0); }
 
@@ -52,6 +58,15 @@ inline Bytes newMember(const std::string& name) {
   Bytes entries = repeated({0x01, 0x00, 0xFF, 0x7F}, 11);
   record.insert(record.end(), entries.begin(), entries.end());
   return record;
+}
+
+// The copies of the data set in a folder (BACKUP-...), newest first.
+inline std::vector<std::filesystem::path> copiesIn(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename().string().starts_with("BACKUP-")) copies.push_back(entry.path());
+  std::sort(copies.rbegin(), copies.rend());
+  return copies;
 }
 
 }  // namespace testing_support

@@ -83,10 +83,17 @@ const std::vector<std::pair<std::string, int>>& dataFileLayout() {
   return layout;
 }
 
-std::string slotFault(const Bytes& slot) {
+std::string slotFault(const Bytes& slot, const Bytes& jobs) {
   const int job = int16At(slot, 4), person = int16At(slot, 6), frequency = int16At(slot, 8);
   if (job < 1 || job > kJobs) return "job " + std::to_string(job);
-  const Value& value = standardJobs()[static_cast<size_t>(job - 1)].value;
+  const auto index = static_cast<size_t>(job - 1);
+  const Value& standard = standardJobs()[index].value;
+  Bytes value(standard.begin(), standard.end());
+  if (!jobs.empty()) {
+    if (jobs.size() < (index + 1) * 139) return "job " + std::to_string(job) + " off the roster";
+    const auto at = jobs.begin() + static_cast<long>(index * 139 + 135);
+    value.assign(at, at + 4);
+  }
   if (!std::equal(value.begin(), value.end(), slot.begin()))
     return "a value that is not job " + std::to_string(job) + "'s";
   if (person != kNone && (person < 1 || person > kMembers))
@@ -118,7 +125,8 @@ std::string memberFault(int person, const Bytes& record) {
   return "";
 }
 
-std::string recordsFault(const std::string& name, const Bytes& bytes, int first) {
+std::string recordsFault(const std::string& name, const Bytes& bytes, int first,
+                         const Bytes& jobs) {
   if (name == "DATA3") return totalsFault(std::string(bytes.begin(), bytes.end()));
   const size_t length = name == "DATA4" ? 10 : name == "RECORDS1" ? 131 : 0;
   if (length == 0) return "";
@@ -126,7 +134,8 @@ std::string recordsFault(const std::string& name, const Bytes& bytes, int first)
     const Bytes record(bytes.begin() + static_cast<long>(at),
                        bytes.begin() + static_cast<long>(at + length));
     const int number = first + static_cast<int>(at / length);
-    const std::string fault = name == "DATA4" ? slotFault(record) : memberFault(number, record);
+    const std::string fault =
+        name == "DATA4" ? slotFault(record, jobs) : memberFault(number, record);
     if (!fault.empty()) return name + " record " + std::to_string(number) + ": " + fault;
   }
   return "";
@@ -137,7 +146,8 @@ std::string folderFault(const fs::path& dir) {
     const Bytes bytes = readBytes(dir / name);
     if (length > 0 && bytes.size() % static_cast<size_t>(length) != 0)
       return name + " is not a whole number of records: " + std::to_string(bytes.size());
-    if (std::string fault = recordsFault(name, bytes, 1); !fault.empty()) return fault;
+    if (std::string fault = recordsFault(name, bytes, 1, readBytes(dir / "JOBS2")); !fault.empty())
+      return fault;
   }
   if (readBytes(dir / "DATA4").size() != 9000) return "DATA4 is not 900 slots";
   const Bytes counts = readBytes(dir / "COUNTER5");

@@ -50,16 +50,19 @@ const std::vector<std::pair<std::string, int>>& dataFileLayout();
 // What is wrong with a slot or a member record of the stations data set, or ""
 // when it is a whole record as some program wrote it. Members above kMembers
 // were added by CREW with a name that starts "NEW MEMBER".
-std::string slotFault(const Bytes& slot);
+// A slot's value must be its job's value bytes: those of `jobs` (JOBS2's
+// bytes), or of the standard jobs where it is empty.
+std::string slotFault(const Bytes& slot, const Bytes& jobs = {});
 std::string memberFault(int person, const Bytes& record);
 // The first fault among the records of the data file `name` in `bytes`, the
 // first of them record `first`; for DATA3, of the whole file.
-std::string recordsFault(const std::string& name, const Bytes& bytes, int first);
+std::string recordsFault(const std::string& name, const Bytes& bytes, int first,
+                         const Bytes& jobs = {});
 
 // What is wrong with the data files of `dir`, or "": DATA3 loads 19 numbers
 // and is exactly one line as a save writes it; every record file is a whole
 // number of records, DATA4 its 900 slots and COUNTER5 its one record; every
-// slot and every member record is whole.
+// slot (by the folder's own JOBS2) and every member record is whole.
 std::string folderFault(const std::filesystem::path& dir);
 
 }  // namespace stations

@@ -122,7 +122,7 @@ TEST_F(FileReplacement, AnInterruptedCallIsMadeAgain) {
   EXPECT_EQ(readText(path()), kNew);
 }
 
-// Every failure of the save is reported, naming the file concerned; the old
+// Every failure of the save is reported, naming the file saved; the old
 // content stays and no new file is left. A close or a folder sync that fails
 // may mean the data never reached the disk.
 TEST_F(FileReplacement, EveryFailureIsReportedAndLeavesTheOldContent) {
@@ -130,14 +130,13 @@ TEST_F(FileReplacement, EveryFailureIsReportedAndLeavesTheOldContent) {
     Call call;
     int error;
     int code;
-    bool namesTheNewFile;
   };
-  for (const Case& c : {Case{Call::Close, EIO, rt::kDeviceIoError, true},
-                        Case{Call::Fsync, EIO, rt::kDeviceIoError, true},
-                        Case{Call::Pwrite, ENOSPC, rt::kDiskFull, true},
-                        Case{Call::Fchmod, EPERM, rt::kPathFileAccessError, true},
-                        Case{Call::Rename, EXDEV, rt::kDeviceIoError, false},
-                        Case{Call::FsyncOfFolder, EIO, rt::kDeviceIoError, false}}) {
+  for (const Case& c :
+       {Case{Call::Close, EIO, rt::kDeviceIoError}, Case{Call::Fsync, EIO, rt::kDeviceIoError},
+        Case{Call::Pwrite, ENOSPC, rt::kDiskFull},
+        Case{Call::Fchmod, EPERM, rt::kPathFileAccessError},
+        Case{Call::Rename, EXDEV, rt::kDeviceIoError},
+        Case{Call::FsyncOfFolder, EIO, rt::kDeviceIoError}}) {
     SCOPED_TRACE(static_cast<int>(c.call));
     writeText(path(), kOld);
     std::pair<int, std::string> failure;
@@ -146,11 +145,7 @@ TEST_F(FileReplacement, EveryFailureIsReportedAndLeavesTheOldContent) {
       failure = failureOfSave();
     }
     EXPECT_EQ(failure.first, c.code);
-    if (c.namesTheNewFile) {
-      EXPECT_TRUE(failure.second.starts_with((dir_ / ".DATA3.").string())) << failure.second;
-    } else {
-      EXPECT_EQ(failure.second, path());
-    }
+    EXPECT_EQ(failure.second, path());
     if (c.call != Call::FsyncOfFolder) {
       EXPECT_EQ(readText(path()), kOld);
     }

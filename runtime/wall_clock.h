@@ -1,0 +1,19 @@
+#pragma once
+// The local date and time of day, for what the programs stamp with the moment
+// they made it (the copies of a data set, the week written to files).
+
+#include <string>
+
+namespace rt {
+
+struct LocalMoment {
+  int year = 0, month = 0, day = 0;  // month and day from 1
+  int hour = 0, minute = 0, second = 0;
+};
+
+LocalMoment localMomentNow();
+
+// "2026-12-23 21:05:09"
+std::string momentText(const LocalMoment& moment);
+
+}  // namespace rt

@@ -1,0 +1,242 @@
+// SETUP keeps copies of the data set and puts them back, by its menu and by
+// `SETUP --backup` and `SETUP --restore FOLDER`: byte for byte, refusing a
+// copy that is not whole and valid, and losing nothing when the disk is full.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "support/siblings_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+namespace {
+
+const std::vector<std::string> kKeptFiles{"DATA4",    "DATA3",       "JOBS2",      "COUNTER5",
+                                          "RECORDS1", "PLANNER.CFG", "HISTORY.CSV"};
+
+using Files = std::map<std::string, Bytes>;
+
+class CopiesSession : public SiblingSession {
+ protected:
+  void SetUp() override {
+    makeSample();
+    writeText(dir_ / "HISTORY.CSV", "DAY,PERSON\r\n2,1\r\n");
+  }
+  Files filesIn(const fs::path& folder) {
+    Files files;
+    for (const std::string& name : kKeptFiles)
+      if (fs::exists(folder / name)) files[name] = readBytes(folder / name);
+    return files;
+  }
+  Files files() { return filesIn(dir_.path()); }
+  // Changes to every file, as a week of work would make them.
+  void changeEverything() {
+    ASSERT_EQ(run("CREW", "2\nFRED\n\n4\n1\nALEXANDRA\n\n3\n").status, 0);
+    ASSERT_EQ(run("DUTIES", "4\n2\nWASH UP\ny\n12\n\n3\n").status, 0);
+    Bytes calendar = readBytes(dir_ / "DATA4");
+    calendar[1004] = 0x02;
+    writeBytes(dir_ / "DATA4", calendar);
+    writeText(dir_ / "DATA3",
+              " 0  1  0  101  10  200  0  300  0  400  0  500  0  600  0  700  0  800  0 \r\n");
+    writeText(dir_ / "PLANNER.CFG", readText(dir_ / "PLANNER.CFG") + "# changed\n");
+    writeText(dir_ / "HISTORY.CSV", "DAY,PERSON\r\n2,1\r\n3,2\r\n");
+  }
+  // Every name in the data folder that is not a copy of the data set.
+  std::vector<std::string> otherNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with("BACKUP-")) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(CopiesSession, ACopyKeptThenPutBackAfterChangesGivesBackEveryFileByteForByte) {
+  const Files old = files();
+  ASSERT_EQ(old.size(), 7u);
+  SessionResult r = runCommand("./SETUP --backup");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  std::vector<fs::path> copies = copiesIn(dir_.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(r.screen, "A COPY OF THE DATA SET IS KEPT IN " + copies[0].string() + ".\n");
+  EXPECT_EQ(filesIn(copies[0]), old);
+
+  changeEverything();
+  const Files changed = files();
+  ASSERT_NE(changed, old);
+  const std::string name = copies[0].filename().string();
+  r = runCommand("./SETUP --restore " + name);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(files(), old);
+  copies = copiesIn(dir_.path());
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(r.screen, "THE COPY IN " + name +
+                          " IS BACK IN PLACE; THE DATA SET IT REPLACED IS KEPT IN " +
+                          copies[0].string() + ".\n");
+  EXPECT_EQ(filesIn(copies[0]), changed);  // the set it replaced, kept first
+
+  // Put in place in a folder without a data set, it keeps no copy there.
+  fs::create_directory(dir_ / "elsewhere");
+  r = runCommand("cd elsewhere && ../SETUP --restore ../" + name);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.screen, "THE COPY IN ../" + name + " IS IN PLACE.\n");
+  EXPECT_EQ(filesIn(dir_ / "elsewhere"), old);
+  EXPECT_TRUE(copiesIn(dir_ / "elsewhere").empty());
+  fs::remove_all(dir_ / "elsewhere");
+
+  // A copy without a history puts back a data set without one.
+  fs::remove(copies[1] / "HISTORY.CSV");
+  ASSERT_EQ(runCommand("./SETUP --restore " + copies[1].filename().string()).status, 0);
+  Files withoutHistory = old;
+  withoutHistory.erase("HISTORY.CSV");
+  EXPECT_EQ(files(), withoutHistory);
+  EXPECT_EQ(otherNames(), (std::vector<std::string>{"COUNTER5", "CREW", "DATA3", "DATA4", "DUTIES",
+                                                    "JOBS2", "LEDGER", "PLANNER.CFG", "RECORDS1",
+                                                    "SETUP", "SIGNON", "START"}));
+}
+
+TEST_F(CopiesSession, TheMenuKeepsACopyListsTheCopiesAndPutsOneBack) {
+  const Files old = files();
+  SessionResult r = run("SETUP", "2\n\n4\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_EQ(copiesIn(dir_.path()).size(), 1u);
+  const std::string name = copiesIn(dir_.path())[0].filename().string();
+  EXPECT_NE(r.screen.find("A COPY OF THE DATA SET IS KEPT IN THE FOLDER " + name + " OF\n" +
+                          dir_.path().string() + ".\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_TRUE(r.screen.ends_with("TASK NUMBER? " + kStartedStart));
+
+  changeEverything();
+  const Files changed = files();
+  // Mistaken replies, then No: nothing changes.
+  r = run("SETUP", "5\n0\n3\n2\n1.5\n1\nyes\n\n4\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(occurrences(r.screen, "NO GOOD - TYPE A WHOLE NUMBER FROM 1 TO 4 \n"), 2u);
+  EXPECT_EQ(occurrences(r.screen, "NO GOOD - TYPE A WHOLE NUMBER FROM 0 TO 1 \n"), 2u);
+  const std::string moment = name.substr(7, 10) + " " + name.substr(18, 2) + ":" +
+                             name.substr(20, 2) + ":" + name.substr(22, 2);
+  EXPECT_NE(r.screen.find("THE COPIES IN THIS FOLDER, NEWEST FIRST:\n"
+                          "     1 - " +
+                          moment + "   " + name + "\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("THE COPY OF " + moment +
+                          " HOLDS MEMBERS 1 TO 5 AND JOBS 1 TO 7, WITH THEIR HISTORY.\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("NOTHING HAS BEEN CHANGED."), std::string::npos);
+  EXPECT_EQ(files(), changed);
+  EXPECT_EQ(copiesIn(dir_.path()).size(), 1u);
+
+  r = run("SETUP", "3\n1\nY\n\n4\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(files(), old);
+  const std::vector<fs::path> copies = copiesIn(dir_.path());
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(filesIn(copies[0]), changed);
+  EXPECT_NE(r.screen.find("THE COPY OF " + moment +
+                          " IS BACK IN PLACE.\n"
+                          "THE DATA SET IT REPLACED IS KEPT IN THE FOLDER " +
+                          copies[0].filename().string() + ".\n"),
+            std::string::npos)
+      << r.screen;
+}
+
+TEST_F(CopiesSession, ACopyThatIsNotWholeAndValidIsRefusedBeforeAnythingChanges) {
+  ASSERT_EQ(runCommand("./SETUP --backup").status, 0);
+  const fs::path good = copiesIn(dir_.path())[0];
+  changeEverything();
+  const Files current = files();
+  struct Case {
+    const char* harm;  // a shell command run inside the copy
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"rm DATA4", "THERE IS NO DATA4 IN IT"},
+      {"rm PLANNER.CFG", "THERE IS NO PLANNER.CFG IN IT"},
+      {"truncate -s 8990 DATA4", "DATA4 IN IT IS DAMAGED"},
+      {"truncate -s 8000 DATA4", "DATA4 IN IT IS DAMAGED"},
+      {"truncate -s 100 RECORDS1", "RECORDS1 IN IT IS DAMAGED"},
+      {": > JOBS2", "JOBS2 IN IT IS DAMAGED"},
+      {": > COUNTER5", "COUNTER5 IN IT IS DAMAGED"},
+      {"printf '\\005\\000\\011\\000' > COUNTER5", "COUNTER5 IN IT IS DAMAGED"},  // 9 jobs
+      {"printf '\\011\\000\\007\\000' > COUNTER5", "COUNTER5 IN IT IS DAMAGED"},  // 9 members
+      {"echo 0 1 0 > DATA3", "DATA3 IN IT IS DAMAGED"},
+      {"echo 0 1 X 100 0 200 0 300 0 400 0 500 0 600 0 700 0 800 0 > DATA3",
+       "DATA3 IN IT IS DAMAGED"},
+      {"echo security = 4711 > PLANNER.CFG", "PLANNER.CFG IN IT HOLDS NO VALID SECURITY LINE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.harm);
+    fs::remove_all(dir_ / "BAD");
+    fs::copy(good, dir_ / "BAD");
+    ASSERT_EQ(runCommand(std::string("cd BAD && ") + c.harm).status, 0);
+    SessionResult r = runCommand("./SETUP --restore BAD");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.screen, std::string("NO GOOD - THE COPY IN BAD CANNOT BE PUT BACK: ") + c.reason +
+                            ". NOTHING HAS BEEN CHANGED.\n");
+    EXPECT_EQ(files(), current);
+    EXPECT_EQ(copiesIn(dir_.path()).size(), 1u);
+  }
+  SessionResult r = runCommand("./SETUP --restore NOWHERE");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find("THERE IS NO FOLDER NOWHERE"), std::string::npos);
+
+  // The menu says the same of a copy in the list.
+  fs::remove(good / "JOBS2");
+  r = run("SETUP", "3\n1\n\n4\n");
+  EXPECT_NE(r.screen.find("NO GOOD - THIS COPY CANNOT BE PUT BACK: THERE IS NO JOBS2 IN IT.\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(files(), current);
+}
+
+// The disk fills up (a file size limit stands in for it): a copy that cannot
+// be finished leaves no folder, a put-back that cannot be finished leaves the
+// data set as it was. The limit is in blocks of 512 or 1024 bytes, whichever
+// the shell takes: below DATA4's 9000 bytes for the copy, above them and
+// below the copy's large JOBS2 for the put-back.
+TEST_F(CopiesSession, AFullDiskLeavesNoPartOfACopyAndTheDataSetAsItWas) {
+  const Files old = files();
+  SessionResult r = runCommand("trap '' XFSZ; ulimit -f 8; ./SETUP --backup");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(
+      r.screen.find("NO GOOD - THE COPY COULD NOT BE WRITTEN. WHAT WAS WRITTEN OF IT HAS BEEN\n"
+                    "REMOVED; THE DATA SET IS AS IT WAS.\n"),
+      std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.errors.find("DATA4"), std::string::npos) << r.errors;
+  EXPECT_TRUE(copiesIn(dir_.path()).empty());
+  EXPECT_EQ(files(), old);
+  std::vector<std::string> names = otherNames();
+  EXPECT_EQ(
+      std::count_if(names.begin(), names.end(),
+                    [](const std::string& n) { return n.starts_with(".") || n.ends_with(".TMP"); }),
+      0);
+
+  // A copy whose JOBS2 holds 200 jobs.
+  ASSERT_EQ(runCommand("./SETUP --backup").status, 0);
+  const fs::path big = copiesIn(dir_.path())[0];
+  Bytes jobs = readBytes(big / "JOBS2");
+  const Bytes extra = jobBytes("EXTRA", {0, 0, 0, 0x81});
+  while (jobs.size() < 200 * 139) jobs.insert(jobs.end(), extra.begin(), extra.end());
+  writeBytes(big / "JOBS2", jobs);
+  writeBytes(big / "COUNTER5", {0x05, 0x00, 0xC8, 0x00});
+  r = runCommand("trap '' XFSZ; ulimit -f 20; ./SETUP --restore " + big.filename().string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find("NO GOOD - THE COPY COULD NOT BE PUT BACK; THE DATA SET IS AS IT WAS.\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(files(), old);
+  names = otherNames();
+  EXPECT_EQ(
+      std::count_if(names.begin(), names.end(),
+                    [](const std::string& n) { return n.starts_with(".") || n.ends_with(".TMP"); }),
+      0);
+}
+
+}  // namespace
