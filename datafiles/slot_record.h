@@ -45,6 +45,8 @@ void openCalendar(RecordFile& file);
 void setSlotFields(RecordFile& file, const SlotRecord& record);
 void writeSlot(RecordFile& file, float slotNumber, const SlotRecord& record);
 SlotRecord readSlot(RecordFile& file, float slotNumber);
+// The slot in the buffer, as the last read (or RecordFile::updateRecord) gave it.
+SlotRecord slotOfRecordRead(const RecordFile& file);
 
 // The sum of the values of day index `dayIndex`'s list as the calendar holds
 // it: the slots from the first of its block up to `endPointer` (none past the

@@ -21,8 +21,22 @@ SystemCalls& sys() {
   return systemCalls();
 }
 
+// A name that another client of a network or cluster file system has just
+// renamed a new file over can give ESTALE for a moment (seen through GlusterFS
+// during DATA3's saves); a fresh lookup finds the new file.
+constexpr int kStaleNameRetries = 100;
+
+// open(), made again while interrupted or while the name is stale; -1 and
+// errno as the last try left them.
+int openFile(const std::string& path, int flags, mode_t mode = 0) {
+  for (int stale = 0;;) {
+    int fd = retryingInterrupted([&] { return sys().open(path.c_str(), flags | O_CLOEXEC, mode); });
+    if (fd >= 0 || errno != ESTALE || ++stale > kStaleNameRetries) return fd;
+  }
+}
+
 int openOrThrow(const std::string& path, int flags, mode_t mode = 0) {
-  int fd = retryingInterrupted([&] { return sys().open(path.c_str(), flags | O_CLOEXEC, mode); });
+  int fd = openFile(path, flags, mode);
   if (fd < 0) throwErrno(errno, path);
   return fd;
 }
@@ -68,9 +82,7 @@ OsFile OsFile::openRegular(const std::string& path) {
 }
 
 std::optional<OsFile> OsFile::createNew(const std::string& path, mode_t mode) {
-  int fd = retryingInterrupted([&] {
-    return sys().open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  });
+  int fd = openFile(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
   if (fd < 0 && errno == EEXIST) return std::nullopt;
   if (fd < 0) throwErrno(errno, path);
   return OsFile(fd, path);
@@ -78,6 +90,24 @@ std::optional<OsFile> OsFile::createNew(const std::string& path, mode_t mode) {
 
 OsFile OsFile::openFolder(const std::string& path) {
   return OsFile(openOrThrow(path, O_RDONLY | O_DIRECTORY), path);
+}
+
+OsFile OsFile::openOrCreate(const std::string& path) {
+  for (;;) {
+    int fd = openFile(path, O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      OsFile made(fd, path);
+      OsFile folder = openFolder(folderOf(path));
+      folder.syncToDisk();
+      folder.close();
+      return made;
+    }
+    if (errno != EEXIST) throwErrno(errno, path);
+    fd = openFile(path, O_RDWR);
+    if (fd >= 0) return OsFile(fd, path);
+    if (errno != ENOENT) throwErrno(errno, path);
+    // Removed between the two calls: make it again.
+  }
 }
 
 OsFile::OsFile(OsFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
@@ -152,10 +182,6 @@ void OsFile::cutBackTo(off_t length, off_t endOfOurs) noexcept {
   retryingInterrupted([&] { return sys().ftruncate(fd_, length); });
 }
 
-void OsFile::append(const void* buffer, size_t size) {
-  writeAt(buffer, size, this->size());
-}
-
 std::string OsFile::readAll(size_t limit) {
   std::string content;
   char chunk[4096];
@@ -188,6 +214,11 @@ bool OsFile::isUnderItsName() {
 
 void OsFile::syncToDisk() {
   if (retryingInterrupted([&] { return sys().fsync(fd_); }) != 0 && errno != EINVAL)
+    throwErrno(errno, path_);
+}
+
+void OsFile::truncateTo(off_t length) {
+  if (retryingInterrupted([&] { return sys().ftruncate(fd_, length); }) != 0)
     throwErrno(errno, path_);
 }
 
@@ -395,8 +426,7 @@ void replaceFile(const std::string& path,
   const std::string target = replacedFileOf(path);
   for (;;) {
     // Non-blocking, so that a FIFO in the file's place cannot hold the open.
-    int fd = retryingInterrupted(
-        [&] { return sys().open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC, 0); });
+    int fd = openFile(target, O_RDWR | O_NONBLOCK);
     if (fd < 0 && errno == ENOENT) {
       NewFileBeside made(path, makeContent(std::nullopt), nullptr);
       if (made.putInPlaceIfNameFree()) return;

@@ -38,6 +38,10 @@ class OsFile {
   static std::optional<OsFile> createNew(const std::string& path, mode_t mode);
   // Opens a folder, to sync it to disk.
   static OsFile openFolder(const std::string& path);
+  // Opens a file for reading and writing, making it empty where it is missing,
+  // with the permissions new files get (0666 less the umask); a file it makes
+  // has its name flushed to disk.
+  static OsFile openOrCreate(const std::string& path);
 
   OsFile() = default;
   OsFile(OsFile&& other) noexcept;
@@ -61,15 +65,14 @@ class OsFile {
   // The caller holds an exclusive lock on the bytes written; nobody else writes
   // past the end meanwhile (a write beyond ours keeps the file as it is).
   void writeAt(const void* buffer, size_t size, off_t offset);
-  // Writes at the end of the file, whole or not at all, as writeAt does. The
-  // caller holds an exclusive lock on the end of the file (or all of it).
-  void append(const void* buffer, size_t size);
   // The whole file; more than `limit` bytes is error 72 (a damaged file).
   std::string readAll(size_t limit = std::numeric_limits<size_t>::max());
   off_t size();
   // Flushes the file's data to disk. A folder on a file system that cannot
   // sync folders (EINVAL) counts as flushed.
   void syncToDisk();
+  // Cuts the file back to `length` bytes.
+  void truncateTo(off_t length);
   void setMode(mode_t mode);
   // Gives the file this group where the user may; where not, it keeps its own.
   void tryToGiveGroup(gid_t group);

@@ -106,8 +106,8 @@ turns() {
   ratio=$(awk -v a="$4" -v b="$5" '{ print $a / $b }' "$file" | median)
   rows+=("$2|$(printf %.2f "$this")|$(printf %.2f "$base")|$(printf %.2f "$ratio")|$3")
 }
-turns write "record write (µs)" "unchanged (1.08× before)" 1 2
-turns read "record read (µs)" "unchanged" 1 2
+turns write "record write (µs)" "≈ 1.1×, as before" 1 2
+turns read "record read (µs)" "≈ 1.1×, as before" 1 2
 turns write "record write, 32,766 slots vs 900 (µs)" "flat (≈ 1.0×)" 3 1
 turns read "record read, 32,766 slots vs 900 (µs)" "flat (≈ 1.0×)" 3 1
 

@@ -72,13 +72,7 @@ int recordsNamed(const Roster& roster, const Bytes& file, const std::string& nam
   return found;
 }
 
-class StationsAdding : public StationsFolder {
- protected:
-  void SetUp() override {
-    StationsFolder::SetUp();
-    fs::copy_file(binDir() / "DUTIES", dir_ / "DUTIES");
-  }
-};
+class StationsAdding : public StationsFolder {};
 
 // Two stations add at once while the first one's new record is held by a
 // third: the second must wait for the first's whole addition, not read the

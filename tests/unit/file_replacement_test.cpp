@@ -170,15 +170,15 @@ TEST_F(FileReplacement, AFailedWritePastTheEndCutsTheFileBack) {
   EXPECT_EQ(fs::file_size(dir_ / "DATA4"), 40u);
 }
 
-TEST_F(FileReplacement, AnAppendIsWholeOrNothing) {
+TEST_F(FileReplacement, AWriteAtTheEndIsWholeOrNothing) {
   writeText(dir_ / "LINES", "one\n");
   rt::OsFile file = rt::OsFile::openExisting((dir_ / "LINES").string(), true);
   {
     FailingCall full(Call::Pwrite, ENOSPC);
-    EXPECT_EQ(errorCodeOf([&] { file.append("two\n", 4); }), rt::kDiskFull);
+    EXPECT_EQ(errorCodeOf([&] { file.writeAt("two\n", 4, file.size()); }), rt::kDiskFull);
   }
   EXPECT_EQ(readText(dir_ / "LINES"), "one\n");
-  file.append("two\n", 4);
+  file.writeAt("two\n", 4, file.size());
   EXPECT_EQ(readText(dir_ / "LINES"), "one\ntwo\n");
 }
 
