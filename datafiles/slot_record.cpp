@@ -24,6 +24,10 @@ void writeSlot(RecordFile& file, float slotNumber, const SlotRecord& record) {
 
 SlotRecord readSlot(RecordFile& file, float slotNumber) {
   file.readRecord(slotNumber);
+  return slotOfRecordRead(file);
+}
+
+SlotRecord slotOfRecordRead(const RecordFile& file) {
   return {file.getMbf(slot::kValue), file.getInt(slot::kJob), file.getInt(slot::kPerson),
           file.getInt(slot::kFrequency)};
 }

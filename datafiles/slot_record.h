@@ -45,5 +45,7 @@ void openCalendar(RecordFile& file);
 void setSlotFields(RecordFile& file, const SlotRecord& record);
 void writeSlot(RecordFile& file, float slotNumber, const SlotRecord& record);
 SlotRecord readSlot(RecordFile& file, float slotNumber);
+// The slot in the buffer, as the last read (or RecordFile::updateRecord) gave it.
+SlotRecord slotOfRecordRead(const RecordFile& file);
 
 }  // namespace df

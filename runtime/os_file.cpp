@@ -12,10 +12,16 @@ namespace rt {
 
 namespace {
 
+// A name that another client of a network or cluster file system has just
+// renamed a new file over can give ESTALE for a moment (seen through GlusterFS
+// during DATA3's saves); a fresh lookup finds the new file.
+constexpr int kStaleNameRetries = 100;
+
 int openOrThrow(const std::string& path, int flags, mode_t mode = 0) {
-  for (;;) {
+  for (int stale = 0;;) {
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     if (fd >= 0) return fd;
+    if (errno == ESTALE && ++stale <= kStaleNameRetries) continue;
     if (errno != EINTR) throwErrno(errno, path);
   }
 }
@@ -43,6 +49,22 @@ void syncDirectoryOf(const std::string& path) {
 
 OsFile OsFile::openExisting(const std::string& path, bool writable) {
   return OsFile(openOrThrow(path, writable ? O_RDWR : O_RDONLY), path);
+}
+
+OsFile OsFile::openOrCreate(const std::string& path) {
+  for (;;) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      syncDirectoryOf(path);
+      return OsFile(fd, path);
+    }
+    if (errno == EINTR) continue;
+    if (errno != EEXIST) throwErrno(errno, path);
+    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) return OsFile(fd, path);
+    if (errno != ENOENT && errno != EINTR) throwErrno(errno, path);
+    // Removed between the two calls: make it again.
+  }
 }
 
 OsFile::OsFile(OsFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
@@ -122,6 +144,16 @@ off_t OsFile::size() {
   struct stat st;
   if (::fstat(fd_, &st) != 0) throwErrno(errno, path_);
   return st.st_size;
+}
+
+void OsFile::truncateTo(off_t length) {
+  while (::ftruncate(fd_, length) != 0) {
+    if (errno != EINTR) throwErrno(errno, path_);
+  }
+}
+
+void OsFile::syncToDisk() {
+  if (::fsync(fd_) != 0) throwErrno(errno, path_);
 }
 
 void OsFile::close() {
@@ -247,7 +279,7 @@ bool NewFileBeside::putInPlaceIfNameFree() {
 
 void replaceFile(const std::string& path,
                  const std::function<std::string(const std::optional<std::string>&)>& makeContent) {
-  for (;;) {
+  for (int stale = 0;;) {
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
       NewFileBeside made(path, makeContent(std::nullopt), nullptr);
@@ -255,7 +287,7 @@ void replaceFile(const std::string& path,
       continue;
     }
     if (fd < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || (errno == ESTALE && ++stale <= kStaleNameRetries)) continue;
       throwErrno(errno, path);
     }
     OsFile file(fd, path);

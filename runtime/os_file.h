@@ -23,6 +23,10 @@ class OsFile {
  public:
   // Opens an existing file for reading and writing (error 53 when missing).
   static OsFile openExisting(const std::string& path, bool writable);
+  // Opens a file for reading and writing, making it empty where it is missing,
+  // with the permissions new files get (0666 less the umask); a file it makes
+  // has its name flushed to disk.
+  static OsFile openOrCreate(const std::string& path);
 
   OsFile() = default;
   OsFile(OsFile&& other) noexcept;
@@ -44,6 +48,10 @@ class OsFile {
   void writeAt(const void* buffer, size_t size, off_t offset);
   std::string readAll();
   off_t size();
+  // Cuts the file back to `length` bytes.
+  void truncateTo(off_t length);
+  // Flushes the file's content to disk.
+  void syncToDisk();
   // False when the name now stands for another file: one renamed over it since
   // it was opened. A lock taken on this one then guards nothing.
   bool isUnderItsName();

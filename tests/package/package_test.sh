@@ -20,10 +20,21 @@ for path in ./usr/bin/jobshare ./usr/share/man/man1/jobshare.1.gz ./usr/share/do
   grep -q " $path\$" <<<"$contents" || fail "$deb lacks $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-grep -q 'libcrypt1' <<<"$depends" || fail "Depends lacks libcrypt1: $depends"
 version=$(dpkg-deb -f "$deb" Version)
 
 dpkg-deb -x "$deb" "$work/root"
+# Every shared library a program loads comes from a package it depends on
+# (libcrypt1 among them, unless the programs are linked statically).
+needed=$(for program in "$work"/root/usr/lib/jobshare/*; do
+  readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
+done | sort -u)
+for soname in $needed; do
+  library=$(ldconfig -p | awk -v so="$soname" '$1 == so { print $NF; exit }')
+  # The path as a package names it, before or after /lib became /usr/lib.
+  owner=$( (dpkg -S "$library" "$(readlink -f "$library")" 2>/dev/null || true) | head -1 | cut -d: -f1)
+  [ -n "$owner" ] || fail "no package holds $soname"
+  grep -qw -- "$owner" <<<"$depends" || fail "$soname comes from $owner, which Depends lacks: $depends"
+done
 gzip -dc "$work/root/usr/share/man/man1/jobshare.1.gz" >"$work/jobshare.1"
 warnings=$(groff -man -ww -z "$work/jobshare.1" 2>&1)
 [ -z "$warnings" ] || fail "groff -ww: $warnings"
@@ -48,4 +59,6 @@ printf '2\n0\n7\n' | "$jobshare" >"$work/screen" 2>"$work/errors" || status=$?
 [ "$(grep -c 'THE JOB SHARING SYSTEM - MAIN MENU' "$work/screen")" -eq 2 ] ||
   fail "the main menu did not come twice"
 grep -q 'THE PUBLIC RECORD: THE WEEKLY CALENDAR' "$work/screen" || fail "LEDGER did not run"
-echo "package $deb: $(wc -l <<<"$contents") entries, Depends: $depends; jobshare ran from the staging root to the main menu and LEDGER, status 0"
+echo "package $deb: $(wc -l <<<"$contents") entries, Depends: ${depends:-none}" \
+  "(libraries loaded: $(echo ${needed:-none}));" \
+  "jobshare ran from the staging root to the main menu and LEDGER, status 0"

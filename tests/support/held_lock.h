@@ -17,8 +17,8 @@ enum class LockStyle { Classic, OpenFileDescription };
 // conflicting one.
 bool takeLock(int fd, LockStyle style, short type, off_t start, off_t length);
 
-// Holds one lock on `file` in another process until release(), or the end of
-// the scope.
+// Holds one lock on `file` in another process until release(), letGo(), or
+// the end of the scope.
 class HeldLock {
  public:
   HeldLock(const std::filesystem::path& file, LockStyle style, short type, off_t start,
@@ -33,8 +33,15 @@ class HeldLock {
   // Ends the other station and waits until its lock is gone.
   void release();
 
+  // The ways a process lets go of a lock: an unlock or a close of the file
+  // (the other station lives on), its exit, or its death.
+  enum class LetGo { Unlock, Close, Exit, Kill };
+  // True when the other station did as it was told.
+  bool letGo(LetGo how);
+
  private:
   pid_t pid_ = -1;
+  int ready_ = -1, order_ = -1;  // its word that it has done so; what it is told
 };
 
 }  // namespace testing_support

@@ -59,7 +59,7 @@ int pick(std::mt19937& random, int low, int high) {
 
 void StationsFolder::SetUp() {
   PlannerSession::SetUp();
-  for (const char* name : {"SIGNON", "CREW"}) fs::copy_file(binDir() / name, dir_ / name);
+  for (const char* name : {"SIGNON", "CREW", "DUTIES"}) fs::copy_file(binDir() / name, dir_ / name);
   writeStationsData();
 }
 

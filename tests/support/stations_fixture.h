@@ -39,7 +39,7 @@ inline constexpr int kFirstSelectableSlot = 801;  // holds job 2
 class StationsFolder : public planner_fixture::PlannerSession {
  protected:
   // PLANNER's folder (its stand-ins for START and LEDGER included), with
-  // SIGNON and CREW beside it and the stations data set.
+  // SIGNON, CREW and DUTIES beside it and the stations data set.
   void SetUp() override;
   void writeStationsData();
 };

@@ -33,5 +33,7 @@ Session signOn(std::mt19937& random, const std::vector<int>& members);
 
 // CREW puts "NEW MEMBER n" on the roster.
 Session addMember(int n);
+// DUTIES puts "NEW JOB n", of value n, on the roster.
+Session addJob(int n);
 
 }  // namespace stations
