@@ -32,7 +32,7 @@ TEST_F(ClusterPrograms, APlannerWaitingForALockHeldThroughTheOtherMountGoesOnWhe
   const int waits = shortOrLong(10, 40);
   double slowest = 0, sum = 0;
   for (int n = 0; n < waits; ++n) {
-    const int holding = n % 2;
+    const size_t holding = static_cast<size_t>(n % 2);
     HeldLock held(through(holding) / "DATA4", F_WRLCK, 0, 0);
     ASSERT_TRUE(held.held());
     LiveSession planner(dir_ / "PLANNER", through(1 - holding));
@@ -78,13 +78,13 @@ TEST_F(ClusterPrograms, RunsArrangingDifferentDaysFromBothMountsAtOnceKeepBothDa
     const std::array<std::string, 2> replies{arrangeOneDay(random, dayA),
                                              arrangeOneDay(random, dayB)};
     std::array<std::unique_ptr<LiveSession>, 2> runs;
-    for (int mount : {0, 1}) {
+    for (size_t mount : {0u, 1u}) {
       runs[mount] = std::make_unique<LiveSession>(dir_ / "PLANNER", through(mount));
       runs[mount]->send("4711\n1\n");
     }
     for (auto& run : runs) ASSERT_TRUE(run->waitForScreenEnding(kDaySelection, 20));
-    for (int mount : {0, 1}) runs[mount]->send(replies[mount]);
-    for (int mount : {0, 1}) {
+    for (size_t mount : {0u, 1u}) runs[mount]->send(replies[mount]);
+    for (size_t mount : {0u, 1u}) {
       const SessionResult atOnce = runs[mount]->finish(60);
       const SessionResult single =
           runSession(dir_ / "PLANNER", alone.path(), "4711\n1\n" + replies[mount]);
@@ -110,11 +110,11 @@ TEST_F(ClusterPrograms, StationsAtOnceAcrossBothMountsEndAsOneAfterAnother) {
     cluster::copyDataSet(dir_.path(), alone.path());
     const std::vector<Station> plan =
         stationsOnTwoFolders(random, shortOrLong(6, 8), through(0), through(1));
-    const StationsRun run = runAtOnce(plan, dir_.path(), through(round % 2),
+    const StationsRun run = runAtOnce(plan, dir_.path(), through(static_cast<size_t>(round % 2)),
                                       static_cast<std::uint32_t>(random()), 60, 120);
     expectEachRunAsAlone(plan, run, dir_.path(), alone.path());
     compared += expectDataAsIn(alone.path());
-    for (int mount : {0, 1}) EXPECT_EQ(folderFault(through(mount)), "");
+    for (size_t mount : {0u, 1u}) EXPECT_EQ(folderFault(through(mount)), "");
     runs += run.runs;
     waits += run.waits;
     locks += run.locker.locksTaken;
@@ -131,6 +131,10 @@ TEST_F(ClusterPrograms, StationsAtOnceAcrossBothMountsEndAsOneAfterAnother) {
                                        std::to_string(compared) + " bytes compared");
 }
 
+// A step still to come: members reporting jobs done through both mounts at
+// once, every report one whole line of HISTORY.CSV and every member record as
+// the reports leave it one after another. It waits for SIGNON to report a job
+// done; until then it says so on every run.
 TEST_F(ClusterPrograms, JobsReportedDoneFromBothMounts) {
   GTEST_SKIP() << "not yet: SIGNON cannot report a job done";
 }
@@ -162,10 +166,11 @@ TEST_F(ClusterPrograms, TheSampleMadeThroughOneMountServesBothAndTaskOneRunsOnIt
     for (int job = 2; job <= 7; ++job) replies += std::to_string(job) + "\n";
     replies += "0\n0\n";
     std::array<SessionResult, 2> results;
-    for (int where : {0, 1}) {
+    for (size_t where : {0u, 1u}) {
       const auto started = Clock::now();
       results[where] =
-          runSession(dir_ / "PLANNER", where == 0 ? sample[n % 2] : local.path(), replies);
+          runSession(dir_ / "PLANNER",
+                     where == 0 ? sample[static_cast<size_t>(n % 2)] : local.path(), replies);
       seconds[where] += secondsSince(started);
     }
     ASSERT_EQ(results[0].status, 0) << results[0].errors;
