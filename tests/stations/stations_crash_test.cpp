@@ -127,9 +127,10 @@ TEST_F(StationsCrash, AKillAtAnyMomentLeavesEveryFileWhole) {
       ASSERT_EQ(opaqueFields(after, person), opaqueFields(members, person))
           << where << ", member " << person;
     // A new DATA3 written beside the old one, and never put in its place.
-    if (fs::exists(dir_ / "DATA3.TMP")) {
+    const std::vector<std::string> temporaries = temporariesOf(dir_ / "DATA3");
+    if (!temporaries.empty()) {
       inTheSave += 1;
-      fs::remove(dir_ / "DATA3.TMP");
+      for (const std::string& temporary : temporaries) fs::remove(dir_ / temporary);
     }
   }
 

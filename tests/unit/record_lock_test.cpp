@@ -41,6 +41,7 @@ using Bytes = std::vector<std::uint8_t>;
 using testing_support::readBytes;
 using testing_support::readText;
 using testing_support::TempDir;
+using testing_support::temporariesOf;
 using testing_support::writeBytes;
 using testing_support::writeText;
 
@@ -183,7 +184,7 @@ TEST_P(RecordLockTest, TheDayTotalsFileIsReadUnlessWriteLockedAndSavedUnlessLock
     EXPECT_EQ(errorCodeOf([&] { totals.save(totalsPath()); }), rt::kFileInUse);
     EXPECT_EQ(errorCodeOf([&] { totals.saveWhole(totalsPath()); }), rt::kFileInUse);
     EXPECT_EQ(readText(totalsPath()), dayTotalsText_);
-    EXPECT_FALSE(std::filesystem::exists(totalsPath() + ".TMP"));
+    EXPECT_EQ(temporariesOf(totalsPath()), std::vector<std::string>{});
   }
 }
 
