@@ -7,8 +7,10 @@
 #include <fcntl.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
+#include "datafiles/job_history.h"
 #include "support/cluster_folders.h"
 #include "support/held_lock.h"
 #include "support/stations_at_once.h"
@@ -131,12 +133,64 @@ TEST_F(ClusterPrograms, StationsAtOnceAcrossBothMountsEndAsOneAfterAnother) {
                                        std::to_string(compared) + " bytes compared");
 }
 
-// A step still to come: members reporting jobs done through both mounts at
-// once, every report one whole line of HISTORY.CSV and every member record as
-// the reports leave it one after another. It waits for SIGNON to report a job
-// done; until then it says so on every run.
-TEST_F(ClusterPrograms, JobsReportedDoneFromBothMounts) {
-  GTEST_SKIP() << "not yet: SIGNON cannot report a job done";
+// Members 1 to 4 report jobs done through both mounts at once, while PLANNER
+// assigns jobs to members 6 to 8 through either: every report is one whole
+// line of HISTORY.CSV, the same through both mounts, each member's lines in
+// the order done and as the same sessions write them one after another; every
+// other data file is byte for byte as those sessions leave it.
+TEST_F(ClusterPrograms, JobsReportedDoneFromBothMountsAtOnceAreEachOneWholeLine) {
+  std::mt19937 random(seedOf("ClusterPrograms.JobsDone"));
+  std::vector<Member> members(kMembers, Member{2, 801, scheduleOf({})});
+  for (size_t m = 0; m < 4; ++m) members[m] = reportingMember(0);
+  writeMembers(members);
+  TempDir alone;
+  cluster::copyDataSet(dir_.path(), through(0));
+  cluster::copyDataSet(dir_.path(), alone.path());
+
+  const int sessionsEach = shortOrLong(2, 4);  // 3 reports each: at most 7 jobs to do
+  std::vector<Station> plan{{{through(0)}, {}},
+                            {{through(1)}, {}},
+                            {{through(0), through(1)}, {}},
+                            {{through(1), through(0)}, {}},
+                            {{through(0), through(1)}, {}}};
+  AssigningStation friday{5, {6, 7, 8}, 400, {}};
+  for (int n = 0; n < sessionsEach; ++n) {
+    for (int m = 1; m <= 4; ++m)
+      plan[static_cast<size_t>(m - 1)].sessions.push_back(reportJobsDone(m, 3));
+    plan[4].sessions.push_back(assignJobs(random, friday));
+  }
+  const StationsRun run =
+      runAtOnce(plan, dir_.path(), through(1), static_cast<std::uint32_t>(random()), 60, 120);
+  // "RECORDED AS DONE ON 2026-12-23 AT 21:31:38:" names the moment.
+  expectEachRunAsAlone(plan, run, dir_.path(), alone.path(), [](std::string screen) {
+    const std::string lead = "RECORDED AS DONE ON ";
+    for (size_t at = screen.find(lead); at != std::string::npos; at = screen.find(lead, at + 1))
+      screen.replace(at + lead.size(), 22, "(THE MOMENT)");
+    return screen;
+  });
+
+  const std::string history = readText(through(0) / df::kHistoryFile);
+  EXPECT_EQ(readText(through(1) / df::kHistoryFile), history);
+  const df::History atOnce = df::parseHistory(history);
+  const df::History oneByOne = df::parseHistory(readText(alone / df::kHistoryFile));
+  EXPECT_EQ(atOnce.skippedLines, 0);
+  EXPECT_EQ(atOnce.jobs.size(), static_cast<size_t>(4 * 3 * sessionsEach));
+  // Each member's lines, the moment of the report aside.
+  auto byMember = [](const df::History& h) {
+    std::map<float, std::vector<std::string>> lines;
+    for (df::JobDone job : h.jobs) {
+      job.doneAt = "";
+      lines[job.member].push_back(df::historyLine(job));
+    }
+    return lines;
+  };
+  EXPECT_EQ(byMember(atOnce), byMember(oneByOne));
+  size_t compared = expectDataAsIn(alone.path()) + history.size();
+  for (size_t mount : {0u, 1u}) EXPECT_EQ(folderFault(through(mount)), "");
+  reportFigures("ClusterPrograms",
+                std::to_string(atOnce.jobs.size()) + " jobs reported done through both mounts in " +
+                    std::to_string(run.runs) + " runs at once, each line whole; " +
+                    std::to_string(compared) + " bytes compared");
 }
 
 // SETUP --sample through one mount gives the other the same data set as on a

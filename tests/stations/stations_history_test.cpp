@@ -39,20 +39,6 @@ float valueOfJob(int job) {
   return static_cast<float>(df::decodeMbf(bytes));
 }
 
-// Member m with job 2 at 801 done `done` times: jobs 2 to 9 stand in slots 801
-// to 808, and the member has all of them, one after the other.
-Member reportingMember(int done) {
-  std::vector<Pair> scheduled;
-  for (int job = 3 + done; job <= 9; ++job) scheduled.push_back({job, 799 + job});
-  return {2 + done, 801 + done, scheduleOf(scheduled)};
-}
-
-std::string reports(int member, int times) {
-  std::string input = std::to_string(member) + "\n";
-  for (int n = 0; n < times; ++n) input += "y\n\n";
-  return input + "n\nn\n0\n";
-}
-
 // Members 1 to 5 have jobs 2 to 9 (job 4, at slot 803, to be done only once);
 // members 6 to 8 have job 2 at 801 and nothing scheduled.
 class StationsReporting : public StationsFolder {
@@ -75,9 +61,9 @@ TEST_F(StationsReporting, EveryReportIsAWholeLineAndNoMemberChangeIsLost) {
   using Station = std::vector<Session>;
   std::vector<Station> plan(7);
   for (int m = 1; m <= 4; ++m)
-    plan[static_cast<size_t>(m - 1)] = {{"SIGNON", reports(m, 3)}, {"SIGNON", reports(m, 3)}};
-  plan[4] = {{"SIGNON", reports(5, 3)}};  // two stations report for member 5
-  plan[5] = {{"SIGNON", reports(5, 3)}};
+    plan[static_cast<size_t>(m - 1)] = {reportJobsDone(m, 3), reportJobsDone(m, 3)};
+  plan[4] = {reportJobsDone(5, 3)};  // two stations report for member 5
+  plan[5] = {reportJobsDone(5, 3)};
   AssigningStation friday{5, {6, 7, 8}, 400, {}};
   for (int n = shortOrLong(4, 20); n > 0; --n) plan[6].push_back(assignJobs(random, friday));
 

@@ -52,6 +52,12 @@ Session signOn(std::mt19937& random, const std::vector<int>& members) {
   return {"SIGNON", input + "0\n"};
 }
 
+Session reportJobsDone(int member, int times) {
+  std::string input = line(member);
+  for (int n = 0; n < times; ++n) input += "y\n\n";
+  return {"SIGNON", input + "n\nn\n0\n"};
+}
+
 Session addMember(int n) {
   return {"CREW", "2\nNEW MEMBER " + std::to_string(n) + "\n\n3\n"};
 }
