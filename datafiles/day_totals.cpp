@@ -1,5 +1,6 @@
 #include "datafiles/day_totals.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/error_trap.h"
@@ -31,6 +32,8 @@ TotalsLoadResult DayTotals::load(NumberFile& file) {
     dayTotals_[i] = file.readNumber();
   }
   changed_ = {};
+  loadedEndPointers_ = endPointers_;
+  loadedTotals_ = dayTotals_;
   return TotalsLoadResult::Loaded;
 }
 
@@ -62,7 +65,7 @@ std::vector<float> DayTotals::numbers() const {
   return all;
 }
 
-void DayTotals::save(const std::string& name) const {
+void DayTotals::save(const std::string& name, const DayListSum& listSum) const {
   rt::trapped([&] {
     rt::replaceFile(name, [&](const std::optional<std::string>& current) {
       DayTotals merged = *this;
@@ -80,8 +83,16 @@ void DayTotals::save(const std::string& name) const {
           merged = fromFile;
           for (size_t i = 0; i < kDayCount; ++i) {
             if (!changed_[i]) continue;
-            merged.endPointers_[i] = endPointers_[i];
-            merged.dayTotals_[i] = dayTotals_[i];
+            const bool savedByAnother = fromFile.endPointers_[i] != loadedEndPointers_[i] ||
+                                        fromFile.dayTotals_[i] != loadedTotals_[i];
+            if (savedByAnother && listSum) {
+              const float end = std::max(fromFile.endPointers_[i], endPointers_[i]);
+              merged.endPointers_[i] = end;
+              merged.dayTotals_[i] = checkedValue(listSum(static_cast<int>(i), end));
+            } else {
+              merged.endPointers_[i] = endPointers_[i];
+              merged.dayTotals_[i] = dayTotals_[i];
+            }
           }
         }
       }

@@ -9,6 +9,7 @@
 // Leading value: belongs to the other programs; kept as it is.
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "datafiles/number_file.h"
@@ -20,6 +21,10 @@ inline constexpr int kDayCount = 9;
 
 enum class TotalsLoadResult { Loaded, EmptyAtStart, EndedEarly };
 
+// The sum of the job values of a day's list as the calendar holds it now, the
+// list ending at `endPointer`.
+using DayListSum = std::function<float(int dayIndex, float endPointer)>;
+
 class DayTotals {
  public:
   // Fills the totals from a file open for reading; the file stays open.
@@ -30,7 +35,14 @@ class DayTotals {
   // load are replaced, so that runs at other stations keep their days and the
   // leading value. When the file does not hold 19 numbers, all of memory is
   // written.
-  void save(const std::string& name = kDayTotalsFile) const;
+  //
+  // Where another run saved a day that this run also changed (the file's end
+  // pointer or total differ from what this run loaded), both runs wrote slots
+  // of that day: the end pointer written is the larger of the two, and the day
+  // total `listSum` of the list as the calendar holds it then, read under the
+  // same lock. Without `listSum`, or for one station alone, the totals in
+  // memory are written. Meant for one save after each load.
+  void save(const std::string& name = kDayTotalsFile, const DayListSum& listSum = {}) const;
   // Replaces DATA3 with exactly what is in memory.
   void saveWhole(const std::string& name = kDayTotalsFile) const;
 
@@ -51,6 +63,9 @@ class DayTotals {
   std::array<float, kDayCount> endPointers_{};
   std::array<float, kDayCount> dayTotals_{};
   std::array<bool, kDayCount> changed_{};
+  // The day's numbers as loaded, to tell whether another run saved it since.
+  std::array<float, kDayCount> loadedEndPointers_{};
+  std::array<float, kDayCount> loadedTotals_{};
 };
 
 }  // namespace df

@@ -30,6 +30,10 @@ void openMemberFile(RecordFile& file) {
 
 MemberRecord readMember(RecordFile& file, float personNumber) {
   file.readRecord(personNumber);
+  return memberOfRecordRead(file);
+}
+
+MemberRecord memberOfRecordRead(const RecordFile& file) {
   MemberRecord record;
   record.currentJob = file.getInt(member::kCurrentJob);
   record.currentPosition = file.getInt(member::kCurrentPosition);

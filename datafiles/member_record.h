@@ -50,6 +50,8 @@ struct MemberRecord {
 
 void openMemberFile(RecordFile& file);
 MemberRecord readMember(RecordFile& file, float personNumber);
+// The member record in the buffer, as the last read (or RecordFile::updateRecord) gave it.
+MemberRecord memberOfRecordRead(const RecordFile& file);
 // Rewrites the member record just read with readMember: sets the current job
 // and position where they differ from what was read, and every schedule entry.
 void rewriteMember(RecordFile& file, float personNumber, const MemberRecord& record);

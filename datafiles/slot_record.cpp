@@ -1,5 +1,9 @@
 #include "datafiles/slot_record.h"
 
+#include <algorithm>
+
+#include "datafiles/days.h"
+
 namespace df {
 
 FieldLayout slotLayout() {
@@ -24,8 +28,22 @@ void writeSlot(RecordFile& file, float slotNumber, const SlotRecord& record) {
 
 SlotRecord readSlot(RecordFile& file, float slotNumber) {
   file.readRecord(slotNumber);
+  return slotOfRecordRead(file);
+}
+
+SlotRecord slotOfRecordRead(const RecordFile& file) {
   return {file.getMbf(slot::kValue), file.getInt(slot::kJob), file.getInt(slot::kPerson),
           file.getInt(slot::kFrequency)};
+}
+
+float dayListSum(RecordFile& calendar, int dayIndex, float endPointer) {
+  const float last = std::min(endPointer, calendar.recordCount());
+  double sum = 0;
+  for (float slot = firstSlot(static_cast<float>(dayIndex + 1)); slot <= last; ++slot) {
+    calendar.readRecord(slot);
+    sum += static_cast<double>(calendar.getReal(slot::kValue));
+  }
+  return static_cast<float>(sum);
 }
 
 }  // namespace df

@@ -45,5 +45,12 @@ void openCalendar(RecordFile& file);
 void setSlotFields(RecordFile& file, const SlotRecord& record);
 void writeSlot(RecordFile& file, float slotNumber, const SlotRecord& record);
 SlotRecord readSlot(RecordFile& file, float slotNumber);
+// The slot in the buffer, as the last read (or RecordFile::updateRecord) gave it.
+SlotRecord slotOfRecordRead(const RecordFile& file);
+
+// The sum of the values of day index `dayIndex`'s list as the calendar holds
+// it: the slots from the first of its block up to `endPointer` (none past the
+// end of the file), added as the day's arrangement adds them.
+float dayListSum(RecordFile& calendar, int dayIndex, float endPointer);
 
 }  // namespace df

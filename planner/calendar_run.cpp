@@ -9,6 +9,7 @@
 #include "planner/data_file_checks.h"
 #include "planner/file_in_use_retry.h"
 #include "planner/planner_state.h"
+#include "runtime/os_file.h"
 #include "runtime/pause.h"
 #include "runtime/security.h"
 
@@ -28,7 +29,9 @@ struct FileInUseRetryForTheRun {
 
 // Opens the data files, checks them and loads the day totals. A DATA3 without
 // its 19 numbers ends the program after its message: the files opened so far
-// are released as the program ends, and DATA3 is not written.
+// are released as the program ends, and DATA3 is not written. A DATA3 that
+// this user cannot replace stops the run here, before any slot is written, so
+// that DATA4 and DATA3 never disagree for want of the save at the end.
 StartUp openDataFiles(PlannerState& state) {
   rt::Console& console = state.console;
   df::openCalendar(state.calendar);
@@ -40,6 +43,7 @@ StartUp openDataFiles(PlannerState& state) {
   state.dayTotalsFile.openForReading(df::kDayTotalsFile);
   switch (state.dayTotals.load(state.dayTotalsFile)) {
     case df::TotalsLoadResult::Loaded:
+      rt::checkReplaceable(df::kDayTotalsFile);
       return StartUp::Ready;
     case df::TotalsLoadResult::EmptyAtStart:
       console.printLine({"CHOOSE OPTION 6 AT START WITH TOTALS."});

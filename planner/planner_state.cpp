@@ -1,12 +1,17 @@
 #include "planner/planner_state.h"
 
+#include "datafiles/slot_record.h"
 #include "runtime/program.h"
 
 namespace planner {
 
 void saveDayTotals(PlannerState& state) {
   if (state.dayTotalsFile.isOpen()) state.dayTotalsFile.close();
-  state.dayTotals.save();
+  // A day that another station saved meanwhile gets the total of its list as
+  // DATA4 holds it.
+  state.dayTotals.save(df::kDayTotalsFile, [&state](int dayIndex, float endPointer) {
+    return df::dayListSum(state.calendar, dayIndex, endPointer);
+  });
 }
 
 void closeEveryFile(PlannerState& state) {

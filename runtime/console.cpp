@@ -31,7 +31,7 @@ std::string Console::readReplyLine() {
       break;  // a last line without its line feed still counts
     }
     if (*c == '\n') break;
-    line += *c;
+    if (line.size() < kReplyLimit) line += *c;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;

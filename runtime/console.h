@@ -7,6 +7,9 @@
 // question again. An acknowledgement prompt prints its text alone and discards
 // whatever reply line comes. End of input while a reply is awaited is run-time
 // error 62. Output is flushed before every read.
+//
+// A reply line is cut at kReplyLimit bytes: the rest of the line is read and
+// dropped, so that an endless line (input from /dev/zero) costs no memory.
 
 #include <initializer_list>
 #include <string>
@@ -29,6 +32,8 @@ class PrintItem {
  private:
   std::variant<std::string_view, float> item_;
 };
+
+inline constexpr size_t kReplyLimit = 64 * 1024;
 
 class Console {
  public:

@@ -15,7 +15,9 @@ class Env {
 
   // Console. Input is taken one byte at a time and never past the line feed, so
   // a program started by chaining receives the rest of it.
-  virtual std::optional<char> readByte() = 0;  // nullopt at end of input
+  // nullopt at end of input; an input error is run-time error 57, so that part
+  // of a line is never taken for the whole reply.
+  virtual std::optional<char> readByte() = 0;
   virtual void write(std::string_view text) = 0;
   virtual void flush() = 0;
   virtual bool outputIsTerminal() = 0;

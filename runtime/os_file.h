@@ -9,9 +9,11 @@
 // holds a conflicting lock (classic or open-file-description), the operation is
 // refused with run-time error 70 before anything is touched.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -19,10 +21,27 @@ namespace rt {
 
 enum class LockKind { Shared, Exclusive };
 
+// The most that a small text file (DATA3, PLANNER.CFG) may hold: far more than
+// they ever need, and a bound on what a file in their place can make us read.
+inline constexpr size_t kSmallFileLimit = 64 * 1024;
+
 class OsFile {
  public:
   // Opens an existing file for reading and writing (error 53 when missing).
   static OsFile openExisting(const std::string& path, bool writable);
+  // Opens an existing regular file for reading. Anything else in its place (a
+  // directory, a device, a FIFO, which would block the open) is refused with
+  // error 75 naming it.
+  static OsFile openRegular(const std::string& path);
+  // Makes a new file that must not exist yet (O_EXCL, no link followed), for
+  // writing; nullopt when the name is taken.
+  static std::optional<OsFile> createNew(const std::string& path, mode_t mode);
+  // Opens a folder, to sync it to disk.
+  static OsFile openFolder(const std::string& path);
+  // Opens a file for reading and writing, making it empty where it is missing,
+  // with the permissions new files get (0666 less the umask); a file it makes
+  // has its name flushed to disk.
+  static OsFile openOrCreate(const std::string& path);
 
   OsFile() = default;
   OsFile(OsFile&& other) noexcept;
@@ -41,21 +60,39 @@ class OsFile {
 
   // Reads up to `size` bytes at `offset`; gives how many were read.
   size_t readAt(void* buffer, size_t size, off_t offset);
+  // A write that lengthens the file and fails (a full disk) cuts the file back
+  // to the length it had, so that it never ends in part of a record or line.
+  // The caller holds an exclusive lock on the bytes written; nobody else writes
+  // past the end meanwhile (a write beyond ours keeps the file as it is).
   void writeAt(const void* buffer, size_t size, off_t offset);
-  std::string readAll();
+  // The whole file; more than `limit` bytes is error 72 (a damaged file).
+  std::string readAll(size_t limit = std::numeric_limits<size_t>::max());
   off_t size();
+  // Flushes the file's data to disk. A folder on a file system that cannot
+  // sync folders (EINVAL) counts as flushed.
+  void syncToDisk();
+  // Cuts the file back to `length` bytes.
+  void truncateTo(off_t length);
+  void setMode(mode_t mode);
+  // Gives the file this group where the user may; where not, it keeps its own.
+  void tryToGiveGroup(gid_t group);
   // False when the name now stands for another file: one renamed over it since
   // it was opened. A lock taken on this one then guards nothing.
   bool isUnderItsName();
+  struct stat status();
+  // Closes the file; an error the system reports at the close (data that a
+  // network file system could not store) is a run-time error.
   void close();
 
  private:
-  friend class NewFileBeside;
   friend void createEmptyFile(const std::string& path);
   friend void replaceFile(
       const std::string& path,
       const std::function<std::string(const std::optional<std::string>&)>& makeContent);
   OsFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  void release() noexcept;
+  // Cuts the file back to `length` unless another wrote past `endOfOurs`.
+  void cutBackTo(off_t length, off_t endOfOurs) noexcept;
   int fd_ = -1;
   std::string path_;
 };
@@ -81,17 +118,32 @@ bool fileExists(const std::string& path);
 // Record files are made this way before their first records are written.
 void createEmptyFile(const std::string& path);
 
-// Reads a whole file under a shared lock: error 53 when missing, 70 when held.
+// Reads a whole regular file of at most kSmallFileLimit bytes under a shared
+// lock: error 53 when missing, 70 when held, 75 when not a regular file, 72
+// when larger.
 std::string readWholeFile(const std::string& path);
+
+// The file that a save of `path` replaces: `path`, or where its symbolic links
+// lead.
+std::string replacedFileOf(const std::string& path);
+
+// Error 75 naming `path` unless this user may replace it as replaceFile does:
+// write the file and make and rename files in its folder.
+void checkReplaceable(const std::string& path);
 
 // New content for `path`, written to a file beside it and flushed to disk,
 // waiting to be put in place. Until it is, the file under the name is as it
-// was; one never put in place is removed.
+// was; one never put in place is removed. Where `path` is a symbolic link,
+// the new file is made beside the file it leads to and put in its place, so
+// the link stays. The new file's name is its own: `.NAME.` and six random
+// letters, made with O_EXCL, so that nothing left in the folder can block it.
+// Failures name `path`.
 class NewFileBeside {
  public:
   // `locked`: the file now under the name, which this process holds under an
   // exclusive lock (the new file takes its permission bits and, where it may,
-  // its group), or nullptr where no file has the name.
+  // its group; leftovers of crashed saves beside it, regular files in the
+  // pattern, are removed), or nullptr where no file has the name.
   NewFileBeside(const std::string& path, const std::string& content, OsFile* locked);
   ~NewFileBeside();
   NewFileBeside(const NewFileBeside&) = delete;
@@ -100,11 +152,12 @@ class NewFileBeside {
   // Renames it over the name.
   void putInPlace();
   // Puts it under the name only where no file has the name meanwhile: false
-  // when one has.
+  // when one has (or when a save under the lock took it for a leftover), and
+  // the caller starts again.
   bool putInPlaceIfNameFree();
 
  private:
-  std::string path_, temp_;
+  std::string path_, target_, temp_;
   bool placed_ = false;
 };
 
@@ -113,6 +166,8 @@ class NewFileBeside {
 // the file did not exist) and gives the new one, which is written to a file
 // beside it, flushed to disk and renamed over it with the old permission bits.
 // A crash at any moment leaves the old content or the new, never a mix.
+//
+// The new file is a NewFileBeside. Failures name `path`.
 void replaceFile(const std::string& path,
                  const std::function<std::string(const std::optional<std::string>&)>& makeContent);
 

@@ -1,12 +1,29 @@
 #include "runtime/program.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "runtime/runtime_error.h"
 
 namespace rt {
 
+bool openMissingStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is taken: this one, as those below are open.
+    const int opened = ::open("/dev/null", O_RDWR);
+    if (opened != fd) {
+      if (opened >= 0) ::close(opened);
+      return false;
+    }
+  }
+  return true;
+}
+
 int runProgram(Env& env, const std::function<void()>& mainRoutine) {
+  if (!openMissingStandardStreams()) return 1;
   try {
     mainRoutine();
     env.flush();

@@ -13,9 +13,11 @@
 namespace rt {
 namespace {
 
-// The terminal settings to put back while echo is off. Kept at file scope so
-// that the signal handler can reach them.
+// The terminal settings to put back while echo is off, and the quiet ones to
+// put in place again after a stop. Kept at file scope so that the signal
+// handlers can reach them.
 struct termios savedTerminal;
+struct termios quietTerminal;
 volatile sig_atomic_t echoIsOff = 0;
 
 void restoreTerminal() {
@@ -25,13 +27,41 @@ void restoreTerminal() {
   }
 }
 
+void setAction(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;  // the read of the reply goes on after a stop
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+// Ended by a signal while the secret is being typed: the digits typed but not
+// entered are dropped, so that they do not land on the shell's next line.
 extern "C" void restoreAndReraise(int sig) {
+  if (echoIsOff) tcflush(STDIN_FILENO, TCIFLUSH);
   restoreTerminal();
   signal(sig, SIG_DFL);
   raise(sig);
 }
 
-const int kFatalSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGTSTP};
+// Stopped (Ctrl-Z) while echo is off: the shell gets its terminal back as it
+// was, and when the program is continued, echo is off again.
+extern "C" void restoreStopAndQuietAgain(int sig) {
+  const int savedErrno = errno;
+  restoreTerminal();
+  signal(sig, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, sig);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(sig);  // stops here until continued
+  setAction(sig, restoreStopAndQuietAgain);
+  echoIsOff = 1;
+  tcsetattr(STDIN_FILENO, TCSANOW, &quietTerminal);
+  errno = savedErrno;
+}
+
+const int kFatalSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
 
 class RealEnv final : public Env {
  public:
@@ -43,7 +73,7 @@ class RealEnv final : public Env {
       ssize_t n = ::read(STDIN_FILENO, &c, 1);
       if (n == 1) return c;
       if (n == 0) return std::nullopt;
-      if (errno != EINTR) return std::nullopt;
+      if (errno != EINTR) throw RuntimeError(kDeviceIoError);
     }
   }
 
@@ -74,15 +104,17 @@ class RealEnv final : public Env {
     if (!inputIsTerminal()) return;
     if (!on && !echoIsOff) {
       if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
-      struct termios quiet = savedTerminal;
-      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-      quiet.c_lflag |= ECHONL;
-      for (int sig : kFatalSignals) signal(sig, restoreAndReraise);
+      quietTerminal = savedTerminal;
+      quietTerminal.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      quietTerminal.c_lflag |= ECHONL;
+      for (int sig : kFatalSignals) setAction(sig, restoreAndReraise);
+      setAction(SIGTSTP, restoreStopAndQuietAgain);
       echoIsOff = 1;
-      tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+      tcsetattr(STDIN_FILENO, TCSAFLUSH, &quietTerminal);
     } else if (on && echoIsOff) {
       restoreTerminal();
       for (int sig : kFatalSignals) signal(sig, SIG_DFL);
+      signal(SIGTSTP, SIG_DFL);
     }
   }
 

@@ -17,10 +17,10 @@ namespace rt {
 inline const std::string kPlannerSettingsFile = "PLANNER.CFG";
 
 // The `security` hash of the settings file (of its last security line), or
-// nullopt when the file is missing, unreadable or has no security line of a
-// whole hash: a method libcrypt knows, and the hash part of that method's
-// length and alphabet. It is read through the file layer under the error trap,
-// like a data file, and hashes nothing.
+// nullopt when the file is missing, unreadable, not a regular file of at most
+// kSmallFileLimit bytes, or has no security line of a whole hash: a method libcrypt knows, and the
+// hash part of that method's length and alphabet. It is read through the file layer under the error
+// trap, like a data file, and hashes nothing.
 std::optional<std::string> readSecurityHash(const std::string& path = kPlannerSettingsFile);
 
 // SettingRefused: libcrypt could not hash with the setting after all (its

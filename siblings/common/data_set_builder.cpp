@@ -2,6 +2,7 @@
 
 #include "datafiles/day_totals.h"
 #include "datafiles/days.h"
+#include "datafiles/job_history.h"
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/slot_record.h"
@@ -76,9 +77,10 @@ std::string settingsText(float securityNumber) {
 
 }  // namespace
 
-void writeDataSet(const DataSetPlan& plan) {
+std::optional<std::string> writeDataSet(const DataSetPlan& plan) {
   // The hash first: should it fail, nothing of the old data set is touched yet.
   const std::string settings = settingsText(plan.securityNumber);
+  std::optional<std::string> historyKeptAs = df::keepHistoryAside();
   writeCalendar();
   writeJobs(plan.jobs);
   writeMembers(plan.members);
@@ -86,6 +88,7 @@ void writeDataSet(const DataSetPlan& plan) {
   writeEmptyDayTotals();
   rt::trapped(
       [&] { rt::replaceFile(rt::kPlannerSettingsFile, [&](const auto&) { return settings; }); });
+  return historyKeptAs;
 }
 
 DataSetPlan samplePlan() {

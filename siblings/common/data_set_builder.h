@@ -12,6 +12,7 @@
 // The sample data set is the same as SETUP's dialogue makes from the sample's
 // names, jobs and security number.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ struct DataSetPlan {
   std::vector<JobPlan> jobs;         // job numbers 2, 3, ... (job 1 is the placeholder)
 };
 
-void writeDataSet(const DataSetPlan& plan);
+// A history of jobs done (HISTORY.CSV) is kept aside under a name with the
+// date, and given back, so that the new data set starts without one.
+std::optional<std::string> writeDataSet(const DataSetPlan& plan);
 
 // The sample's security number, shown by the demo before the menu starts.
 inline constexpr float kSampleSecurityNumber = 4711;

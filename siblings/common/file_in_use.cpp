@@ -1,9 +1,8 @@
 #include "siblings/common/file_in_use.h"
 
 #include "datafiles/data_files.h"
-#include "runtime/env.h"
 #include "runtime/file_in_use_wait.h"
-#include "runtime/program.h"
+#include "runtime/program_main.h"
 
 namespace siblings {
 
@@ -16,21 +15,13 @@ void waitOutFilesInUse(rt::Console& console) {
 }
 
 int runStandIn(int argc, char** argv, const rt::CommandLine& line, void (*program)(rt::Console&)) {
-  const rt::Command command = rt::readCommandLine(line, argc, argv);
-  if (command.answered) return *command.answered;
-  rt::Env& env = rt::realEnv();
-  rt::Console console(env);
-  int status = 0;
-  const int ran = rt::runProgram(env, [&] {
+  return rt::runMain(argc, argv, line, [program](rt::Console& console, const rt::Command& command) {
     df::requireRecordLocks();
     waitOutFilesInUse(console);
-    if (command.form != nullptr) {
-      status = command.form->run(console, command.operands);
-    } else {
-      program(console);
-    }
+    if (command.form != nullptr) return command.form->run(console, command.operands);
+    program(console);
+    return 0;
   });
-  return ran != 0 ? ran : status;
 }
 
 }  // namespace siblings

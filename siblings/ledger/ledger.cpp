@@ -1,13 +1,13 @@
 #include "siblings/ledger/ledger.h"
 
-#include <cmath>
-
 #include "datafiles/days.h"
 #include "runtime/folders.h"
 #include "runtime/number_form.h"
 #include "runtime/program.h"
 #include "siblings/common/data_set.h"
 #include "siblings/common/screen.h"
+#include "siblings/ledger/history_screen.h"
+#include "siblings/ledger/members_share.h"
 #include "siblings/ledger/public_record.h"
 #include "siblings/ledger/week_files.h"
 
@@ -16,7 +16,20 @@ namespace siblings {
 namespace {
 
 constexpr float kWholeWeek = 10;
-constexpr float kWriteTheWeek = 13;
+
+void writeTheWeek(rt::Console& console, PublicRecord& record);
+
+// The choices after the days and the whole week, each with its own number.
+struct MoreChoice {
+  float number;
+  const char* line;
+  void (*show)(rt::Console&, PublicRecord&);
+};
+const MoreChoice kMoreChoices[] = {
+    {11, "11 SHOWS WHO HAS DONE WHAT: THE JOBS REPORTED DONE, NEWEST FIRST.", showWhoHasDoneWhat},
+    {12, "12 SHOWS THE MEMBERS' SHARE OF THE JOBS, ASSIGNED AND DONE.", showMembersShare},
+    {13, "13 WRITES THE WEEK TO FILES, FOR A PRINTER AND A SPREADSHEET.", writeTheWeek},
+};
 
 std::string rangeText(SlotRange range) {
   if (range.empty()) return "EMPTY";
@@ -71,7 +84,7 @@ void explainDamagedTotals(rt::Console& console) {
   console.acknowledge(kPressReturn);
 }
 
-void writeTheWeek(rt::Console& console) {
+void writeTheWeek(rt::Console& console, PublicRecord&) {
   showHeading(console, "WRITE THE WEEK TO FILES");
   const std::vector<std::string> paths = writeWeekFiles(".");
   console.printLine();
@@ -80,16 +93,6 @@ void writeTheWeek(rt::Console& console) {
   console.printLine({"   ", kWeekCsvFile, "  FOR A SPREADSHEET"});
   console.printLine();
   console.acknowledge(kPressReturn);
-}
-
-// The day question: a day, the whole week, writing the week, or 0.
-float askWhatToSee(rt::Console& console) {
-  for (;;) {
-    const float choice = console.askNumber("WHICH DAY DO YOU WISH TO SEE (0 TO QUIT)");
-    const bool whole = choice == std::trunc(choice);
-    if (whole && ((choice >= 0 && choice <= kWholeWeek) || choice == kWriteTheWeek)) return choice;
-    console.printLine({"NO GOOD - TYPE A WHOLE NUMBER FROM 0 TO 10, OR 13"});
-  }
 }
 
 // The summary and the day lists, until the user returns to the menu.
@@ -102,11 +105,19 @@ void browse(rt::Console& console, PublicRecord& record) {
     showSummary(console, record);
     console.printLine();
     console.printLine({"DAY NUMBER 1 TO 9 SHOWS THAT DAY'S LIST, 10 THE WHOLE WEEK DAY BY DAY."});
-    console.printLine({"13 WRITES THE WEEK TO FILES, FOR A PRINTER AND A SPREADSHEET."});
-    const float choice = askWhatToSee(console);
+    float lastChoice = kWholeWeek;
+    for (const MoreChoice& more : kMoreChoices) {
+      console.printLine({more.line});
+      lastChoice = more.number;
+    }
+    const float choice =
+        askWholeNumber(console, "WHICH DAY DO YOU WISH TO SEE (0 TO QUIT)", 0, lastChoice);
     if (choice == 0) return;
-    if (choice == kWriteTheWeek) {
-      writeTheWeek(console);
+    const MoreChoice* more = nullptr;
+    for (const MoreChoice& each : kMoreChoices)
+      if (each.number == choice) more = &each;
+    if (more) {
+      more->show(console, record);
     } else if (choice == kWholeWeek) {
       for (int day = 1; day <= 9; ++day) showDay(console, record, day);
     } else {

@@ -3,8 +3,9 @@
 // next free slot and day total; a day number shows that day's list a screen at
 // a time, with its total and the slot where a job added to it goes, so that
 // the manager can read off the person, slot and job numbers PLANNER asks for.
-// Choice 13 writes the week to files for a printer and a spreadsheet
-// (week_files.h). It only reads the data files, and ends by chaining to START.
+// Choices 11 and 12 show the history of jobs done and the members' share, 13
+// writes the week to files for a printer and a spreadsheet (week_files.h). It
+// only reads the data files, and ends by chaining to START.
 
 #include <string>
 

@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
   return siblings::runStandIn(
       argc, argv,
       {"LEDGER",
-       "shows the public record of the data set in the current folder, a screen at a time", forms},
+       "shows the public record of the data set in the current folder, who has done what and "
+       "the members' share, a screen at a time",
+       forms},
       siblings::runLedger);
 }

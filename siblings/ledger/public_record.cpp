@@ -66,6 +66,12 @@ float PublicRecord::nextSlotOf(int dayNumber) const {
   return next;
 }
 
+std::optional<std::string> PublicRecord::memberName(float personNumber) {
+  if (!df::namesRecord(personNumber, rosterCounts_.memberCount)) return std::nullopt;
+  members_.readRecord(personNumber);
+  return memberNameOfRecordRead(members_);
+}
+
 SlotEntry PublicRecord::entryOf(float slot) {
   const df::SlotRecord record = df::readSlot(calendar_, slot);
   SlotEntry entry;
@@ -75,10 +81,7 @@ SlotEntry PublicRecord::entryOf(float slot) {
     entry.description = withoutTrailingBlanks(df::readJob(jobs_, record.job).description);
   entry.value = record.decodedValue();
   entry.person = record.person;
-  if (df::namesRecord(record.person, rosterCounts_.memberCount)) {
-    members_.readRecord(record.person);
-    entry.name = memberNameOfRecordRead(members_);
-  }
+  entry.name = memberName(record.person);
   entry.once = record.frequency == df::kOnce;
   entry.frequency = record.frequency;
   return entry;

@@ -15,6 +15,7 @@
 #include "datafiles/day_totals.h"
 #include "datafiles/record_file.h"
 #include "datafiles/roster_records.h"
+#include "datafiles/slot_record.h"
 
 namespace siblings {
 
@@ -58,6 +59,10 @@ class PublicRecord {
   static std::string slotLine(const SlotEntry& entry);
   static std::string listHeading();
   SlotEntry entryOf(float slot);
+
+  float memberCount() const { return rosterCounts_.memberCount; }
+  // The member's name; nullopt for a number that names nobody on the roster.
+  std::optional<std::string> memberName(float personNumber);
 
  private:
   df::RecordFile calendar_, jobs_, counts_, members_;

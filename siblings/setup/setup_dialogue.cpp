@@ -94,6 +94,12 @@ std::string summaryOf(const DataSetPlan& plan) {
   return text + ", AN EMPTY WEEKLY CALENDAR.";
 }
 
+void tellHistoryKeptAside(rt::Console& console, const std::optional<std::string>& keptAs) {
+  if (!keptAs) return;
+  console.printLine({"THE HISTORY OF JOBS DONE STARTS AFRESH; THE OLD ONE IS KEPT AS"});
+  console.printLine({*keptAs, "."});
+}
+
 // The dialogue that makes a new data set; false where the user keeps the old one.
 bool makeNewDataSet(rt::Console& console) {
   showHeading(console, kNewDataSetHeading);
@@ -107,10 +113,11 @@ bool makeNewDataSet(rt::Console& console) {
   plan.jobs = askJobs(console);
   std::string kept;
   if (anyOfDataSetPresent()) kept = keepCopy(console);
-  writeDataSet(plan);
+  const std::optional<std::string> historyKeptAs = writeDataSet(plan);
 
   showHeading(console, "THE NEW DATA SET IS READY:");
   console.printLine({summaryOf(plan)});
+  tellHistoryKeptAside(console, historyKeptAs);
   console.printLine();
   console.printLine({"CHOOSE 4 AND 3 AT THE MAIN MENU TO ADD JOBS AND MEMBERS, 5 TO ARRANGE"});
   console.printLine({"THE WEEKLY CALENDAR."});
@@ -213,9 +220,10 @@ int writeSample(rt::Console& console) {
     return 1;
   }
   const DataSetPlan plan = samplePlan();
-  writeDataSet(plan);
+  const std::optional<std::string> historyKeptAs = writeDataSet(plan);
   console.printLine({"A SAMPLE DATA SET IS READY IN THIS FOLDER:"});
   console.printLine({summaryOf(plan)});
+  tellHistoryKeptAside(console, historyKeptAs);
   console.printLine(
       {"ITS SECURITY NUMBER IS ", rt::canonicalNumberText(kSampleSecurityNumber), "."});
   return 0;

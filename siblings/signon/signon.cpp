@@ -12,6 +12,7 @@
 #include "siblings/common/roster_writing.h"
 #include "siblings/common/screen.h"
 #include "siblings/signon/current_job.h"
+#include "siblings/signon/job_done.h"
 
 namespace siblings {
 
@@ -42,7 +43,9 @@ std::string jobLine(SignonFiles& files, float jobCount, float job, float positio
          dayName(df::dayIndexOfSlot(position) + 1);
 }
 
-void showMember(rt::Console& console, SignonFiles& files, float jobCount, float person) {
+// The member's screen; gives the record as shown.
+df::MemberRecord showMember(rt::Console& console, SignonFiles& files, float jobCount,
+                            float person) {
   const df::MemberRecord record = df::readMember(files.members, person);
   showHeading(console, "SIGN-ON: MEMBER " + rt::canonicalNumberText(person) + ", " +
                            memberNameOfRecordRead(files.members));
@@ -63,6 +66,7 @@ void showMember(rt::Console& console, SignonFiles& files, float jobCount, float 
   }
   if (!any) console.printLine({"   NOTHING MORE IS SCHEDULED FOR YOU."});
   console.printLine();
+  return record;
 }
 
 // Asks for the slot where `job` stands; 0 gives up. The slot must hold that job.
@@ -81,11 +85,71 @@ float askPositionOf(rt::Console& console, SignonFiles& files, float job) {
   }
 }
 
-// One member's turn: the member's screen, and a new current job as often as asked.
+void showCurrentJobNow(rt::Console& console, SignonFiles& files, float jobCount,
+                       const df::MemberRecord& record) {
+  console.printLine({"YOUR CURRENT JOB NOW:"});
+  if (record.currentJob == 1) {
+    console.printLine({"   NONE: NOTHING MORE IS SCHEDULED FOR YOU. SELECT A NEW CURRENT JOB,"});
+    console.printLine({"   SO THAT THE MANAGER CAN ASSIGN YOU JOBS."});
+  } else {
+    console.printLine({jobLine(files, jobCount, record.currentJob, record.currentPosition)});
+  }
+}
+
+// What a report of the current job done recorded, or why it did not.
+void showReport(rt::Console& console, SignonFiles& files, float jobCount, float person,
+                const JobDoneReport& report) {
+  showHeading(console,
+              "SIGN-ON: MEMBER " + rt::canonicalNumberText(person) + ", " + report.done.name);
+  console.printLine();
+  const df::JobDone& done = report.done;
+  switch (report.outcome) {
+    case ReportOutcome::RecordChanged:
+      console.printLine({"YOUR RECORD HAS CHANGED SINCE IT WAS SHOWN (THE MANAGER OR ANOTHER"});
+      console.printLine({"STATION CHANGED IT): NOTHING HAS BEEN RECORDED. HERE IT IS AGAIN."});
+      break;
+    case ReportOutcome::NotRecorded:
+      console.printLine({"THE JOB HAS NOT BEEN RECORDED: THE HISTORY OF JOBS DONE COULD NOT"});
+      console.printLine({"TAKE IT (", report.failure->what(), ")."});
+      console.printLine({"NOTHING HAS CHANGED. TRY AGAIN LATER, OR TELL THE MANAGER."});
+      break;
+    case ReportOutcome::Recorded: {
+      const std::string when = done.doneAt.substr(0, 10) + " AT " + done.doneAt.substr(11);
+      console.printLine({"RECORDED AS DONE ON ", when, ":"});
+      console.printLine({jobLine(files, jobCount, done.job, done.slot)});
+      console.printLine({"   VALUE ", rt::canonicalNumberText(done.value), "."});
+      const std::string day = dayName(df::dayIndexOfSlot(done.slot) + 1);
+      if (report.offTheCalendar) {
+        console.printLine({"IT WAS TO BE DONE ONLY ONCE: SLOT ", rt::canonicalNumberText(done.slot),
+                           " IS NOW BLANK AND THE DAY TOTAL FOR ", day, " IS NOW ",
+                           rt::canonicalNumberText(report.dayTotal), "."});
+      } else if (report.totalsDamaged) {
+        console.printLine({"IT WAS TO BE DONE ONLY ONCE, BUT THE DAY TOTALS FILE DATA3 DOES NOT"});
+        console.printLine({"HOLD ITS 19 NUMBERS: SLOT ", rt::canonicalNumberText(done.slot),
+                           " STAYS ON THE CALENDAR."});
+      }
+      console.printLine();
+      showCurrentJobNow(console, files, jobCount, report.now);
+      break;
+    }
+  }
+  console.printLine();
+  console.acknowledge(kPressReturn);
+}
+
+// One member's turn: the member's screen, a report of the current job done
+// and a new current job, as often as asked.
 void signOn(rt::Console& console, SignonFiles& files, float person) {
   for (;;) {
     const float jobCount = df::readRosterCounts(files.counts).jobCount;
-    showMember(console, files, jobCount, person);
+    const df::MemberRecord shown = showMember(console, files, jobCount, person);
+    if (shown.currentJob != 1 && askYesNo(console, "HAVE YOU DONE YOUR CURRENT JOB (Y/N)")) {
+      const JobDoneFiles jobDoneFiles{files.members, files.jobs, files.calendar, jobCount};
+      const JobDoneReport report =
+          reportJobDone(jobDoneFiles, person, shown.currentJob, shown.currentPosition);
+      showReport(console, files, jobCount, person, report);
+      continue;
+    }
     if (!askYesNo(console, "DO YOU WISH TO SELECT YOUR CURRENT JOB (Y/N)")) return;
     console.printLine();
     console.printLine({"JOB 1 MEANS NO CURRENT JOB. THE PUBLIC RECORD (CHOICE 2) SHOWS THE JOBS"});

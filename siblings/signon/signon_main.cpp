@@ -5,7 +5,8 @@ int main(int argc, char** argv) {
   return siblings::runStandIn(
       argc, argv,
       {"SIGNON",
-       "lets a member see the current job and schedule list and select the current job",
+       "lets a member see the current job and schedule list, report the current job done "
+       "and select a new one",
        {}},
       siblings::runSignon);
 }

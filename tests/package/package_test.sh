@@ -20,6 +20,7 @@ for path in ./usr/bin/jobshare ./usr/share/man/man1/jobshare.1.gz ./usr/share/do
   grep -q " $path\$" <<<"$contents" || fail "$deb lacks $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libcrypt1' <<<"$depends" || fail "Depends lacks libcrypt1: $depends"
 version=$(dpkg-deb -f "$deb" Version)
 
 dpkg-deb -x "$deb" "$work/root"

@@ -210,3 +210,26 @@ TEST_F(SiblingSession, WithoutADataSetEveryStandInSaysWhereToMakeOneAndReturns) 
 }
 
 }  // namespace
+
+namespace {
+
+// The disk fills in the middle of the new record (a file size limit stands in
+// for the full disk): the addition is reported and RECORDS1 stays whole
+// records, the count unchanged, so the next program still takes the file.
+TEST_F(RosterSession, AnAdditionThatMeetsAFullDiskLeavesNoPartOfARecord) {
+  const Bytes counts = readBytes(dir_ / "COUNTER5");
+  const size_t limit = members_.size() + 131 / 2;
+  writeText(dir_ / "full-disk.sh",
+            "#!/bin/sh\ntrap '' XFSZ\nexec prlimit --fsize=" + std::to_string(limit) + " ./CREW\n");
+  fs::permissions(dir_ / "full-disk.sh", fs::perms::owner_all);
+  SessionResult r = runSession(dir_ / "full-disk.sh", dir_.path(), "2\nFRED\n\n3\n");
+  if (r.errors.find("prlimit") != std::string::npos) GTEST_SKIP() << r.errors;
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_TRUE(r.errors.ends_with("(ERROR 63) IN RECORDS1\n")) << r.errors;
+  EXPECT_EQ(readBytes(dir_ / "RECORDS1"), members_);
+  EXPECT_EQ(readBytes(dir_ / "COUNTER5"), counts);
+  EXPECT_EQ(run("CREW", "2\nFRED\n\n3\n").status, 0);
+  EXPECT_EQ(readBytes(dir_ / "RECORDS1").size(), members_.size() + 131);
+}
+
+}  // namespace

@@ -1,6 +1,10 @@
 // SETUP: the data set it makes, byte for byte, by its dialogue and as the sample.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <map>
+#include <vector>
+
 #include "datafiles/day_totals.h"
 #include "datafiles/number_file.h"
 #include "runtime/os_file.h"
@@ -158,6 +162,67 @@ TEST_F(SetupSession, AnExistingDataSetIsReplacedOnlyWhenTheUserSaysSo) {
   for (size_t i = 0; i < oldFiles.size(); ++i)
     EXPECT_EQ(readBytes(copies[0] / oldFiles[i]), old[i]) << oldFiles[i];
   EXPECT_FALSE(fs::exists(copies[0] / "HISTORY.CSV"));
+}
+
+// The names of the histories kept aside in `dir`, with their content.
+std::map<std::string, std::string> historiesKeptAside(const fs::path& dir) {
+  std::map<std::string, std::string> kept;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("HISTORY-")) kept[name] = readText(entry.path());
+  }
+  return kept;
+}
+
+TEST_F(SetupSession, AnOldHistoryIsKeptAsideUnderItsDateAndTheNewDataSetStartsWithout) {
+  makeSample();
+  const std::string first = "DONE AT,MEMBER,NAME,JOB,DESCRIPTION,SLOT,VALUE\r\nFIRST\r\n";
+  writeText(dir_ / "HISTORY.CSV", first);
+  SessionResult no = run("SETUP", "1\nn\n\n4\n");
+  EXPECT_EQ(readText(dir_ / "HISTORY.CSV"), first);
+  EXPECT_TRUE(historiesKeptAside(dir_.path()).empty());
+
+  SessionResult r = run("SETUP", "1\ny\n9\n9\nZED\n\n\n\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_FALSE(fs::exists(dir_ / "HISTORY.CSV"));
+  auto kept = historiesKeptAside(dir_.path());
+  ASSERT_EQ(kept.size(), 1u);
+  const std::string keptAs = kept.begin()->first;
+  EXPECT_EQ(kept.begin()->second, first);
+  // HISTORY-YYYY-MM-DD-HHMMSS.CSV
+  EXPECT_EQ(keptAs.size(), std::string("HISTORY-2026-12-23-201639.CSV").size()) << keptAs;
+  EXPECT_NE(r.screen.find("THE HISTORY OF JOBS DONE STARTS AFRESH; THE OLD ONE IS KEPT AS\n" +
+                          keptAs + ".\n"),
+            std::string::npos)
+      << r.screen;
+
+  // One kept in a second whose name is taken already takes a name of its own.
+  fs::remove(dir_ / keptAs);
+  std::vector<std::string> taken;
+  for (std::time_t second = std::time(nullptr); taken.size() < 5; ++second) {
+    std::tm local{};
+    localtime_r(&second, &local);
+    char name[40];
+    std::strftime(name, sizeof name, "HISTORY-%Y-%m-%d-%H%M%S", &local);
+    taken.push_back(name);
+    writeText(dir_ / (taken.back() + ".CSV"), "KEPT BEFORE\r\n");
+  }
+  writeText(dir_ / "HISTORY.CSV", "SECOND\r\n");
+  fs::remove(dir_ / "PLANNER.CFG");
+  for (const char* name : {"DATA4", "DATA3", "JOBS2", "COUNTER5", "RECORDS1"})
+    fs::remove(dir_ / name);
+  ASSERT_EQ(runSample().status, 0);
+  kept = historiesKeptAside(dir_.path());
+  ASSERT_EQ(kept.size(), 6u);
+  size_t second = 0;
+  for (const auto& [name, text] : kept) {
+    if (text == "KEPT BEFORE\r\n") continue;
+    EXPECT_EQ(text, "SECOND\r\n");
+    EXPECT_TRUE(name.ends_with("-2.CSV")) << name;
+    second += 1;
+  }
+  EXPECT_EQ(second, 1u);
+  EXPECT_FALSE(fs::exists(dir_ / "HISTORY.CSV"));
 }
 
 TEST(CreateEmptyFile, MakesOrEmptiesAFileButNotOneAnotherStationHolds) {

@@ -22,27 +22,11 @@ class SignonSession : public SiblingSession {
     writeText(dir_ / "DATA3",
               " 0  1  0  103  18  200  0  300  0  400  0  500  0  600  0  700  0  800  0 \r\n");
   }
-  Bytes member(size_t person) { return recordOf(readBytes(dir_ / "RECORDS1"), 131, person); }
-  // A member record with current job 2 at 101 and jobs 3 at 102 and 4 at 103
-  // scheduled, as PLANNER leaves it; opaque bytes that are not blanks.
-  Bytes scheduledMember() {
-    Bytes record = newMember("BEA");
-    record[0] = 0x12;
-    record[82] = 0x34;
-    const Bytes tail{0x02, 0x00, 0x65, 0x00, 0x03, 0x00, 0x66, 0x00, 0x04, 0x00, 0x67, 0x00};
-    std::copy(tail.begin(), tail.end(), record.begin() + 83);
-    return record;
-  }
-  void setMember(size_t person, const Bytes& record) {
-    Bytes all = readBytes(dir_ / "RECORDS1");
-    std::copy(record.begin(), record.end(), all.begin() + static_cast<long>((person - 1) * 131));
-    writeBytes(dir_ / "RECORDS1", all);
-  }
 };
 
 TEST_F(SignonSession, AMemberWithoutAJobSelectsOneAndOnlyTheCurrentJobChanges) {
   const Bytes before = member(1);
-  SessionResult r = run("SIGNON", "1\ny\n2\n101\nN\n0\n");
+  SessionResult r = run("SIGNON", "1\ny\n2\n101\nN\nN\n0\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(r.screen.find("SIGN-ON: MEMBER 1, ALEX\n\nYOUR CURRENT JOB:\n"
                           "   NONE YET. SELECT ONE, SO THAT THE MANAGER CAN ASSIGN YOU JOBS.\n"),
@@ -62,8 +46,8 @@ TEST_F(SignonSession, AMemberWithoutAJobSelectsOneAndOnlyTheCurrentJobChanges) {
 }
 
 TEST_F(SignonSession, TakingAJobFromTheScheduleListTakesItOutOfTheList) {
-  setMember(2, scheduledMember());
-  SessionResult r = run("SIGNON", "2\ny\n3\n102\nn\n0\n");
+  setMember(2, beaWithTuesdaysJobs());
+  SessionResult r = run("SIGNON", "2\nn\ny\n3\n102\nn\nn\n0\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(r.screen.find("YOUR SCHEDULE LIST:\n"
                           "   JOB    3  SWEEP THE KITCHEN               AT SLOT  102  TUESDAY\n"
@@ -71,17 +55,17 @@ TEST_F(SignonSession, TakingAJobFromTheScheduleListTakesItOutOfTheList) {
             std::string::npos)
       << r.screen;
 
-  Bytes expected = scheduledMember();
+  Bytes expected = beaWithTuesdaysJobs();
   const Bytes tail{0x03, 0x00, 0x66, 0x00, 0x04, 0x00, 0x67, 0x00, 0x01, 0x00, 0xFF, 0x7F};
   std::copy(tail.begin(), tail.end(), expected.begin() + 83);
   EXPECT_EQ(member(2), expected);
 }
 
 TEST_F(SignonSession, JobOneMeansNoCurrentJob) {
-  setMember(2, scheduledMember());
-  SessionResult r = run("SIGNON", "2\ny\n1\nn\n0\n");
+  setMember(2, beaWithTuesdaysJobs());
+  SessionResult r = run("SIGNON", "2\nn\ny\n1\nn\n0\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  Bytes expected = scheduledMember();
+  Bytes expected = beaWithTuesdaysJobs();
   expected[83] = 0x01;
   expected[85] = 0x00;
   EXPECT_EQ(member(2), expected);

@@ -74,26 +74,29 @@ TEST_F(SystemSession, CorrectionsShowInTheRostersAndANewValueInTheNextPlacementO
   EXPECT_EQ(recordOf(readBytes(dir_ / "JOBS2"), 139, 2), jobBytes("WASH UP", {0, 0, 0x40, 0x84}));
 }
 
+// The first session of a new data set, as the README walks through it, up to
+// the report of a job done.
+const std::string kFirstSession =
+    "6\n4711\n4711\nALEX\nBEA\n\n"                     // SETUP: members 1, 2
+    "WASH THE DISHES\n10\nSWEEP THE KITCHEN\n5\n\n\n"  //   jobs 2, 3
+    "4\n2\nTAKE OUT THE RUBBISH\n3\n\n3\n"             // DUTIES: job 4
+    "3\n2\nCHRIS\n\n3\n"                               // CREW: member 3
+    "5\n4711\n1\n2\n2\n3\n4\n0\n0\n"                   // PLANNER task 1: Tuesday
+    "1\n3\ny\n2\n101\nn\nn\n0\n"                       // SIGNON: CHRIS takes 2 at 101
+    "5\n4711\n2\nN\n2\n"                               // PLANNER task 2, today Tuesday
+    "3\n102\n3\nN\n"                                   //   CHRIS replaces slot 102
+    "0\n104\n2\ny\n"                                   //   nobody, once, appended
+    "-1\n"                                             //   end of the task
+    "2\n2\n\n0\n"                                      // LEDGER: Tuesday
+    "1\n3\nn\nn\n0\n";                                 // SIGNON: CHRIS's list
+
 // The first session of a new data set, as the README walks through it: make
 // the data set, add a job and a member, arrange Tuesday, let a member sign on,
 // assign and add single jobs, read the public record, and leave.
 TEST_F(SystemSession, FirstSessionThroughPlannerLeavesWhatTheStandInsShow) {
   if (!fs::exists(binDir() / "PLANNER")) GTEST_SKIP() << "PLANNER has not been built";
   install({"START", "PLANNER", "SIGNON", "LEDGER", "CREW", "DUTIES", "SETUP"});
-  SessionResult r =
-      run("6\n4711\n4711\nALEX\nBEA\n\n"                     // SETUP: members 1, 2
-          "WASH THE DISHES\n10\nSWEEP THE KITCHEN\n5\n\n\n"  //   jobs 2, 3
-          "4\n2\nTAKE OUT THE RUBBISH\n3\n\n3\n"             // DUTIES: job 4
-          "3\n2\nCHRIS\n\n3\n"                               // CREW: member 3
-          "5\n4711\n1\n2\n2\n3\n4\n0\n0\n"                   // PLANNER task 1: Tuesday
-          "1\n3\ny\n2\n101\nn\n0\n"                          // SIGNON: CHRIS takes 2 at 101
-          "5\n4711\n2\nN\n2\n"                               // PLANNER task 2, today Tuesday
-          "3\n102\n3\nN\n"                                   //   CHRIS replaces slot 102
-          "0\n104\n2\ny\n"                                   //   nobody, once, appended
-          "-1\n"                                             //   end of the task
-          "2\n2\n\n0\n"                                      // LEDGER: Tuesday
-          "1\n3\nn\n0\n"                                     // SIGNON: CHRIS's list
-          "7\n");
+  SessionResult r = run(kFirstSession + "7\n");
   ASSERT_EQ(r.status, 0) << r.errors << r.screen;
 
   Bytes calendar = repeated(kBlankSlot, 900);
@@ -131,6 +134,30 @@ TEST_F(SystemSession, FirstSessionThroughPlannerLeavesWhatTheStandInsShow) {
   EXPECT_EQ(r.screen.find("GO SEE THE MANAGER"), std::string::npos);
   EXPECT_EQ(r.screen.find("CHOOSE OPTION 6"), std::string::npos);
   EXPECT_EQ(r.screen.find("ERROR: ERASE DATA3"), std::string::npos);
+  EXPECT_TRUE(r.screen.ends_with("TASK NUMBER? ")) << r.screen;
+}
+
+// The walk-through goes on: CHRIS reports both jobs done, and the public
+// record shows who has done what and the members' share.
+TEST_F(SystemSession, ReportsOfJobsDoneShowInTheHistoryAndTheShare) {
+  if (!fs::exists(binDir() / "PLANNER")) GTEST_SKIP() << "PLANNER has not been built";
+  install({"START", "PLANNER", "SIGNON", "LEDGER", "CREW", "DUTIES", "SETUP"});
+  SessionResult r = run(kFirstSession +
+                        "1\n3\ny\n\ny\n\nn\n0\n"  // SIGNON: CHRIS has done 2, then 3
+                        "2\n11\n0\n\n12\n\n0\n"   // LEDGER: who has done what, the share
+                        "7\n");
+  ASSERT_EQ(r.status, 0) << r.errors << r.screen;
+  EXPECT_EQ(occurrences(r.screen, "RECORDED AS DONE ON "), 2u);
+  EXPECT_EQ(recordOf(readBytes(dir_ / "RECORDS1"), 131, 3), newMember("CHRIS"));
+  const std::string history = readText(dir_ / "HISTORY.CSV");
+  EXPECT_TRUE(history.starts_with("DONE AT,MEMBER,NAME,JOB,DESCRIPTION,SLOT,VALUE\r\n"));
+  EXPECT_NE(history.find(",3,CHRIS,2,WASH THE DISHES,101,10\r\n"), std::string::npos);
+  EXPECT_NE(history.find(",3,CHRIS,3,SWEEP THE KITCHEN,102,5\r\n"), std::string::npos);
+  EXPECT_NE(r.screen.find("2 JOBS DONE, VALUE 15 IN ALL."), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("       3 CHRIS           1       5 HIGH      2      15 HIGH      2"
+                          "      15 HIGH\n"),
+            std::string::npos)
+      << r.screen;
   EXPECT_TRUE(r.screen.ends_with("TASK NUMBER? ")) << r.screen;
 }
 

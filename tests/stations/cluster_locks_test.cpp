@@ -185,7 +185,8 @@ TEST_F(ClusterLocks, ARecordWrittenUnderALockIsReadFreshThroughTheOtherMount) {
   for (int n = 1; n <= writes; ++n) {
     const off_t at = 131 * (n % stations::kMembers);
     std::vector<std::uint8_t> record(131), seen(131);
-    for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<std::uint8_t>(n + i);
+    for (size_t i = 0; i < record.size(); ++i)
+      record[i] = static_cast<std::uint8_t>(static_cast<size_t>(n) + i);
     {
       rt::OperationLock lock(writer, rt::LockKind::Exclusive, at, 131);
       writer.writeAt(record.data(), record.size(), at);

@@ -7,8 +7,10 @@
 #include <fcntl.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
+#include "datafiles/job_history.h"
 #include "support/cluster_folders.h"
 #include "support/held_lock.h"
 #include "support/stations_at_once.h"
@@ -32,7 +34,7 @@ TEST_F(ClusterPrograms, APlannerWaitingForALockHeldThroughTheOtherMountGoesOnWhe
   const int waits = shortOrLong(10, 40);
   double slowest = 0, sum = 0;
   for (int n = 0; n < waits; ++n) {
-    const int holding = n % 2;
+    const size_t holding = static_cast<size_t>(n % 2);
     HeldLock held(through(holding) / "DATA4", F_WRLCK, 0, 0);
     ASSERT_TRUE(held.held());
     LiveSession planner(dir_ / "PLANNER", through(1 - holding));
@@ -78,13 +80,13 @@ TEST_F(ClusterPrograms, RunsArrangingDifferentDaysFromBothMountsAtOnceKeepBothDa
     const std::array<std::string, 2> replies{arrangeOneDay(random, dayA),
                                              arrangeOneDay(random, dayB)};
     std::array<std::unique_ptr<LiveSession>, 2> runs;
-    for (int mount : {0, 1}) {
+    for (size_t mount : {0u, 1u}) {
       runs[mount] = std::make_unique<LiveSession>(dir_ / "PLANNER", through(mount));
       runs[mount]->send("4711\n1\n");
     }
     for (auto& run : runs) ASSERT_TRUE(run->waitForScreenEnding(kDaySelection, 20));
-    for (int mount : {0, 1}) runs[mount]->send(replies[mount]);
-    for (int mount : {0, 1}) {
+    for (size_t mount : {0u, 1u}) runs[mount]->send(replies[mount]);
+    for (size_t mount : {0u, 1u}) {
       const SessionResult atOnce = runs[mount]->finish(60);
       const SessionResult single =
           runSession(dir_ / "PLANNER", alone.path(), "4711\n1\n" + replies[mount]);
@@ -110,11 +112,11 @@ TEST_F(ClusterPrograms, StationsAtOnceAcrossBothMountsEndAsOneAfterAnother) {
     cluster::copyDataSet(dir_.path(), alone.path());
     const std::vector<Station> plan =
         stationsOnTwoFolders(random, shortOrLong(6, 8), through(0), through(1));
-    const StationsRun run = runAtOnce(plan, dir_.path(), through(round % 2),
+    const StationsRun run = runAtOnce(plan, dir_.path(), through(static_cast<size_t>(round % 2)),
                                       static_cast<std::uint32_t>(random()), 60, 120);
     expectEachRunAsAlone(plan, run, dir_.path(), alone.path());
     compared += expectDataAsIn(alone.path());
-    for (int mount : {0, 1}) EXPECT_EQ(folderFault(through(mount)), "");
+    for (size_t mount : {0u, 1u}) EXPECT_EQ(folderFault(through(mount)), "");
     runs += run.runs;
     waits += run.waits;
     locks += run.locker.locksTaken;
@@ -131,8 +133,64 @@ TEST_F(ClusterPrograms, StationsAtOnceAcrossBothMountsEndAsOneAfterAnother) {
                                        std::to_string(compared) + " bytes compared");
 }
 
-TEST_F(ClusterPrograms, JobsReportedDoneFromBothMounts) {
-  GTEST_SKIP() << "not yet: SIGNON cannot report a job done";
+// Members 1 to 4 report jobs done through both mounts at once, while PLANNER
+// assigns jobs to members 6 to 8 through either: every report is one whole
+// line of HISTORY.CSV, the same through both mounts, each member's lines in
+// the order done and as the same sessions write them one after another; every
+// other data file is byte for byte as those sessions leave it.
+TEST_F(ClusterPrograms, JobsReportedDoneFromBothMountsAtOnceAreEachOneWholeLine) {
+  std::mt19937 random(seedOf("ClusterPrograms.JobsDone"));
+  std::vector<Member> members(kMembers, Member{2, 801, scheduleOf({})});
+  for (size_t m = 0; m < 4; ++m) members[m] = reportingMember(0);
+  writeMembers(members);
+  TempDir alone;
+  cluster::copyDataSet(dir_.path(), through(0));
+  cluster::copyDataSet(dir_.path(), alone.path());
+
+  const int sessionsEach = shortOrLong(2, 4);  // 3 reports each: at most 7 jobs to do
+  std::vector<Station> plan{{{through(0)}, {}},
+                            {{through(1)}, {}},
+                            {{through(0), through(1)}, {}},
+                            {{through(1), through(0)}, {}},
+                            {{through(0), through(1)}, {}}};
+  AssigningStation friday{5, {6, 7, 8}, 400, {}};
+  for (int n = 0; n < sessionsEach; ++n) {
+    for (int m = 1; m <= 4; ++m)
+      plan[static_cast<size_t>(m - 1)].sessions.push_back(reportJobsDone(m, 3));
+    plan[4].sessions.push_back(assignJobs(random, friday));
+  }
+  const StationsRun run =
+      runAtOnce(plan, dir_.path(), through(1), static_cast<std::uint32_t>(random()), 60, 120);
+  // "RECORDED AS DONE ON 2026-12-23 AT 21:31:38:" names the moment.
+  expectEachRunAsAlone(plan, run, dir_.path(), alone.path(), [](std::string screen) {
+    const std::string lead = "RECORDED AS DONE ON ";
+    for (size_t at = screen.find(lead); at != std::string::npos; at = screen.find(lead, at + 1))
+      screen.replace(at + lead.size(), 22, "(THE MOMENT)");
+    return screen;
+  });
+
+  const std::string history = readText(through(0) / df::kHistoryFile);
+  EXPECT_EQ(readText(through(1) / df::kHistoryFile), history);
+  const df::History atOnce = df::parseHistory(history);
+  const df::History oneByOne = df::parseHistory(readText(alone / df::kHistoryFile));
+  EXPECT_EQ(atOnce.skippedLines, 0);
+  EXPECT_EQ(atOnce.jobs.size(), static_cast<size_t>(4 * 3 * sessionsEach));
+  // Each member's lines, the moment of the report aside.
+  auto byMember = [](const df::History& h) {
+    std::map<float, std::vector<std::string>> lines;
+    for (df::JobDone job : h.jobs) {
+      job.doneAt = "";
+      lines[job.member].push_back(df::historyLine(job));
+    }
+    return lines;
+  };
+  EXPECT_EQ(byMember(atOnce), byMember(oneByOne));
+  size_t compared = expectDataAsIn(alone.path()) + history.size();
+  for (size_t mount : {0u, 1u}) EXPECT_EQ(folderFault(through(mount)), "");
+  reportFigures("ClusterPrograms",
+                std::to_string(atOnce.jobs.size()) + " jobs reported done through both mounts in " +
+                    std::to_string(run.runs) + " runs at once, each line whole; " +
+                    std::to_string(compared) + " bytes compared");
 }
 
 // SETUP --sample through one mount gives the other the same data set as on a
@@ -162,10 +220,11 @@ TEST_F(ClusterPrograms, TheSampleMadeThroughOneMountServesBothAndTaskOneRunsOnIt
     for (int job = 2; job <= 7; ++job) replies += std::to_string(job) + "\n";
     replies += "0\n0\n";
     std::array<SessionResult, 2> results;
-    for (int where : {0, 1}) {
+    for (size_t where : {0u, 1u}) {
       const auto started = Clock::now();
       results[where] =
-          runSession(dir_ / "PLANNER", where == 0 ? sample[n % 2] : local.path(), replies);
+          runSession(dir_ / "PLANNER",
+                     where == 0 ? sample[static_cast<size_t>(n % 2)] : local.path(), replies);
       seconds[where] += secondsSince(started);
     }
     ASSERT_EQ(results[0].status, 0) << results[0].errors;

@@ -21,6 +21,7 @@ namespace {
 
 using testing_support::readText;
 using testing_support::TempDir;
+using testing_support::temporariesOf;
 using testing_support::writeText;
 
 // Totals whose every day differs from `other`'s, so that each save changes
@@ -71,7 +72,7 @@ TEST(DayTotalsCrash, AKilledSaveLeavesTheOldOrTheNewContentWhole) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself, status " << status;
 
-    if (std::filesystem::exists(path + ".TMP")) ++killedWithTemporaryFile;
+    if (!temporariesOf(path).empty()) ++killedWithTemporaryFile;
     const std::string now = readText(path);
     if (now == originalText) {
       // killed before its first save was through
@@ -94,7 +95,7 @@ TEST(DayTotalsCrash, AKilledSaveLeavesTheOldOrTheNewContentWhole) {
   // A save after all that still works, over any temporary file left behind.
   first.save(path);
   EXPECT_EQ(readText(path), firstText);
-  EXPECT_FALSE(std::filesystem::exists(path + ".TMP"));
+  EXPECT_EQ(temporariesOf(path), std::vector<std::string>{});
 }
 
 }  // namespace
@@ -140,7 +141,8 @@ TEST(DayTotalsCrash, AKilledSaveOfAMissingFileLeavesNoFileOrAWholeOne) {
   totals.save(path);
   EXPECT_EQ(readText(path), text);
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    EXPECT_TRUE(entry.path().filename() == "DATA3" || entry.path().extension() == ".TMP")
+    EXPECT_TRUE(entry.path().filename() == "DATA3" ||
+                entry.path().filename().string().starts_with(".DATA3."))
         << entry.path();
 }
 

@@ -87,12 +87,14 @@ INSTANTIATE_TEST_SUITE_P(Orders, StationsTwoRuns,
 
 // While PLANNER arranges Wednesday, another program writes DATA3 with a new
 // leading value and new totals for Wednesday and Sunday. The run replaces only
-// Wednesday, the day it changed.
+// Wednesday, the day it changed; since another saved Wednesday too, it keeps
+// the larger end pointer and makes the total the sum of the list as DATA4
+// holds it (this run's two jobs, the slots after them blank).
 TEST_F(StationsDayTotals, AChangeAnotherProgramMadeDuringTheRunIsKept) {
   auto run = runUpToTask("1");
   writeTotals(totalsLine(42, with(with(kStandardDays, 2, 250, 99), 6, 605, 30)));
   expectEndedWell(*run, kArrangeWednesday);
-  EXPECT_EQ(file("DATA3"), totalsLine(42, with(with(kStandardDays, 2, 202, 11), 6, 605, 30)));
+  EXPECT_EQ(file("DATA3"), totalsLine(42, with(with(kStandardDays, 2, 250, 11), 6, 605, 30)));
 }
 
 // The save opens DATA3 and only then locks it. Here another program puts a

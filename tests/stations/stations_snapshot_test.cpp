@@ -53,13 +53,17 @@ class Snapshots : public StationsFolder {
   SessionResult runAlone(const std::string& line) {
     return runSession("/bin/sh", dir_.path(), "exec " + binDir().string() + "/" + line + "\n", 60);
   }
-  // Keeps a copy; gives its folder, or "" with the failure recorded.
+  // Keeps a copy; gives its folder, or "" with the failure recorded. A copy
+  // that waited for a station says "PLEASE WAIT" first.
   fs::path keepCopy() {
     const SessionResult r = runAlone("SETUP --backup");
     const std::string lead = "A COPY OF THE DATA SET IS KEPT IN ";
+    const size_t at = r.screen.find(lead);
     EXPECT_EQ(r.status, 0) << r.screen << r.errors;
-    if (r.status != 0 || !r.screen.starts_with(lead)) return {};
-    return r.screen.substr(lead.size(), r.screen.size() - lead.size() - 2);  // ".\n"
+    EXPECT_NE(at, std::string::npos) << r.screen;
+    if (r.status != 0 || at == std::string::npos) return {};
+    const size_t end = r.screen.find(".\n", at);
+    return r.screen.substr(at + lead.size(), end - at - lead.size());
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "support/held_lock.h"
@@ -50,6 +51,8 @@ TEST_P(StationsWaiting, UsesUnderTwoPercentOfACoreAndSaysPleaseWaitAboutOnceASec
     station.send(wait.beforeTheLock);
     ASSERT_TRUE(station.waitForScreenEnding(wait.shownBefore, 20));
   }
+  // A file the station makes on its first use (HISTORY.CSV) is made first here, to be held.
+  if (!std::filesystem::exists(dir_ / wait.file)) writeText(dir_ / wait.file, "");
   HeldLock held(dir_ / wait.file, wait.type, wait.start, wait.length);
   ASSERT_TRUE(held.held());
   station.send(wait.whileHeld);
@@ -101,7 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
              F_RDLCK, 0, 0, "0\n", "please wait\n", true},
         // Another station writes member 2's record: SIGNON cannot open RECORDS1.
         Wait{"SignonOpeningAMemberBeingWritten", "SIGNON", "", "", "RECORDS1", F_WRLCK, 131, 131,
-             "2\nN\n0\n", "PLEASE WAIT\n", false}),
+             "2\nN\nN\n0\n", "PLEASE WAIT\n", false},
+        // Another station reads member 2's record: SIGNON's report of a job
+        // done, a read and a rewrite under one exclusive lock, must wait.
+        Wait{"SignonReportingForAMemberBeingRead", "SIGNON", "2\n",
+             "HAVE YOU DONE YOUR CURRENT JOB (Y/N)? ", "RECORDS1", F_RDLCK, 131, 131, "y\n\nN\n0\n",
+             "PLEASE WAIT\n", false},
+        // Another station reads the history: the report's append must wait.
+        Wait{"SignonAppendingToAHistoryBeingRead", "SIGNON", "2\n",
+             "HAVE YOU DONE YOUR CURRENT JOB (Y/N)? ", "HISTORY.CSV", F_RDLCK, 0, 0, "y\n\nN\n0\n",
+             "PLEASE WAIT\n", false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -59,7 +59,7 @@ size_t ClusterStations::expectDataAsIn(const fs::path& reference) const {
   size_t compared = 0;
   for (const std::string& name : dataSetFiles()) {
     const std::vector<std::uint8_t> expected = readBytes(reference / name);
-    for (int mount : {0, 1}) {
+    for (size_t mount : {0u, 1u}) {
       EXPECT_EQ(readBytes(through(mount) / name), expected) << name << " through mount "
                                                             << "AB"[mount];
       compared += expected.size();

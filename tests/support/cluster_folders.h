@@ -22,7 +22,7 @@ class SharedFolder {
   SharedFolder(const SharedFolder&) = delete;
   SharedFolder& operator=(const SharedFolder&) = delete;
   // The folder through mount 0 (A) or 1 (B).
-  const std::filesystem::path& through(int mount) const { return paths_[mount]; }
+  const std::filesystem::path& through(size_t mount) const { return paths_[mount]; }
 
  private:
   std::array<std::filesystem::path, 2> paths_;
@@ -35,7 +35,7 @@ class SharedFolder {
 class ClusterStations : public stations::StationsFolder {
  protected:
   void SetUp() override;
-  const std::filesystem::path& through(int mount) const { return shared_->through(mount); }
+  const std::filesystem::path& through(size_t mount) const { return shared_->through(mount); }
   // Every data file, read through both mounts, is byte for byte as in
   // `reference`; gives the bytes compared.
   size_t expectDataAsIn(const std::filesystem::path& reference) const;

@@ -39,6 +39,14 @@ class SiblingSession : public ::testing::Test {
 
   void makeSample() { ASSERT_EQ(runSample().status, 0); }
 
+  // Member record `person` of RECORDS1, and the same put in its place.
+  Bytes member(size_t person) { return recordOf(readBytes(dir_ / "RECORDS1"), 131, person); }
+  void setMember(size_t person, const Bytes& record) {
+    Bytes all = readBytes(dir_ / "RECORDS1");
+    std::copy(record.begin(), record.end(), all.begin() + static_cast<long>((person - 1) * 131));
+    writeBytes(dir_ / "RECORDS1", all);
+  }
+
   std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
 
   TempDir dir_;
@@ -57,6 +65,17 @@ inline Bytes newMember(const std::string& name) {
   record.insert(record.end(), {0x01, 0x00, 0x00, 0x00});
   Bytes entries = repeated({0x01, 0x00, 0xFF, 0x7F}, 11);
   record.insert(record.end(), entries.begin(), entries.end());
+  return record;
+}
+
+// BEA's record as PLANNER leaves it with current job 2 at slot 101 and jobs 3
+// at 102 and 4 at 103 in her schedule list; opaque bytes that are not blanks.
+inline Bytes beaWithTuesdaysJobs() {
+  Bytes record = newMember("BEA");
+  record[0] = 0x12;
+  record[82] = 0x34;
+  const Bytes tail{0x02, 0x00, 0x65, 0x00, 0x03, 0x00, 0x66, 0x00, 0x04, 0x00, 0x67, 0x00};
+  std::copy(tail.begin(), tail.end(), record.begin() + 83);
   return record;
 }
 

@@ -75,7 +75,8 @@ std::string figuresOf(const StationsRun& run, size_t stations) {
 }
 
 void expectEachRunAsAlone(const std::vector<Station>& plan, const StationsRun& run,
-                          const fs::path& programs, const fs::path& reference) {
+                          const fs::path& programs, const fs::path& reference,
+                          const std::function<std::string(std::string)>& timeless) {
   EXPECT_EQ(run.locker.faults, "");
   for (size_t s = 0; s < plan.size(); ++s) {
     for (size_t n = 0; n < plan[s].sessions.size(); ++n) {
@@ -86,7 +87,8 @@ void expectEachRunAsAlone(const std::vector<Station>& plan, const StationsRun& r
                                  << session.input << alone.screen;
       EXPECT_EQ(atOnce.status, 0) << "station " << s << " run " << n << ": " << atOnce.errors;
       EXPECT_TRUE(atOnce.screen.ends_with("STARTED START\n")) << atOnce.screen;
-      EXPECT_EQ(withoutWaits(atOnce.screen), alone.screen) << "station " << s << " run " << n;
+      EXPECT_EQ(timeless(withoutWaits(atOnce.screen)), timeless(alone.screen))
+          << "station " << s << " run " << n;
     }
   }
 }

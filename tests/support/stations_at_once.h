@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -52,10 +53,12 @@ std::string figuresOf(const StationsRun& run, size_t stations);
 
 // Replays the sessions one after another, alone, with the programs of
 // `programs` in `reference` (the data set as it was before the run), and
-// expects every run of `run` to have ended as its replay did.
-void expectEachRunAsAlone(const std::vector<Station>& plan, const StationsRun& run,
-                          const std::filesystem::path& programs,
-                          const std::filesystem::path& reference);
+// expects every run of `run` to have ended as its replay did. Screens that
+// tell the time are compared through `timeless`, which blanks it.
+void expectEachRunAsAlone(
+    const std::vector<Station>& plan, const StationsRun& run, const std::filesystem::path& programs,
+    const std::filesystem::path& reference,
+    const std::function<std::string(std::string)>& timeless = [](std::string s) { return s; });
 
 // A screen without the lines that say a station waited.
 std::string withoutWaits(std::string screen);

@@ -57,6 +57,12 @@ int pick(std::mt19937& random, int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(random);
 }
 
+Member reportingMember(int done) {
+  std::vector<Pair> scheduled;
+  for (int job = 3 + done; job <= 9; ++job) scheduled.push_back({job, 799 + job});
+  return {2 + done, 801 + done, scheduleOf(scheduled)};
+}
+
 void StationsFolder::SetUp() {
   PlannerSession::SetUp();
   for (const char* name : {"SIGNON", "CREW", "DUTIES"}) fs::copy_file(binDir() / name, dir_ / name);

@@ -36,6 +36,11 @@ inline constexpr int kMembers = 8;
 inline constexpr int kJobs = 9;
 inline constexpr int kFirstSelectableSlot = 801;  // holds job 2
 
+// A member whose job 2 at 801 has been reported done `done` times: jobs 2 to 9
+// stand in slots 801 to 808, and the member has all of them, one after the
+// other, the next to do as current job.
+planner_fixture::Member reportingMember(int done);
+
 class StationsFolder : public planner_fixture::PlannerSession {
  protected:
   // PLANNER's folder (its stand-ins for START and LEDGER included), with

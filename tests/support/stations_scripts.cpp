@@ -45,10 +45,17 @@ Session signOn(std::mt19937& random, const std::vector<int>& members) {
   std::string input;
   for (int turns = pick(random, 1, 3); turns > 0; --turns) {
     const int job = pick(random, 2, kJobs);
-    input += line(anyOf(random, members)) + "y\n" + line(job) +
-             line(kFirstSelectableSlot - 2 + job) + "N\n";
+    // Every member has a current job: no report of it done, then a new one.
+    input += line(anyOf(random, members)) + "N\ny\n" + line(job) +
+             line(kFirstSelectableSlot - 2 + job) + "N\nN\n";
   }
   return {"SIGNON", input + "0\n"};
+}
+
+Session reportJobsDone(int member, int times) {
+  std::string input = line(member);
+  for (int n = 0; n < times; ++n) input += "y\n\n";
+  return {"SIGNON", input + "n\nn\n0\n"};
 }
 
 Session addMember(int n) {

@@ -31,6 +31,9 @@ Session assignJobs(std::mt19937& random, AssigningStation& station);
 // SIGNON: members select, up to three times, a current job that day 9 holds.
 Session signOn(std::mt19937& random, const std::vector<int>& members);
 
+// SIGNON: `member` reports the current job done `times` times over.
+Session reportJobsDone(int member, int times);
+
 // CREW puts "NEW MEMBER n" on the roster.
 Session addMember(int n);
 // DUTIES puts "NEW JOB n", of value n, on the roster.

@@ -78,6 +78,9 @@ void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_
 std::string readText(const std::filesystem::path& file);
 void writeText(const std::filesystem::path& file, const std::string& text);
 
+// The new files that saves of `file` left beside it (".NAME." and letters).
+std::vector<std::string> temporariesOf(const std::filesystem::path& file);
+
 struct SessionResult {
   std::string screen;  // standard output
   std::string errors;  // standard error

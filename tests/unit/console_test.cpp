@@ -97,6 +97,17 @@ TEST(Console, ALastLineWithoutItsLineFeedStillCounts) {
   EXPECT_EQ(rt::Console(env).askNumber("DAY"), 4.0f);
 }
 
+// An endless line must not grow memory without bound: the reply is its first
+// 64 KiB, the rest of the line is dropped, and the next line is the next reply.
+TEST(Console, AReplyLineIsCutAt64KiBAndTheRestOfTheLineDropped) {
+  FakeEnv env(std::string(rt::kReplyLimit - 1, 'a') + "bc" + std::string(200000, 'x') + "\nnext\n" +
+              std::string(rt::kReplyLimit, '7') + "\n");
+  rt::Console console(env);
+  EXPECT_EQ(console.askText("NAME"), std::string(rt::kReplyLimit - 1, 'a') + "b");
+  EXPECT_EQ(console.askText("NAME"), "next");
+  EXPECT_EQ(console.askText("NAME"), std::string(rt::kReplyLimit, '7'));
+}
+
 TEST(Console, EndOfInputWhileAReplyIsAwaitedIsError62) {
   for (int prompt = 0; prompt < 4; ++prompt) {
     FakeEnv env;

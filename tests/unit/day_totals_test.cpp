@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -159,6 +160,53 @@ TEST_F(DayTotalsTest, MoreThanNineteenNumbersAreDroppedByTheSave) {
             " 0  1  2  3  4  5  6  7  8  9  10  11  12  13  14  15  16  17  18 \r\n");
 }
 
+// Two runs changed the same day; the other saved first. This run's save takes
+// the larger end pointer and the sum of the list as the calendar holds it; a
+// day only this run changed keeps this run's numbers, and a run alone never
+// asks for the calendar.
+TEST_F(DayTotalsTest, ADaySavedByAnotherRunMeanwhileGetsTheSumOfItsList) {
+  df::DayTotals mine, theirs;
+  ASSERT_EQ(loadText(numbers(19), mine), df::TotalsLoadResult::Loaded);
+  ASSERT_EQ(load(theirs), df::TotalsLoadResult::Loaded);
+  theirs.setEndPointer(1, 104);
+  theirs.setDayTotal(1, 30);
+  theirs.save(path());
+  const std::string savedByThem = readText(path());
+
+  std::vector<std::pair<int, float>> asked;
+  const df::DayListSum listSum = [&](int dayIndex, float endPointer) {
+    asked.push_back({dayIndex, endPointer});
+    return 77.0f;
+  };
+  for (float myEnd : {103.0f, 106.0f}) {
+    SCOPED_TRACE(myEnd);
+    asked.clear();
+    writeText(path(), savedByThem);
+    df::DayTotals run = mine;
+    run.setEndPointer(1, myEnd);
+    run.setDayTotal(1, 12);
+    run.setEndPointer(4, 420);
+    run.setDayTotal(4, 9);
+    run.save(path(), listSum);
+    df::DayTotals result;
+    ASSERT_EQ(load(result), df::TotalsLoadResult::Loaded);
+    EXPECT_EQ(result.endPointer(1), std::max(104.0f, myEnd));
+    EXPECT_EQ(result.dayTotal(1), 77.0f);
+    EXPECT_EQ(result.endPointer(4), 420.0f);
+    EXPECT_EQ(result.dayTotal(4), 9.0f);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, float>>{{1, std::max(104.0f, myEnd)}}));
+  }
+
+  df::DayTotals alone;
+  ASSERT_EQ(load(alone), df::TotalsLoadResult::Loaded);
+  alone.setEndPointer(1, 110);
+  alone.setDayTotal(1, 5);
+  asked.clear();
+  alone.save(path(), listSum);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(readText(path()), df::NumberFile::lineOf(alone.numbers()));
+}
+
 TEST_F(DayTotalsTest, TheSaveKeepsOtherRunsDaysAndTheLeadingValue) {
   const std::string start = numbers(19);
   df::DayTotals mine, theirs;
@@ -214,7 +262,7 @@ TEST_F(DayTotalsTest, TheSaveKeepsThePermissionBitsAndLeavesNoTemporaryFile) {
     struct stat st {};
     ASSERT_EQ(stat(path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode);
-    EXPECT_FALSE(std::filesystem::exists(path() + ".TMP"));
+    EXPECT_EQ(testing_support::temporariesOf(path()), std::vector<std::string>{});
   }
 }
 
@@ -232,25 +280,6 @@ TEST_F(DayTotalsTest, TheSaveKeepsTheGroupWhereItMay) {
   ASSERT_EQ(stat(path().c_str(), &st), 0);
   EXPECT_EQ(st.st_gid, 4321u);
   EXPECT_EQ(st.st_mode & 07777, 02664u);
-}
-
-// A temporary file left by a crashed save, perhaps another user's or planted as
-// a link to somewhere else, is removed, never written through.
-TEST_F(DayTotalsTest, ALeftoverTemporaryFileIsReplacedNotWrittenThrough) {
-  const std::string outside = path() + ".OUTSIDE";
-  testing_support::writeText(outside, "keep me");
-  ASSERT_EQ(symlink(outside.c_str(), (path() + ".TMP").c_str()), 0);
-  df::DayTotals totals;
-  ASSERT_EQ(loadText(numbers(19), totals), df::TotalsLoadResult::Loaded);
-  totals.setDayTotal(0, 1);
-  totals.save(path());
-  EXPECT_EQ(testing_support::readText(outside), "keep me");
-  EXPECT_FALSE(std::filesystem::exists(path() + ".TMP"));
-  df::NumberFile reread;
-  reread.openForReading(path());
-  df::DayTotals saved;
-  ASSERT_EQ(saved.load(reread), df::TotalsLoadResult::Loaded);
-  EXPECT_EQ(saved.dayTotal(0), 1);
 }
 
 TEST_F(DayTotalsTest, ADayIndexOutsideZeroToEightIsError9) {

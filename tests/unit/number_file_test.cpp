@@ -85,7 +85,7 @@ TEST(NumberFile, WhatIsWrittenReplacesTheFileWholeAtClose) {
   EXPECT_EQ(readText(path), " 1  2  3 \r\n") << "the old content stays until the new one is whole";
   out.close();
   EXPECT_EQ(readText(path), " 7 \r\n");
-  EXPECT_FALSE(std::filesystem::exists(path + ".TMP"));
+  EXPECT_EQ(testing_support::temporariesOf(path), std::vector<std::string>{});
 }
 
 }  // namespace

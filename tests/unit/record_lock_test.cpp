@@ -41,19 +41,25 @@ using Bytes = std::vector<std::uint8_t>;
 using testing_support::readBytes;
 using testing_support::readText;
 using testing_support::TempDir;
+using testing_support::temporariesOf;
 using testing_support::writeBytes;
 using testing_support::writeText;
 
-// Whether another process could take a write lock on the whole file now.
-bool anotherProcessCanLockWholeFile(const std::string& path) {
+// Whether another process could take a lock of `type` on those bytes now.
+bool anotherProcessCanLock(const std::string& path, short type, off_t start, off_t length) {
   pid_t pid = fork();
   if (pid == 0) {
     int fd = open(path.c_str(), O_RDWR);
-    _exit(fd >= 0 && takeLock(fd, LockStyle::Classic, F_WRLCK, 0, 0) ? 0 : 1);
+    _exit(fd >= 0 && takeLock(fd, LockStyle::Classic, type, start, length) ? 0 : 1);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Whether another process could take a write lock on the whole file now.
+bool anotherProcessCanLockWholeFile(const std::string& path) {
+  return anotherProcessCanLock(path, F_WRLCK, 0, 0);
 }
 
 Bytes tenSlots() {
@@ -178,7 +184,7 @@ TEST_P(RecordLockTest, TheDayTotalsFileIsReadUnlessWriteLockedAndSavedUnlessLock
     EXPECT_EQ(errorCodeOf([&] { totals.save(totalsPath()); }), rt::kFileInUse);
     EXPECT_EQ(errorCodeOf([&] { totals.saveWhole(totalsPath()); }), rt::kFileInUse);
     EXPECT_EQ(readText(totalsPath()), dayTotalsText_);
-    EXPECT_FALSE(std::filesystem::exists(totalsPath() + ".TMP"));
+    EXPECT_EQ(temporariesOf(totalsPath()), std::vector<std::string>{});
   }
 }
 
@@ -243,6 +249,32 @@ TEST_P(RecordLockTest, NoLockOutlastsTheOperationThatTookIt) {
   // Both files are still open here.
   EXPECT_TRUE(anotherProcessCanLockWholeFile(calendarPath()));
   EXPECT_TRUE(anotherProcessCanLockWholeFile(totalsPath()));
+}
+
+TEST_P(RecordLockTest, AnUpdateHoldsItsRecordFromTheReadToTheWriteAndNoLonger) {
+  df::RecordFile file = openCalendar();
+  file.updateRecord(3, [&] {
+    EXPECT_FALSE(anotherProcessCanLock(calendarPath(), F_RDLCK, 29, 1));
+    EXPECT_TRUE(anotherProcessCanLock(calendarPath(), F_WRLCK, 30, 10));  // only that record
+    fillSlot(file, 7);
+  });
+  EXPECT_TRUE(anotherProcessCanLockWholeFile(calendarPath()));
+  EXPECT_EQ(readBytes(dir_ / "DATA4")[24], 7);
+
+  // Another station reading the record refuses the update: it runs once the
+  // lock is gone, under a trap that resumes, and only then.
+  HeldLock reader = holdRecord(F_RDLCK, 3);
+  ASSERT_TRUE(reader.held());
+  EXPECT_EQ(errorCodeOf([&] { file.updateRecord(3, [] {}); }), rt::kFileInUse);
+  int refusals = 0, changes = 0;
+  rt::installErrorTrap([&](const rt::RuntimeError& e) {
+    if (e.code() != rt::kFileInUse) return rt::TrapAnswer::Stop;
+    if (++refusals == 3) reader.release();
+    return rt::TrapAnswer::Resume;
+  });
+  file.updateRecord(3, [&] { ++changes; });
+  EXPECT_EQ(refusals, 3);
+  EXPECT_EQ(changes, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLockStyles, RecordLockTest,

@@ -1,0 +1,41 @@
+#pragma once
+// Makes the file layer's system calls fail on demand: a test names the call,
+// how many of its calls pass first, and the errno of the one that fails; the
+// calls after it work again. Everything else reaches the real system.
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "runtime/system_calls.h"
+
+namespace testing_support {
+
+enum class Call {
+  Open,
+  Pwrite,
+  Ftruncate,
+  Fchmod,
+  Fsync,
+  FsyncOfFolder,
+  Close,
+  Rename,
+  Link,
+  Unlink
+};
+
+// One call fails with `error` after `passing` calls of its kind went through.
+// A pwrite that fails first writes half of what it was given, as a disk that
+// fills mid-write does, and the next pwrite fails with `error`.
+class FailingCall {
+ public:
+  FailingCall(Call call, int error, int passing = 0);
+  ~FailingCall();
+  FailingCall(const FailingCall&) = delete;
+  FailingCall& operator=(const FailingCall&) = delete;
+  // How many calls of that kind were made.
+  int calls() const;
+};
+
+}  // namespace testing_support
