@@ -30,7 +30,9 @@ needed=$(for program in "$work"/root/usr/lib/jobshare/*; do
   readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
 done | sort -u)
 for soname in $needed; do
-  library=$(ldconfig -p | awk -v so="$soname" '$1 == so { print $NF; exit }')
+  # awk reads to the end: quitting early would kill ldconfig with SIGPIPE, which
+  # pipefail then takes for a failure.
+  library=$(ldconfig -p | awk -v so="$soname" '$1 == so && !found { print $NF; found = 1 }')
   # The path as a package names it, before or after /lib became /usr/lib.
   owner=$( (dpkg -S "$library" "$(readlink -f "$library")" 2>/dev/null || true) | head -1 | cut -d: -f1)
   [ -n "$owner" ] || fail "no package holds $soname"
