@@ -50,6 +50,7 @@ for row in "${rows[@]}"; do
   mkdir -p build-table
   began=$SECONDS
   result=passed
+  # Each command stops the row: set -e does not hold on the left of ||.
   (
     if [ "${row#*-}" = debian ]; then
       CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
@@ -57,9 +58,11 @@ for row in "${rows[@]}"; do
       export CXXFLAGS LDFLAGS
     fi
     # shellcheck disable=SC2086 # the arguments are words
-    cmake -S . -B "$dir" -G Ninja $args -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-    cmake --build "$dir" -j "${JOBSHARE_JOBS:-$(nproc)}"
-    if [ $run_tests = 1 ]; then ctest --test-dir "$dir" --output-on-failure -j "${JOBSHARE_JOBS:-$(nproc)}"; fi
+    cmake -S . -B "$dir" -G Ninja $args -DCMAKE_COMPILE_WARNING_AS_ERROR=ON &&
+      cmake --build "$dir" -j "${JOBSHARE_JOBS:-$(nproc)}" &&
+      if [ $run_tests = 1 ]; then
+        ctest --test-dir "$dir" --output-on-failure -j "${JOBSHARE_JOBS:-$(nproc)}"
+      fi
   ) >"$log" 2>&1 || result=FAILED
   warnings=$(grep -c 'warning:' "$log" || true)
   [ $result = passed ] || status=1

@@ -83,7 +83,8 @@ print_summary() {
 }
 
 # step NAME LOG COMMAND...: runs COMMAND with its output in LOG. A failure ends
-# the run with the end of the log and the summary.
+# the run with the end of the log and the summary. COMMAND runs where set -e
+# does not hold, so the step functions chain their commands with &&.
 step() {
   local name=$1 log=$2
   shift 2
@@ -107,8 +108,8 @@ sanitized_build() {
   # machine builds it in a few minutes.
   cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DJOBSHARE_SANITIZE=ON \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-  cmake --build build-check -j "$JOBSHARE_JOBS"
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON &&
+    cmake --build build-check -j "$JOBSHARE_JOBS"
 }
 
 sanitized_tests() {
@@ -117,8 +118,7 @@ sanitized_tests() {
 }
 
 package() {
-  scripts/package.sh
-  tests/package/package_test.sh
+  scripts/package.sh && tests/package/package_test.sh
 }
 
 step "format" build-check/format.log scripts/format-check.sh

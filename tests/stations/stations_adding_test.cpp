@@ -46,7 +46,7 @@ const Roster kRosters[] = {{"CREW", "RECORDS1", 131, 0, kMembers, newMember},
                            {"DUTIES", "JOBS2", 139, 1, kJobs, newJob}};
 
 int countIn(const Bytes& counts, int field) {
-  return counts[static_cast<size_t>(2 * field)] | counts[static_cast<size_t>(2 * field + 1)] << 8;
+  return int16At(counts, static_cast<size_t>(2 * field));
 }
 
 // The numbers the screen says the additions were given.

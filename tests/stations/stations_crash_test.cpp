@@ -110,6 +110,9 @@ TEST_F(StationsCrash, AKillAtAnyMomentLeavesEveryFileWhole) {
         kind = "CREW";
     }
     const Bytes members = bytes("RECORDS1");
+    // A CREW killed after it wrote a new record and before it counted it
+    // leaves a record that is no member yet: the next addition takes its place.
+    const auto counted = static_cast<size_t>(int16At(bytes("COUNTER5"), 0));
     const bool measured = workSeconds.contains(kind);
     const double killAfter =
         measured ? std::uniform_real_distribution<double>(0, 1.1 * workSeconds[kind])(random)
@@ -123,7 +126,7 @@ TEST_F(StationsCrash, AKillAtAnyMomentLeavesEveryFileWhole) {
                               std::to_string(killAfter) + " s";
     ASSERT_EQ(folderFault(dir_.path()), "") << where;
     const Bytes after = bytes("RECORDS1");
-    for (size_t person = 1; person * 131 <= members.size(); ++person)
+    for (size_t person = 1; person <= counted && person * 131 <= members.size(); ++person)
       ASSERT_EQ(opaqueFields(after, person), opaqueFields(members, person))
           << where << ", member " << person;
     // A new DATA3 written beside the old one, and never put in its place.

@@ -193,11 +193,7 @@ bool LiveSession::waitForScreenHolding(const std::string& text, size_t times,
                                        double timeoutSeconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
   for (;;) {
-    size_t found = 0;
-    for (size_t at = result_.screen.find(text); at != std::string::npos && found < times;
-         at = result_.screen.find(text, at + 1))
-      ++found;
-    if (found >= times) return true;
+    if (occurrences(result_.screen, text) >= times) return true;
     if (out_ < 0 || std::chrono::steady_clock::now() >= deadline) return false;
     readAvailable(20);
   }

@@ -1,27 +1,21 @@
 // A new DATA3 is on the disk before it takes the old one's name, so a machine
 // that stops between the two (a power cut; a killed process needs no flush)
-// finds the old content or the whole new one. The test stands between the file
-// layer and the C library: this binary defines fsync, rename and link, notes
-// each call while a journal is open, and passes it on to the library's own.
-#include <dlfcn.h>
+// finds the old content or the whole new one. The test puts calls into the
+// file layer's table of system calls that note each flush and each rename or
+// link while a journal is open, and make the real call.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "datafiles/day_totals.h"
+#include "runtime/system_calls.h"
 #include "support/test_support.h"
 
 namespace {
 
 std::vector<std::string>* openJournal = nullptr;
-
-template <class Function>
-Function libraryCall(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
 
 std::string nameOf(const std::string& path) {
   return std::filesystem::path(path).filename().string();
@@ -32,15 +26,37 @@ std::string nameOfOpenFile(int fd) {
   return nameOf(std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ignored));
 }
 
-void note(const std::string& call) {
-  if (openJournal != nullptr) openJournal->push_back(call);
+int notedFsync(int fd) {
+  openJournal->push_back("fsync " + nameOfOpenFile(fd));
+  return rt::realSystemCalls().fsync(fd);
+}
+
+int notedRename(const char* from, const char* to) {
+  openJournal->push_back("put " + nameOf(from) + " as " + nameOf(to));
+  return rt::realSystemCalls().rename(from, to);
+}
+
+int notedLink(const char* from, const char* to) {
+  openJournal->push_back("put " + nameOf(from) + " as " + nameOf(to));
+  return rt::realSystemCalls().link(from, to);
 }
 
 // The calls a replacement made, from the start of the scope.
 class CallJournal {
  public:
-  CallJournal() { openJournal = &calls_; }
-  ~CallJournal() { openJournal = nullptr; }
+  CallJournal() {
+    openJournal = &calls_;
+    rt::SystemCalls& calls = rt::systemCalls();
+    calls.fsync = notedFsync;
+    calls.rename = notedRename;
+    calls.link = notedLink;
+  }
+  ~CallJournal() {
+    rt::systemCalls() = rt::realSystemCalls();
+    openJournal = nullptr;
+  }
+  CallJournal(const CallJournal&) = delete;
+  CallJournal& operator=(const CallJournal&) = delete;
   const std::vector<std::string>& calls() const { return calls_; }
 
  private:
@@ -48,24 +64,6 @@ class CallJournal {
 };
 
 }  // namespace
-
-extern "C" int fsync(int fd) {
-  static const auto next = libraryCall<int (*)(int)>("fsync");
-  note("fsync " + nameOfOpenFile(fd));
-  return next(fd);
-}
-
-extern "C" int rename(const char* from, const char* to) noexcept {
-  static const auto next = libraryCall<int (*)(const char*, const char*)>("rename");
-  note("put " + nameOf(from) + " as " + nameOf(to));
-  return next(from, to);
-}
-
-extern "C" int link(const char* from, const char* to) noexcept {
-  static const auto next = libraryCall<int (*)(const char*, const char*)>("link");
-  note("put " + nameOf(from) + " as " + nameOf(to));
-  return next(from, to);
-}
 
 namespace {
 
