@@ -184,6 +184,7 @@ started=$SECONDS
 # In a process group of its own, so that a signal to this script ends the
 # tests and every program they started before the mounts go.
 # Shown as it comes, and kept for the figures.
+: >"$work/tests.out"
 setsid "$build/bin/unit_tests" --gtest_filter="${JOBSHARE_CLUSTER_TESTS:-Cluster*}" --gtest_color=no >"$work/tests.out" 2>&1 &
 tests_pid=$!
 tail -n +1 -f --pid="$tests_pid" "$work/tests.out" &
