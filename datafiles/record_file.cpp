@@ -57,7 +57,7 @@ void RecordFile::writeRecord(float recordNumber) {
   const auto length = static_cast<off_t>(buffer_.size());
   rt::trapped([&] {
     rt::OperationLock hold(file_, rt::LockKind::Exclusive, offset, length);
-    file_.writeAt(buffer_.data(), buffer_.size(), offset);
+    file_.writeAt(buffer_.data(), buffer_.size(), offset, knownLength());
   });
 }
 
@@ -72,7 +72,7 @@ void RecordFile::updateRecordWith(float recordNumber, const std::function<void()
       throw rt::RuntimeError(rt::kInputPastEnd, name_);
     buffer_ = std::move(before);
     change();
-    file_.writeAt(buffer_.data(), buffer_.size(), offset);
+    file_.writeAt(buffer_.data(), buffer_.size(), offset, knownLength());
   });
 }
 

@@ -92,6 +92,11 @@ class RecordFile {
  private:
   void updateRecordWith(float recordNumber, const std::function<void()>& change);
   off_t offsetOf(float recordNumber) const;
+  // The length the file had at open, which it has at least: a write within it
+  // needs no look at the length first (three calls a write: lock, pwrite, unlock).
+  off_t knownLength() const {
+    return static_cast<off_t>(recordsAtOpen_) * static_cast<off_t>(buffer_.size());
+  }
   std::uint8_t* fieldBytes(int field, int expectedWidth);
   const std::uint8_t* fieldBytes(int field, int expectedWidth) const;
 

@@ -158,9 +158,9 @@ size_t OsFile::readAt(void* buffer, size_t size, off_t offset) {
   return done;
 }
 
-void OsFile::writeAt(const void* buffer, size_t size, off_t offset) {
-  const off_t before = this->size();
+void OsFile::writeAt(const void* buffer, size_t size, off_t offset, off_t knownLength) {
   const off_t end = offset + static_cast<off_t>(size);
+  const off_t before = end <= knownLength ? knownLength : this->size();
   size_t done = 0;
   const char* in = static_cast<const char*>(buffer);
   while (done < size) {

@@ -64,7 +64,10 @@ class OsFile {
   // to the length it had, so that it never ends in part of a record or line.
   // The caller holds an exclusive lock on the bytes written; nobody else writes
   // past the end meanwhile (a write beyond ours keeps the file as it is).
-  void writeAt(const void* buffer, size_t size, off_t offset);
+  // `knownLength`: a length the caller knows the file has at least (files are
+  // never shortened while open); a write that ends within it cannot lengthen
+  // the file, and it is spared asking the length first.
+  void writeAt(const void* buffer, size_t size, off_t offset, off_t knownLength = 0);
   // The whole file; more than `limit` bytes is error 72 (a damaged file).
   std::string readAll(size_t limit = std::numeric_limits<size_t>::max());
   off_t size();
