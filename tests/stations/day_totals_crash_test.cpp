@@ -49,7 +49,9 @@ TEST(DayTotalsCrash, AKilledSaveLeavesTheOldOrTheNewContentWhole) {
   const std::string secondText = df::NumberFile::lineOf(second.numbers());
   ASSERT_NE(firstText, secondText);
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  // 400 kills take about 1.5 s; the deadline only guards a machine so loaded
+  // that forking crawls, and leaves room for the 100 kills asked below.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   std::uint32_t random = 12345;
   int iterations = 0, killedWithTemporaryFile = 0, sawFirst = 0, sawSecond = 0;
   for (; iterations < 400 && std::chrono::steady_clock::now() < deadline; ++iterations) {
