@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
@@ -28,10 +29,18 @@ constexpr int kStaleNameRetries = 100;
 
 // open(), made again while interrupted or while the name is stale; -1 and
 // errno as the last try left them.
+// A millisecond between tries: the other client's rename takes that long to be
+// seen on a loaded machine, and a hundred tries at once can all fall inside it.
+void pauseBeforeStaleRetry() {
+  const timespec pause{0, 1'000'000};
+  ::nanosleep(&pause, nullptr);
+}
+
 int openFile(const std::string& path, int flags, mode_t mode = 0) {
   for (int stale = 0;;) {
     int fd = retryingInterrupted([&] { return sys().open(path.c_str(), flags | O_CLOEXEC, mode); });
     if (fd >= 0 || errno != ESTALE || ++stale > kStaleNameRetries) return fd;
+    pauseBeforeStaleRetry();
   }
 }
 
@@ -263,14 +272,23 @@ void createEmptyFile(const std::string& path) {
 }
 
 std::string readWholeFile(const std::string& path) {
-  OsFile file = OsFile::openRegular(path);
-  std::string content;
-  {
-    OperationLock hold(file, LockKind::Shared, 0, 0);
-    content = file.readAll(kSmallFileLimit);
+  for (int stale = 0;; ++stale) {
+    try {
+      OsFile file = OsFile::openRegular(path);
+      std::string content;
+      {
+        OperationLock hold(file, LockKind::Shared, 0, 0);
+        content = file.readAll(kSmallFileLimit);
+      }
+      file.close();
+      return content;
+    } catch (const StaleFileError&) {
+      // Replaced through another client between our open and our read: the
+      // name holds the new file, which is the one to read.
+      if (stale >= kStaleNameRetries) throw;
+      pauseBeforeStaleRetry();
+    }
   }
-  file.close();
-  return content;
 }
 
 std::string replacedFileOf(const std::string& path) {
@@ -424,7 +442,7 @@ bool NewFileBeside::putInPlaceIfNameFree() {
 void replaceFile(const std::string& path,
                  const std::function<std::string(const std::optional<std::string>&)>& makeContent) {
   const std::string target = replacedFileOf(path);
-  for (;;) {
+  for (int stale = 0;;) {
     // Non-blocking, so that a FIFO in the file's place cannot hold the open.
     int fd = openFile(target, O_RDWR | O_NONBLOCK);
     if (fd < 0 && errno == ENOENT) {
@@ -434,12 +452,23 @@ void replaceFile(const std::string& path,
     }
     if (fd < 0) throwErrno(errno, path);
     OsFile file(fd, path);
-    OperationLock hold(file, LockKind::Exclusive, 0, 0);
-    if (!S_ISREG(file.status().st_mode)) throw RuntimeError(kPathFileAccessError, path);
-    // The file we locked must still be the one under the name: a save that
-    // finished meanwhile renamed a new file over it, and we lock that one.
-    if (!file.isUnderItsName()) continue;
-    NewFileBeside made(path, makeContent(file.readAll(kSmallFileLimit)), &file);
+    std::optional<OperationLock> hold;
+    std::string content;
+    try {
+      hold.emplace(file, LockKind::Exclusive, 0, 0);
+      if (!S_ISREG(file.status().st_mode)) throw RuntimeError(kPathFileAccessError, path);
+      // The file we locked must still be the one under the name: a save that
+      // finished meanwhile renamed a new file over it, and we lock that one.
+      if (!file.isUnderItsName()) continue;
+      content = file.readAll(kSmallFileLimit);
+    } catch (const StaleFileError&) {
+      // Renamed over through another client before we had it locked: the
+      // same case as a name that no longer holds the file we opened.
+      if (++stale > kStaleNameRetries) throw;
+      pauseBeforeStaleRetry();
+      continue;
+    }
+    NewFileBeside made(path, makeContent(content), &file);
     made.putInPlace();
     return;
   }

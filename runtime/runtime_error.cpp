@@ -92,6 +92,7 @@ int codeForErrno(int err) {
 // clang-format on
 
 void throwErrno(int err, const std::string& file) {
+  if (err == ESTALE) throw StaleFileError(file);
   throw RuntimeError(codeForErrno(err), file);
 }
 

@@ -46,6 +46,14 @@ class RuntimeError : public std::runtime_error {
 };
 
 // The one place where an operating-system errno becomes a run-time error code.
+// A file whose name another client of a network or cluster file system has
+// renamed a new file over since it was opened (ESTALE): a device I/O error to
+// everyone but the few operations that open the name again and repeat.
+class StaleFileError : public RuntimeError {
+ public:
+  explicit StaleFileError(std::string file) : RuntimeError(kDeviceIoError, std::move(file)) {}
+};
+
 int codeForErrno(int err);
 
 // Throws the run-time error for errno `err` concerning `file`.
