@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "datafiles/data_set_checks.h"
 #include "datafiles/day_totals.h"
@@ -15,6 +14,7 @@
 #include "runtime/error_trap.h"
 #include "runtime/file_set.h"
 #include "runtime/folders.h"
+#include "runtime/os_file.h"
 #include "runtime/runtime_error.h"
 #include "runtime/security.h"
 #include "runtime/wall_clock.h"
@@ -28,13 +28,10 @@ using Contents = std::vector<std::optional<std::string>>;
 
 constexpr std::string_view kCopyPrefix = "BACKUP-";
 // PLANNER refuses a DATA3 or PLANNER.CFG beyond this size.
-constexpr size_t kLargestTextFile = 64 * 1024;
+constexpr size_t kLargestTextFile = rt::kSmallFileLimit;
 
 std::string copyName(const rt::LocalMoment& m) {
-  char name[80];
-  std::snprintf(name, sizeof name, "BACKUP-%04d-%02d-%02d-%02d%02d%02d", m.year, m.month, m.day,
-                m.hour, m.minute, m.second);
-  return name;
+  return std::string(kCopyPrefix) + rt::momentForName(m);
 }
 
 bool isCopyName(const std::string& name) {
