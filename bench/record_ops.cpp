@@ -12,7 +12,7 @@
 #include <string>
 
 #include "datafiles/slot_record.h"
-#include "runtime/os_file.h"
+#include "runtime/files/os_file.h"
 
 namespace {
 

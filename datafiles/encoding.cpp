@@ -3,7 +3,7 @@
 #include <bit>
 #include <cmath>
 
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
 
 namespace df {
 

@@ -1,6 +1,6 @@
 #include "datafiles/field_layout.h"
 
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
 
 namespace df {
 

@@ -1,12 +1,12 @@
 #include "datafiles/job_history.h"
 
 #include "datafiles/csv.h"
-#include "runtime/append_file.h"
-#include "runtime/error_trap.h"
-#include "runtime/number_form.h"
-#include "runtime/os_file.h"
-#include "runtime/rename_file.h"
-#include "runtime/wall_clock.h"
+#include "runtime/errors/error_trap.h"
+#include "runtime/files/append_file.h"
+#include "runtime/files/os_file.h"
+#include "runtime/files/rename_file.h"
+#include "runtime/files/wall_clock.h"
+#include "runtime/terminal/number_form.h"
 
 namespace df {
 

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
 
 namespace df {
 

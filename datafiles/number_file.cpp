@@ -1,9 +1,10 @@
 #include "datafiles/number_file.h"
 
-#include "runtime/error_trap.h"
-#include "runtime/number_form.h"
-#include "runtime/os_file.h"
-#include "runtime/runtime_error.h"
+#include "runtime/errors/error_trap.h"
+#include "runtime/errors/runtime_error.h"
+#include "runtime/files/file_replacement.h"
+#include "runtime/files/os_file.h"
+#include "runtime/terminal/number_form.h"
 
 namespace df {
 

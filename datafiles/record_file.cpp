@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "runtime/error_trap.h"
-#include "runtime/runtime_error.h"
+#include "runtime/errors/error_trap.h"
+#include "runtime/errors/runtime_error.h"
 
 namespace df {
 

@@ -21,7 +21,7 @@
 
 #include "datafiles/encoding.h"
 #include "datafiles/field_layout.h"
-#include "runtime/os_file.h"
+#include "runtime/files/os_file.h"
 
 namespace df {
 

@@ -7,7 +7,7 @@
 
 #include "datafiles/day_totals.h"
 #include "datafiles/number_file.h"
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   df::NumberFile file;

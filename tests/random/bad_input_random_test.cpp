@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
 #include "support/bad_input_data_set.h"
 #include "support/planner_fixture.h"
 #include "support/random_runs.h"

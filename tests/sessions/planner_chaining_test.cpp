@@ -4,7 +4,7 @@
 
 #include "datafiles/member_record.h"
 #include "datafiles/slot_record.h"
-#include "planner/planner_state.h"
+#include "programs/planner/planner_state.h"
 #include "support/planner_fixture.h"
 
 using namespace planner_fixture;

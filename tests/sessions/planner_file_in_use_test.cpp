@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "planner/file_in_use_retry.h"
+#include "programs/planner/file_in_use_retry.h"
 #include "support/held_lock.h"
 #include "support/planner_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "siblings/signon/job_done.h"
+#include "programs/signon/job_done.h"
 #include "support/planner_fixture.h"
 #include "support/siblings_fixture.h"
 
@@ -234,7 +234,7 @@ TEST(JobDone, TheScheduleMovesOnByOneEntry) {
        withEntries(3, 30, {40, 50, 60, 70, 80, 90, 100, 110, 120, 130})},
   };
   for (const Case& c : cases) {
-    const df::MemberRecord result = siblings::withScheduleMovedOn(c.before);
+    const df::MemberRecord result = signon::withScheduleMovedOn(c.before);
     EXPECT_EQ(result.currentJob, c.after.currentJob);
     EXPECT_EQ(result.currentPosition, c.after.currentPosition);
     for (size_t e = 0; e < result.schedule.size(); ++e) {

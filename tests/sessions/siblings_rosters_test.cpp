@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "runtime/os_file.h"
+#include "runtime/files/os_file.h"
 #include "support/siblings_fixture.h"
 
 namespace fs = std::filesystem;

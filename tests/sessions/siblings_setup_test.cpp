@@ -7,9 +7,9 @@
 
 #include "datafiles/day_totals.h"
 #include "datafiles/number_file.h"
-#include "runtime/os_file.h"
-#include "runtime/runtime_error.h"
-#include "runtime/security.h"
+#include "datafiles/security_setting.h"
+#include "runtime/errors/runtime_error.h"
+#include "runtime/files/os_file.h"
 #include "support/siblings_fixture.h"
 
 namespace fs = std::filesystem;
@@ -50,8 +50,8 @@ void expectSampleDataSet(const fs::path& dir) {
 }
 
 bool settingMatches(const fs::path& dir, float number) {
-  std::optional<std::string> hash = rt::readSecurityHash((dir / "PLANNER.CFG").string());
-  return hash && rt::checkSecurityNumber(*hash, number) == rt::SecurityCheck::Matches;
+  std::optional<std::string> hash = df::readSecurityHash((dir / "PLANNER.CFG").string());
+  return hash && df::checkSecurityNumber(*hash, number) == df::SecurityCheck::Matches;
 }
 
 using SetupSession = SiblingSession;

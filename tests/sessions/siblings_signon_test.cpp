@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "datafiles/slot_record.h"
-#include "siblings/signon/current_job.h"
+#include "programs/signon/current_job.h"
 #include "support/siblings_fixture.h"
 
 using namespace testing_support;
@@ -111,7 +111,7 @@ TEST(CurrentJob, AnEntryTakenAsCurrentJobLeavesTheListInOrder) {
        withPositions({10, 20, 30, 40, 50, 60, 70, 80, 90, 100})},
   };
   for (const Case& c : cases) {
-    const df::MemberRecord result = siblings::withCurrentJob(c.before, c.job, c.position);
+    const df::MemberRecord result = signon::withCurrentJob(c.before, c.job, c.position);
     EXPECT_EQ(result.currentJob, c.job);
     EXPECT_EQ(result.currentPosition, c.position);
     for (size_t e = 0; e < result.schedule.size(); ++e) {

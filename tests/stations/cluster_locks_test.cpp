@@ -13,7 +13,8 @@
 #include <cstring>
 #include <thread>
 
-#include "runtime/os_file.h"
+#include "runtime/files/file_replacement.h"
+#include "runtime/files/os_file.h"
 #include "support/cluster_folders.h"
 #include "support/held_lock.h"
 

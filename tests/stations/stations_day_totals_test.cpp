@@ -13,7 +13,7 @@
 
 #include "datafiles/day_totals.h"
 #include "datafiles/number_file.h"
-#include "runtime/error_trap.h"
+#include "runtime/errors/error_trap.h"
 #include "support/stations_fixture.h"
 
 using namespace planner_fixture;

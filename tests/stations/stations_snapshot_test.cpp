@@ -12,7 +12,7 @@
 
 #include "datafiles/csv.h"
 #include "datafiles/encoding.h"
-#include "runtime/number_form.h"
+#include "runtime/terminal/number_form.h"
 #include "support/file_harm.h"
 #include "support/held_lock.h"
 #include "support/other_stations.h"

@@ -8,7 +8,7 @@
 
 #include "datafiles/encoding.h"
 #include "datafiles/number_file.h"
-#include "runtime/number_form.h"
+#include "runtime/terminal/number_form.h"
 #include "support/planner_fixture.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <functional>
 
-#include "runtime/system_calls.h"
+#include "runtime/files/system_calls.h"
 
 namespace testing_support {
 

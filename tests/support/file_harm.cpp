@@ -9,8 +9,8 @@
 #include "datafiles/days.h"
 #include "datafiles/encoding.h"
 #include "datafiles/number_file.h"
-#include "runtime/number_form.h"
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
+#include "runtime/terminal/number_form.h"
 
 namespace bad_input {
 

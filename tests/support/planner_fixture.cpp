@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "runtime/security.h"
+#include "datafiles/security_setting.h"
 
 namespace fs = std::filesystem;
 using namespace testing_support;
@@ -123,7 +123,7 @@ std::string totalsLine(long leading, const std::array<std::array<long, 2>, 9>& d
 
 const std::string& settingsText() {
   static const std::string text =
-      "# made for the tests\nsecurity = " + rt::makeSecurityHash(kSecurityNumber) + "\n";
+      "# made for the tests\nsecurity = " + df::makeSecurityHash(kSecurityNumber) + "\n";
   return text;
 }
 

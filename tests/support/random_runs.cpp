@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "planner/calendar_run.h"
-#include "runtime/error_trap.h"
-#include "runtime/runtime_error.h"
-#include "start/main_menu.h"
+#include "programs/planner/calendar_run.h"
+#include "programs/start/main_menu.h"
+#include "runtime/errors/error_trap.h"
+#include "runtime/errors/runtime_error.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 
 #include "datafiles/day_totals.h"
 #include "datafiles/number_file.h"
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
 
 namespace fs = std::filesystem;
 using namespace planner_fixture;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/env.h"
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
+#include "runtime/terminal/env.h"
 
 namespace testing_support {
 

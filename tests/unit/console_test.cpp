@@ -1,11 +1,11 @@
 // The Console on a scripted keyboard and a captured screen.
-#include "runtime/console.h"
+#include "runtime/terminal/console.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
 #include "support/test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
 #include "support/test_support.h"
 
 namespace {

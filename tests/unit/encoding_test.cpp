@@ -9,8 +9,8 @@
 #include <limits>
 #include <string>
 
-#include "runtime/number_form.h"
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
+#include "runtime/terminal/number_form.h"
 #include "support/test_support.h"
 
 namespace {

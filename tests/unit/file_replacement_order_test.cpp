@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "datafiles/day_totals.h"
-#include "runtime/system_calls.h"
+#include "runtime/files/system_calls.h"
 #include "support/test_support.h"
 
 namespace {

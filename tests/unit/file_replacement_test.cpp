@@ -1,6 +1,8 @@
 // The save of a small file (rt::replaceFile, as DATA3 is saved) in a folder
 // that others share and may leave anything in, and on a system whose calls
 // may be interrupted or fail; and the bounded reading of such files.
+#include "runtime/files/file_replacement.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +14,8 @@
 
 #include "datafiles/record_file.h"
 #include "datafiles/slot_record.h"
-#include "runtime/os_file.h"
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
+#include "runtime/files/os_file.h"
 #include "support/failing_calls.h"
 #include "support/test_support.h"
 

@@ -1,11 +1,11 @@
 // LockedFileSet: locks on a set of files taken all at once or not at all, and
 // new contents that replace all of them or none.
-#include "runtime/file_set.h"
+#include "runtime/files/file_set.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
 #include "support/held_lock.h"
 #include "support/test_support.h"
 

@@ -10,7 +10,7 @@
 
 #include <csignal>
 
-#include "runtime/append_file.h"
+#include "runtime/files/append_file.h"
 #include "support/test_support.h"
 
 using namespace testing_support;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "datafiles/encoding.h"
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
 
 namespace {
 

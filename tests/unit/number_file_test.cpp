@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
 #include "support/test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The number print form, the canonical number text and the reading of typed
 // numeric replies.
-#include "runtime/number_form.h"
+#include "runtime/terminal/number_form.h"
 
 #include <gtest/gtest.h>
 

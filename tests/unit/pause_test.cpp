@@ -1,5 +1,5 @@
 // The pause: three seconds asleep, on a fake clock and once on the real one.
-#include "runtime/pause.h"
+#include "runtime/terminal/pause.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

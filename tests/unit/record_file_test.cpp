@@ -12,7 +12,7 @@
 
 #include "datafiles/roster_records.h"
 #include "datafiles/slot_record.h"
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
 #include "support/test_support.h"
 
 namespace {

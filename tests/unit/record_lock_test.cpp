@@ -15,8 +15,8 @@
 #include "datafiles/day_totals.h"
 #include "datafiles/record_file.h"
 #include "datafiles/slot_record.h"
-#include "runtime/error_trap.h"
-#include "runtime/runtime_error.h"
+#include "runtime/errors/error_trap.h"
+#include "runtime/errors/runtime_error.h"
 #include "support/held_lock.h"
 #include "support/test_support.h"
 

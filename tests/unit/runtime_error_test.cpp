@@ -1,5 +1,5 @@
 // The one place where an errno becomes a run-time error code.
-#include "runtime/runtime_error.h"
+#include "runtime/errors/runtime_error.h"
 
 #include <gtest/gtest.h>
 

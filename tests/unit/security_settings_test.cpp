@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "planner/calendar_run.h"
-#include "runtime/console.h"
-#include "runtime/security.h"
-#include "siblings/common/data_set_builder.h"
+#include "datafiles/data_set_builder.h"
+#include "datafiles/security_setting.h"
+#include "programs/planner/calendar_run.h"
+#include "runtime/terminal/console.h"
 #include "support/test_support.h"
 
 namespace {
@@ -24,13 +24,13 @@ class SecuritySettings : public ::testing::Test {
  protected:
   std::optional<std::string> read(const std::string& text) {
     writeText(path(), text);
-    return rt::readSecurityHash(path().string());
+    return df::readSecurityHash(path().string());
   }
   std::filesystem::path path() const { return dir_ / "PLANNER.CFG"; }
 
   TempDir dir_;
-  const std::string hash4711_ = rt::makeSecurityHash(4711);
-  const std::string hash1234_ = rt::makeSecurityHash(1234);
+  const std::string hash4711_ = df::makeSecurityHash(4711);
+  const std::string hash1234_ = df::makeSecurityHash(1234);
 };
 
 TEST_F(SecuritySettings, LinesEndedByCarriageReturnAndLineFeedAreRead) {
@@ -38,25 +38,25 @@ TEST_F(SecuritySettings, LinesEndedByCarriageReturnAndLineFeedAreRead) {
       read("# written on another system\r\n\r\n  security = " + hash4711_ + " \r\nname = x\r\n");
   ASSERT_TRUE(hash);
   EXPECT_EQ(*hash, hash4711_);
-  EXPECT_EQ(rt::checkSecurityNumber(*hash, 4711), rt::SecurityCheck::Matches);
+  EXPECT_EQ(df::checkSecurityNumber(*hash, 4711), df::SecurityCheck::Matches);
 }
 
 TEST_F(SecuritySettings, OfTwoSecurityLinesTheLastCounts) {
   const std::optional<std::string> hash =
       read("security = " + hash4711_ + "\nsecurity=" + hash1234_);  // no line end at the end
   ASSERT_TRUE(hash);
-  EXPECT_EQ(rt::checkSecurityNumber(*hash, 1234), rt::SecurityCheck::Matches);
-  EXPECT_EQ(rt::checkSecurityNumber(*hash, 4711), rt::SecurityCheck::DoesNotMatch);
+  EXPECT_EQ(df::checkSecurityNumber(*hash, 1234), df::SecurityCheck::Matches);
+  EXPECT_EQ(df::checkSecurityNumber(*hash, 4711), df::SecurityCheck::DoesNotMatch);
   EXPECT_FALSE(read("security = " + hash4711_ + "\nsecurity = 4711\n")) << "a broken last line";
 }
 
 TEST_F(SecuritySettings, AFolderInPlaceOfTheFileIsNoSetting) {
   std::filesystem::create_directory(path());
-  EXPECT_FALSE(rt::readSecurityHash(path().string()));
+  EXPECT_FALSE(df::readSecurityHash(path().string()));
 }
 
 int hashes = 0;
-rt::PhraseHasher realHasher = nullptr;
+df::PhraseHasher realHasher = nullptr;
 
 std::optional<std::string> countingHasher(const std::string& phrase, const std::string& setting) {
   ++hashes;
@@ -67,10 +67,10 @@ std::optional<std::string> countingHasher(const std::string& phrase, const std::
 class HashesCounted : public SecuritySettings {
  protected:
   HashesCounted() {
-    realHasher = rt::replacePhraseHasher(countingHasher);
+    realHasher = df::replacePhraseHasher(countingHasher);
     hashes = 0;
   }
-  ~HashesCounted() override { rt::replacePhraseHasher(realHasher); }
+  ~HashesCounted() override { df::replacePhraseHasher(realHasher); }
 };
 
 const char* const kYescrypt4711 =
@@ -118,7 +118,7 @@ class PlannerHashes : public HashesCounted {
  protected:
   PlannerRun run(const std::string& hash, const std::string& replies) {
     ScopedCwd cwd(dir_.path());
-    siblings::writeDataSet(siblings::samplePlan());
+    df::writeDataSet(df::samplePlan());
     writeText(path(), "security = " + hash + "\n");
     hashes = 0;
     FakeEnv env(replies);

@@ -1,0 +1,28 @@
+#include "programs/dialogue/program_run.h"
+
+#include "datafiles/data_files.h"
+#include "runtime/program/file_in_use_wait.h"
+#include "runtime/program/program_main.h"
+
+namespace dialogue {
+
+void waitOutFilesInUse(rt::Console& console) {
+  rt::installFileInUseWait(console, [told = false]() mutable -> std::string {
+    if (told) return "";
+    told = true;
+    return "PLEASE WAIT";
+  });
+}
+
+int runWithPleaseWait(int argc, char** argv, const rt::CommandLine& line,
+                      void (*program)(rt::Console&)) {
+  return rt::runMain(argc, argv, line, [program](rt::Console& console, const rt::Command& command) {
+    df::requireRecordLocks();
+    waitOutFilesInUse(console);
+    if (command.form != nullptr) return command.form->run(console, command.operands);
+    program(console);
+    return 0;
+  });
+}
+
+}  // namespace dialogue

@@ -1,0 +1,26 @@
+#include "programs/dialogue/roster_menu.h"
+
+#include "programs/dialogue/data_set_screen.h"
+#include "programs/dialogue/screen.h"
+#include "runtime/program/program.h"
+
+namespace dialogue {
+
+void runRosterMenu(rt::Console& console, const RosterMenu& menu) {
+  if (dialogue::dataSetReadyOrExplain(console, menu.heading)) {
+    for (;;) {
+      showHeading(console, menu.heading);
+      const float choice =
+          askMenuChoice(console, "WHAT DO YOU WISH TO DO?",
+                        {std::string(menu.seeLine), std::string(menu.addLine),
+                         "   3 - RETURN TO THE MAIN MENU", std::string(menu.changeLine)});
+      if (choice == 1) menu.see(console);
+      if (choice == 2) menu.add(console);
+      if (choice == 4) menu.change(console);
+      if (choice == 3) break;
+    }
+  }
+  rt::chainTo(console.env(), "START");
+}
+
+}  // namespace dialogue

@@ -1,0 +1,77 @@
+#pragma once
+// Screen helpers the stand-in programs share: the system's screen style (upper
+// case texts, a blank line before each heading and menu line, menu lines with
+// three leading spaces), checked replies, and lists shown a screen at a time.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/terminal/console.h"
+
+namespace dialogue {
+
+// The acknowledgement at the end of a screen, and between two screens of a list.
+inline constexpr std::string_view kPressReturn = "PRESS RETURN.";
+inline constexpr std::string_view kPressReturnForMore = "PRESS RETURN FOR MORE.";
+
+// Clears the screen and prints a blank line, then the heading.
+void showHeading(rt::Console& console, std::string_view heading);
+
+// A menu: a blank line and the question, then each line after a blank line,
+// then a blank line and the prompt "TASK NUMBER". The reply, as typed.
+float askMenuChoice(rt::Console& console, std::string_view question,
+                    const std::vector<std::string>& lines);
+
+// The same menu, where the choices are numbered 1 to the count of lines: any
+// other reply gets "NO GOOD" and the prompt again.
+float askCheckedMenuChoice(rt::Console& console, std::string_view question,
+                           const std::vector<std::string>& lines);
+
+// Asks until the reply is a whole number from `lowest` to `highest`; any other
+// reply gets the line "NO GOOD - ..." naming the range, and the question again.
+float askWholeNumber(rt::Console& console, std::string_view question, float lowest, float highest);
+
+// As askWholeNumber, but fractions are welcome.
+float askNumberInRange(rt::Console& console, std::string_view question, float lowest,
+                       float highest);
+
+// Asks for a text that fits a field of `width` bytes: printable characters
+// only (so that nothing typed can upset the screen). An empty reply is given
+// back as it is; the caller takes it as "done" or "quit".
+std::string askFieldText(rt::Console& console, std::string_view question, int width);
+
+// A yes/no question: exactly "Y" or "y" is yes, every other reply is no.
+bool askYesNo(rt::Console& console, std::string_view question);
+
+// Column helpers: pad with blanks, or cut to the width.
+std::string leftAligned(std::string_view text, size_t width);
+std::string rightAligned(std::string_view text, size_t width);
+std::string withoutTrailingBlanks(std::string_view text);
+// Breaks a text into lines of at most `width` characters, at blanks where it can.
+std::vector<std::string> wrapText(std::string_view text, size_t width);
+
+// "MONDAY" ... "SUNDAY", "ALL WEEK LONG", "ANY DAY OF THE WEEK" for day
+// numbers 1 to 9.
+const char* dayName(int dayNumber);
+
+// Shows a long list a screen at a time. Every screen starts with the clear
+// screen and the heading lines; a full screen waits for RETURN before the next.
+class Pager {
+ public:
+  Pager(rt::Console& console, std::vector<std::string> heading, int linesPerScreen = 15);
+
+  void line(const std::string& text);
+  // Ends the list: the footer lines, a blank line and "PRESS RETURN.".
+  void finish(const std::vector<std::string>& footer = {});
+
+ private:
+  void startScreen();
+
+  rt::Console& console_;
+  std::vector<std::string> heading_;
+  int linesPerScreen_;
+  int linesOnScreen_ = -1;  // -1: no screen shown yet
+};
+
+}  // namespace dialogue

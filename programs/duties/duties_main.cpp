@@ -1,0 +1,9 @@
+#include "programs/dialogue/program_run.h"
+#include "programs/duties/duties.h"
+
+int main(int argc, char** argv) {
+  return dialogue::runWithPleaseWait(
+      argc, argv,
+      {"DUTIES", "lists the jobs of the data set in the current folder, or adds one", {}},
+      duties::runDuties);
+}

@@ -1,0 +1,71 @@
+#include "programs/ledger/history_screen.h"
+
+#include <cmath>
+
+#include "datafiles/job_history.h"
+#include "programs/dialogue/screen.h"
+#include "runtime/terminal/number_form.h"
+
+namespace ledger {
+
+namespace {
+
+std::string historyLine(std::string_view doneAt, std::string_view member, std::string_view name,
+                        std::string_view job, std::string_view description, std::string_view slot,
+                        std::string_view value) {
+  return dialogue::withoutTrailingBlanks(
+      dialogue::leftAligned(doneAt, 19) + " " + dialogue::rightAligned(member, 6) + " " +
+      dialogue::leftAligned(name, 12) + " " + dialogue::rightAligned(job, 4) + "  " +
+      dialogue::leftAligned(description, 20) + " " + dialogue::rightAligned(slot, 4) + " " +
+      dialogue::rightAligned(value, 6));
+}
+
+std::string shownDateTime(const std::string& doneAt) {
+  std::string shown = doneAt;
+  if (shown.size() > 10 && shown[10] == 'T') shown[10] = ' ';
+  return shown;
+}
+
+}  // namespace
+
+std::string skippedLinesNote(int skippedLines) {
+  if (skippedLines == 0) return {};
+  return rt::canonicalNumberText(static_cast<float>(skippedLines)) +
+         (skippedLines == 1 ? " LINE" : " LINES") + " OF " + df::kHistoryFile +
+         " COULD NOT BE READ AND " + (skippedLines == 1 ? "IS" : "ARE") + " LEFT OUT.";
+}
+
+void showWhoHasDoneWhat(rt::Console& console, PublicRecord& record) {
+  dialogue::showHeading(console, "WHO HAS DONE WHAT");
+  console.printLine();
+  const float member = dialogue::askWholeNumber(console, "FOR WHICH MEMBER (0 FOR EVERYBODY)", 0,
+                                                record.memberCount());
+  const df::History history = df::readHistory();
+  const std::string whom = member == 0 ? std::string("EVERYBODY")
+                                       : "MEMBER " + rt::canonicalNumberText(member) + ", " +
+                                             record.memberName(member).value_or("(UNKNOWN)");
+  dialogue::Pager pager(
+      console, {"", "WHO HAS DONE WHAT: " + whom + ", NEWEST FIRST", "",
+                historyLine("DONE AT", "MEMBER", "NAME", "JOB", "DESCRIPTION", "SLOT", "VALUE")});
+  float count = 0, value = 0;
+  for (auto done = history.jobs.rbegin(); done != history.jobs.rend(); ++done) {
+    if (member != 0 && done->member != member) continue;
+    pager.line(historyLine(shownDateTime(done->doneAt), rt::canonicalNumberText(done->member),
+                           done->name, rt::canonicalNumberText(done->job), done->description,
+                           rt::canonicalNumberText(done->slot),
+                           rt::canonicalNumberText(done->value)));
+    count += 1;
+    value += done->value;
+  }
+  std::vector<std::string> footer{""};
+  if (count == 0) {
+    footer.push_back("NO JOB HAS BEEN REPORTED DONE YET.");
+  } else {
+    footer.push_back(rt::canonicalNumberText(count) + (count == 1 ? " JOB" : " JOBS") +
+                     " DONE, VALUE " + rt::canonicalNumberText(value) + " IN ALL.");
+  }
+  if (history.skippedLines > 0) footer.push_back(skippedLinesNote(history.skippedLines));
+  pager.finish(footer);
+}
+
+}  // namespace ledger

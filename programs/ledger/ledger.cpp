@@ -1,0 +1,157 @@
+#include "programs/ledger/ledger.h"
+
+#include "datafiles/data_files.h"
+#include "datafiles/days.h"
+#include "programs/dialogue/data_set_screen.h"
+#include "programs/dialogue/screen.h"
+#include "programs/ledger/history_screen.h"
+#include "programs/ledger/members_share.h"
+#include "programs/ledger/public_record.h"
+#include "programs/ledger/week_files.h"
+#include "runtime/files/folders.h"
+#include "runtime/program/program.h"
+#include "runtime/terminal/number_form.h"
+
+namespace ledger {
+
+namespace {
+
+constexpr float kWholeWeek = 10;
+
+void writeTheWeek(rt::Console& console, PublicRecord& record);
+
+// The choices after the days and the whole week, each with its own number.
+struct MoreChoice {
+  float number;
+  const char* line;
+  void (*show)(rt::Console&, PublicRecord&);
+};
+const MoreChoice kMoreChoices[] = {
+    {11, "11 SHOWS WHO HAS DONE WHAT: THE JOBS REPORTED DONE, NEWEST FIRST.", showWhoHasDoneWhat},
+    {12, "12 SHOWS THE MEMBERS' SHARE OF THE JOBS, ASSIGNED AND DONE.", showMembersShare},
+    {13, "13 WRITES THE WEEK TO FILES, FOR A PRINTER AND A SPREADSHEET.", writeTheWeek},
+};
+
+std::string rangeText(SlotRange range) {
+  if (range.empty()) return "EMPTY";
+  if (range.first == range.last) return rt::canonicalNumberText(range.first);
+  return rt::canonicalNumberText(range.first) + "-" + rt::canonicalNumberText(range.last);
+}
+
+std::string summaryLine(std::string_view day, std::string_view block, std::string_view list,
+                        std::string_view next, std::string_view total) {
+  return dialogue::leftAligned(day, 27) + dialogue::leftAligned(block, 10) +
+         dialogue::leftAligned(list, 10) + dialogue::rightAligned(next, 9) +
+         dialogue::rightAligned(total, 11);
+}
+
+void showSummary(rt::Console& console, PublicRecord& record) {
+  dialogue::showHeading(console, "THE PUBLIC RECORD: THE WEEKLY CALENDAR");
+  console.printLine();
+  console.printLine({summaryLine("   DAY", "BLOCK", "LIST", "NEXT SLOT", "DAY TOTAL")});
+  for (int day = 1; day <= 9; ++day) {
+    const float d = static_cast<float>(day);
+    const float next = record.nextSlotOf(day);
+    console.printLine({summaryLine(
+        "   " + rt::canonicalNumberText(d) + " - " + dialogue::dayName(day),
+        rt::canonicalNumberText(df::firstSlot(d)) + "-" + rt::canonicalNumberText(df::lastSlot(d)),
+        rangeText(record.listOf(day)), next == 0 ? "FULL" : rt::canonicalNumberText(next),
+        rt::canonicalNumberText(record.totals().dayTotal(day - 1)))});
+  }
+}
+
+void showDay(rt::Console& console, PublicRecord& record, int day) {
+  const float d = static_cast<float>(day);
+  dialogue::Pager pager(console, {"",
+                                  std::string("THE PUBLIC RECORD: ") + dialogue::dayName(day) +
+                                      ", SLOTS " + rt::canonicalNumberText(df::firstSlot(d)) +
+                                      " TO " + rt::canonicalNumberText(df::lastSlot(d)),
+                                  "", PublicRecord::listHeading()});
+  const SlotRange list = record.listOf(day);
+  if (list.empty()) pager.line("   NO JOBS ON THIS DAY YET.");
+  for (float slot = list.first; slot <= list.last; ++slot) pager.line(record.slotLine(slot));
+
+  const float next = record.nextSlotOf(day);
+  pager.finish(
+      {"", "DAY TOTAL: " + rt::canonicalNumberText(record.totals().dayTotal(day - 1)),
+       next == 0 ? std::string("THE DAY IS FULL: A JOB CAN ONLY REPLACE ONE IN ITS LIST.")
+                 : "A JOB ADDED TO THIS DAY GOES TO SLOT " + rt::canonicalNumberText(next) + "."});
+}
+
+void explainDamagedTotals(rt::Console& console) {
+  console.printLine();
+  console.printLine({"THE DAY TOTALS FILE DATA3 DOES NOT HOLD ITS 19 NUMBERS."});
+  console.printLine({"CHOOSE 6 AT THE MAIN MENU TO START UP THE SYSTEM AGAIN."});
+  console.printLine();
+  console.acknowledge(dialogue::kPressReturn);
+}
+
+void writeTheWeek(rt::Console& console, PublicRecord&) {
+  dialogue::showHeading(console, "WRITE THE WEEK TO FILES");
+  const std::vector<std::string> paths = writeWeekFiles(".");
+  console.printLine();
+  console.printLine({"THE WEEK IS WRITTEN TO THE FOLDER ", rt::absoluteFolder("."), ":"});
+  console.printLine({"   ", kWeekTextFile, "  FOR A PRINTER"});
+  console.printLine({"   ", kWeekCsvFile, "  FOR A SPREADSHEET"});
+  console.printLine();
+  console.acknowledge(dialogue::kPressReturn);
+}
+
+// The summary and the day lists, until the user returns to the menu.
+void browse(rt::Console& console, PublicRecord& record) {
+  for (;;) {
+    if (!record.refresh()) {
+      explainDamagedTotals(console);
+      return;
+    }
+    showSummary(console, record);
+    console.printLine();
+    console.printLine({"DAY NUMBER 1 TO 9 SHOWS THAT DAY'S LIST, 10 THE WHOLE WEEK DAY BY DAY."});
+    float lastChoice = kWholeWeek;
+    for (const MoreChoice& more : kMoreChoices) {
+      console.printLine({more.line});
+      lastChoice = more.number;
+    }
+    const float choice = dialogue::askWholeNumber(
+        console, "WHICH DAY DO YOU WISH TO SEE (0 TO QUIT)", 0, lastChoice);
+    if (choice == 0) return;
+    const MoreChoice* more = nullptr;
+    for (const MoreChoice& each : kMoreChoices)
+      if (each.number == choice) more = &each;
+    if (more) {
+      more->show(console, record);
+    } else if (choice == kWholeWeek) {
+      for (int day = 1; day <= 9; ++day) showDay(console, record, day);
+    } else {
+      showDay(console, record, static_cast<int>(choice));
+    }
+  }
+}
+
+}  // namespace
+
+void runLedger(rt::Console& console) {
+  if (dialogue::dataSetReadyOrExplain(console, "THE PUBLIC RECORD")) {
+    PublicRecord record;
+    browse(console, record);
+    record.close();
+  }
+  rt::chainTo(console.env(), "START");
+}
+
+int writeWeekWithoutDialogue(rt::Console& console, const std::string& folder) {
+  if (!rt::folderExists(folder)) {
+    console.printLine({"NO GOOD - THERE IS NO FOLDER ", folder, "; NOTHING HAS BEEN WRITTEN."});
+    return 1;
+  }
+  if (!df::dataSetPresent()) {
+    console.printLine({"NO GOOD - THERE IS NO DATA SET IN THIS FOLDER; NOTHING HAS BEEN WRITTEN."});
+    return 1;
+  }
+  const std::vector<std::string> paths = writeWeekFiles(folder);
+  console.printLine({"THE WEEK IS WRITTEN TO ", rt::absoluteFolder(paths[0]), " AND ",
+                     rt::absoluteFolder(paths[1]), "."});
+  return 0;
+}
+
+}  // namespace ledger

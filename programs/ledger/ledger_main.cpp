@@ -1,0 +1,23 @@
+#include "programs/dialogue/program_run.h"
+#include "programs/ledger/ledger.h"
+
+namespace {
+
+int exportWeek(rt::Console& console, const rt::Operands& operands) {
+  return ledger::writeWeekWithoutDialogue(console, operands.at(0));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<rt::CommandForm> forms = {
+      {"--export", {"FOLDER"}, exportWeek},
+  };
+  return dialogue::runWithPleaseWait(
+      argc, argv,
+      {"LEDGER",
+       "shows the public record of the data set in the current folder, who has done what and "
+       "the members' share, a screen at a time",
+       forms},
+      ledger::runLedger);
+}

@@ -1,0 +1,134 @@
+#include "programs/ledger/week_files.h"
+
+#include "datafiles/csv.h"
+#include "datafiles/data_files.h"
+#include "datafiles/day_totals.h"
+#include "datafiles/days.h"
+#include "datafiles/slot_record.h"
+#include "programs/dialogue/screen.h"
+#include "runtime/errors/error_trap.h"
+#include "runtime/errors/runtime_error.h"
+#include "runtime/files/file_replacement.h"
+#include "runtime/files/file_set.h"
+#include "runtime/files/os_file.h"
+#include "runtime/files/wall_clock.h"
+#include "runtime/terminal/number_form.h"
+
+namespace ledger {
+
+namespace {
+
+// A day on paper: the lines that head it (again on each page it goes on to),
+// and the rest.
+struct DayBlock {
+  std::vector<std::string> heading;
+  std::vector<std::string> body;
+};
+
+class PageWriter {
+ public:
+  explicit PageWriter(std::string title) : title_(std::move(title)) {}
+
+  void add(const DayBlock& block) {
+    const size_t size = block.heading.size() + block.body.size();
+    const size_t before = daysOnPage_ > 0 ? 1 : 0;
+    if (lines_.empty() || (daysOnPage_ > 0 && lines_.size() + before + size > kPageLines)) {
+      newPage();
+    } else if (before) {
+      lines_.push_back("");
+    }
+    for (const std::string& line : block.heading) lines_.push_back(line);
+    for (const std::string& line : block.body) {
+      if (lines_.size() >= kPageLines) {
+        newPage();
+        // The day's name says that it goes on; the column heading comes again.
+        for (size_t i = 0; i < block.heading.size(); ++i)
+          lines_.push_back(block.heading[i] + (i == 0 ? " (CONTINUED)" : ""));
+      }
+      lines_.push_back(line);
+    }
+    ++daysOnPage_;
+  }
+
+  std::string finish() {
+    flushPage();
+    return text_;
+  }
+
+ private:
+  void newPage() {
+    flushPage();
+    ++page_;
+    const std::string number = "PAGE " + std::to_string(page_);
+    lines_.push_back(title_ + dialogue::rightAligned(number, 80 - title_.size()));
+    lines_.push_back("");
+    daysOnPage_ = 0;
+  }
+
+  void flushPage() {
+    if (lines_.empty()) return;
+    if (page_ > 1) text_ += '\f';
+    for (const std::string& line : lines_) text_ += line + "\n";
+    lines_.clear();
+  }
+
+  std::string title_;
+  std::vector<std::string> lines_;
+  std::string text_;
+  int page_ = 0;
+  int daysOnPage_ = 0;
+};
+
+}  // namespace
+
+WeekFiles composeWeek(PublicRecord& record, const std::string& moment) {
+  if (!record.refresh()) throw rt::RuntimeError(rt::kDamagedFile, df::kDayTotalsFile);
+  PageWriter pages("THE PUBLIC RECORD: THE WEEKLY CALENDAR AS OF " + moment);
+  WeekFiles files;
+  files.csv = df::csvRecord(
+      {"DAY", "DAY NAME", "SLOT", "JOB", "DESCRIPTION", "VALUE", "PERSON", "NAME", "ONCE"});
+  for (int day = 1; day <= df::kDayCount; ++day) {
+    const float d = static_cast<float>(day);
+    DayBlock block;
+    block.heading = {std::string(dialogue::dayName(day)) + ", SLOTS " +
+                         rt::canonicalNumberText(df::firstSlot(d)) + " TO " +
+                         rt::canonicalNumberText(df::lastSlot(d)),
+                     PublicRecord::listHeading()};
+    const SlotRange list = record.listOf(day);
+    if (list.empty()) block.body.push_back("   NO JOBS ON THIS DAY YET.");
+    for (float slot = list.first; slot <= list.last; ++slot) {
+      const SlotEntry entry = record.entryOf(slot);
+      block.body.push_back(PublicRecord::slotLine(entry));
+      files.csv +=
+          df::csvRecord({rt::canonicalNumberText(d), dialogue::dayName(day),
+                         rt::canonicalNumberText(entry.slot), rt::canonicalNumberText(entry.job),
+                         entry.description.value_or(""), rt::canonicalNumberText(entry.value),
+                         entry.person == df::kNone ? "" : rt::canonicalNumberText(entry.person),
+                         entry.name.value_or(""), entry.once ? "YES" : "NO"});
+    }
+    block.body.push_back("DAY TOTAL: " +
+                         rt::canonicalNumberText(record.totals().dayTotal(day - 1)));
+    pages.add(block);
+  }
+  files.text = pages.finish();
+  return files;
+}
+
+std::vector<std::string> writeWeekFiles(const std::string& folder) {
+  WeekFiles files;
+  {
+    // Writers wait while the files are read, so every file is of one moment.
+    rt::LockedFileSet snapshot =
+        rt::trapped([] { return rt::LockedFileSet(df::dataFileNames(), rt::LockKind::Shared); });
+    PublicRecord record;
+    files = composeWeek(record, rt::momentText(rt::localMomentNow()));
+    record.close();
+  }
+  const std::vector<std::string> paths{folder + "/" + kWeekTextFile, folder + "/" + kWeekCsvFile};
+  const std::string* contents[] = {&files.text, &files.csv};
+  for (size_t i = 0; i < paths.size(); ++i)
+    rt::trapped([&] { rt::replaceFile(paths[i], [&](const auto&) { return *contents[i]; }); });
+  return paths;
+}
+
+}  // namespace ledger

@@ -1,0 +1,262 @@
+#include "programs/setup/setup_dialogue.h"
+
+#include "datafiles/data_files.h"
+#include "datafiles/data_set_builder.h"
+#include "datafiles/member_record.h"
+#include "datafiles/roster_records.h"
+#include "datafiles/roster_writing.h"
+#include "programs/dialogue/screen.h"
+#include "programs/setup/data_set_copies.h"
+#include "runtime/files/folders.h"
+#include "runtime/program/program.h"
+#include "runtime/terminal/number_form.h"
+
+namespace setup {
+
+namespace {
+
+constexpr const char* kNewDataSetHeading =
+    "START UP THE ENTIRE SYSTEM: NEW NAMES, JOBS, WEEKLY CALENDAR";
+
+bool mayReplaceExistingDataSet(rt::Console& console) {
+  if (!df::anyOfDataSetPresent()) return true;
+  console.printLine();
+  console.printLine({"THERE IS A DATA SET IN THIS FOLDER ALREADY. A NEW ONE REPLACES ALL ITS"});
+  console.printLine({"MEMBERS, JOBS, THE WEEKLY CALENDAR AND THE SECURITY NUMBER; A COPY OF"});
+  console.printLine({"IT IS KEPT FIRST."});
+  console.printLine();
+  return dialogue::askYesNo(console, "DO YOU WISH TO REPLACE IT (Y/N)");
+}
+
+void nothingChanged(rt::Console& console) {
+  console.printLine();
+  console.printLine({"NOTHING HAS BEEN CHANGED."});
+  console.printLine();
+  console.acknowledge(dialogue::kPressReturn);
+}
+
+float askNewSecurityNumber(rt::Console& console) {
+  console.printLine();
+  console.printLine({"THE SECURITY NUMBER GUARDS CHOICE 5, THE WEEKLY CALENDAR."});
+  console.printLine({"IT IS NOT SHOWN AS YOU TYPE IT."});
+  for (;;) {
+    console.printLine();
+    const float first = console.askSecretNumber("WHAT IS THE NEW SECURITY NUMBER");
+    const float second = console.askSecretNumber("TYPE THE SECURITY NUMBER AGAIN");
+    if (first == second) return first;
+    console.printLine({"NO GOOD - THE TWO NUMBERS DIFFER."});
+  }
+}
+
+std::vector<std::string> askMembers(rt::Console& console) {
+  dialogue::showHeading(console, "THE MEMBERS");
+  console.printLine();
+  console.printLine({"KEY IN THE NAMES ONE AT A TIME; RETURN ALONE WHEN YOU ARE DONE."});
+  console.printLine();
+  std::vector<std::string> names;
+  while (static_cast<float>(names.size()) < df::kRosterLimit) {
+    std::string name =
+        dialogue::askFieldText(console,
+                               "WHAT IS THE NAME OF MEMBER " +
+                                   rt::canonicalNumberText(static_cast<float>(names.size() + 1)),
+                               df::kNameWidth);
+    if (name.empty()) break;
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+std::vector<df::JobPlan> askJobs(rt::Console& console) {
+  dialogue::showHeading(console, "THE JOBS");
+  console.printLine();
+  console.printLine({"JOB 1 STANDS FOR \"NO JOB\" IN THE BLANK SLOTS OF THE CALENDAR, SO YOUR"});
+  console.printLine({"JOBS START AT NUMBER 2. RETURN ALONE WHEN YOU ARE DONE."});
+  console.printLine();
+  std::vector<df::JobPlan> jobs;
+  while (static_cast<float>(jobs.size() + 1) < df::kRosterLimit) {
+    const std::string number = rt::canonicalNumberText(static_cast<float>(jobs.size() + 2));
+    std::string description = dialogue::askFieldText(
+        console, "WHAT IS THE DESCRIPTION OF JOB " + number, df::kDescriptionWidth);
+    if (description.empty()) break;
+    const float value = dialogue::askNumberInRange(console, "WHAT IS THE VALUE OF JOB " + number, 0,
+                                                   df::kHighestJobValue);
+    jobs.push_back({std::move(description), value});
+  }
+  return jobs;
+}
+
+std::string summaryOf(const df::DataSetPlan& plan) {
+  const float members = static_cast<float>(plan.members.size());
+  const float lastJob = static_cast<float>(plan.jobs.size() + 1);
+  std::string text =
+      members == 0 ? "NO MEMBERS YET" : "MEMBERS 1 TO " + rt::canonicalNumberText(members);
+  text += lastJob == 1 ? ", NO JOBS YET" : ", JOBS 2 TO " + rt::canonicalNumberText(lastJob);
+  return text + ", AN EMPTY WEEKLY CALENDAR.";
+}
+
+void tellHistoryKeptAside(rt::Console& console, const std::optional<std::string>& keptAs) {
+  if (!keptAs) return;
+  console.printLine({"THE HISTORY OF JOBS DONE STARTS AFRESH; THE OLD ONE IS KEPT AS"});
+  console.printLine({*keptAs, "."});
+}
+
+// The dialogue that makes a new data set; false where the user keeps the old one.
+bool makeNewDataSet(rt::Console& console) {
+  dialogue::showHeading(console, kNewDataSetHeading);
+  if (!mayReplaceExistingDataSet(console)) {
+    nothingChanged(console);
+    return false;
+  }
+  df::DataSetPlan plan;
+  plan.securityNumber = askNewSecurityNumber(console);
+  plan.members = askMembers(console);
+  plan.jobs = askJobs(console);
+  std::string kept;
+  if (df::anyOfDataSetPresent()) kept = keepCopy(console);
+  const std::optional<std::string> historyKeptAs = df::writeDataSet(plan);
+
+  dialogue::showHeading(console, "THE NEW DATA SET IS READY:");
+  console.printLine({summaryOf(plan)});
+  tellHistoryKeptAside(console, historyKeptAs);
+  console.printLine();
+  console.printLine({"CHOOSE 4 AND 3 AT THE MAIN MENU TO ADD JOBS AND MEMBERS, 5 TO ARRANGE"});
+  console.printLine({"THE WEEKLY CALENDAR."});
+  if (!kept.empty()) {
+    console.printLine();
+    console.printLine({"THE OLD DATA SET IS KEPT IN THE FOLDER ", kept, "."});
+  }
+  console.printLine();
+  console.acknowledge(dialogue::kPressReturn);
+  return true;
+}
+
+void keepCopyOfDataSet(rt::Console& console) {
+  dialogue::showHeading(console, "KEEP A COPY OF THE DATA SET");
+  console.printLine();
+  const std::string kept = keepCopy(console);
+  console.printLine({"A COPY OF THE DATA SET IS KEPT IN THE FOLDER ", kept, " OF"});
+  console.printLine({rt::absoluteFolder("."), "."});
+  console.printLine({"CHOICE 3 OF SETUP PUTS IT BACK."});
+  console.printLine();
+  console.acknowledge(dialogue::kPressReturn);
+}
+
+std::string contentsLine(const CopyContents& contents) {
+  std::string text = contents.memberCount == 0
+                         ? "NO MEMBERS"
+                         : "MEMBERS 1 TO " + rt::canonicalNumberText(contents.memberCount);
+  text += " AND JOBS 1 TO " + rt::canonicalNumberText(contents.jobCount);
+  return text + (contents.hasHistory ? ", WITH THEIR HISTORY." : ".");
+}
+
+void putBackACopy(rt::Console& console) {
+  dialogue::showHeading(console, "PUT BACK A COPY");
+  const std::vector<std::string> copies = copiesInDataFolder();
+  console.printLine();
+  if (copies.empty()) {
+    console.printLine({"THERE IS NO COPY IN THIS FOLDER YET: CHOICE 2 KEEPS ONE."});
+    console.printLine();
+    console.acknowledge(dialogue::kPressReturn);
+    return;
+  }
+  console.printLine({"THE COPIES IN THIS FOLDER, NEWEST FIRST:"});
+  for (size_t i = 0; i < copies.size(); ++i)
+    console.printLine(
+        {dialogue::rightAligned(rt::canonicalNumberText(static_cast<float>(i + 1)), 6), " - ",
+         momentOfCopy(copies[i]), "   ", copies[i]});
+  console.printLine();
+  const float choice =
+      dialogue::askWholeNumber(console, "WHICH COPY DO YOU WISH TO PUT BACK (0 TO QUIT)", 0,
+                               static_cast<float>(copies.size()));
+  if (choice == 0) return;
+  const std::string& folder = copies[static_cast<size_t>(choice) - 1];
+  const CopyContents contents = judgeCopy(folder);
+  console.printLine();
+  if (!contents.problem.empty()) {
+    console.printLine({"NO GOOD - THIS COPY CANNOT BE PUT BACK: ", contents.problem, "."});
+    nothingChanged(console);
+    return;
+  }
+  console.printLine({"THE COPY OF ", momentOfCopy(folder), " HOLDS ", contentsLine(contents)});
+  console.printLine({"IT REPLACES ALL THE MEMBERS, JOBS, THE WEEKLY CALENDAR AND THE SECURITY"});
+  console.printLine({"NUMBER OF THIS FOLDER; A COPY OF THE DATA SET NOW IN PLACE IS KEPT FIRST."});
+  console.printLine();
+  if (!dialogue::askYesNo(console, "DO YOU WISH TO PUT IT BACK (Y/N)")) {
+    nothingChanged(console);
+    return;
+  }
+  const std::string kept = putBackCopy(console, folder);
+  console.printLine();
+  console.printLine({"THE COPY OF ", momentOfCopy(folder), " IS BACK IN PLACE."});
+  console.printLine({"THE DATA SET IT REPLACED IS KEPT IN THE FOLDER ", kept, "."});
+  console.printLine();
+  console.acknowledge(dialogue::kPressReturn);
+}
+
+}  // namespace
+
+void runSetup(rt::Console& console) {
+  // Without a data set there is nothing to copy or put back over.
+  if (!df::anyOfDataSetPresent()) {
+    makeNewDataSet(console);
+    rt::chainTo(console.env(), "START");
+  }
+  for (;;) {
+    dialogue::showHeading(console, "SETUP: THE DATA SET OF THIS FOLDER");
+    const float choice = dialogue::askCheckedMenuChoice(
+        console, "WHAT DO YOU WISH TO DO?",
+        {"   1 - MAKE A NEW DATA SET", "   2 - KEEP A COPY OF THE DATA SET",
+         "   3 - PUT BACK A COPY", "   4 - RETURN TO THE MAIN MENU"});
+    if (choice == 1 && makeNewDataSet(console)) break;
+    if (choice == 2) keepCopyOfDataSet(console);
+    if (choice == 3) putBackACopy(console);
+    if (choice == 4) break;
+  }
+  rt::chainTo(console.env(), "START");
+}
+
+int writeSample(rt::Console& console) {
+  if (df::anyOfDataSetPresent()) {
+    console.printLine({"THERE IS A DATA SET IN THIS FOLDER ALREADY; THE SAMPLE GOES ONLY WHERE"});
+    console.printLine({"THERE IS NONE. NOTHING HAS BEEN CHANGED."});
+    return 1;
+  }
+  const df::DataSetPlan plan = df::samplePlan();
+  const std::optional<std::string> historyKeptAs = df::writeDataSet(plan);
+  console.printLine({"A SAMPLE DATA SET IS READY IN THIS FOLDER:"});
+  console.printLine({summaryOf(plan)});
+  tellHistoryKeptAside(console, historyKeptAs);
+  console.printLine(
+      {"ITS SECURITY NUMBER IS ", rt::canonicalNumberText(df::kSampleSecurityNumber), "."});
+  return 0;
+}
+
+int keepCopyWithoutDialogue(rt::Console& console) {
+  if (!df::anyOfDataSetPresent()) {
+    console.printLine({"THERE IS NO DATA SET IN THIS FOLDER TO KEEP A COPY OF."});
+    return 1;
+  }
+  console.printLine(
+      {"A COPY OF THE DATA SET IS KEPT IN ", rt::absoluteFolder(keepCopy(console)), "."});
+  return 0;
+}
+
+int putBackWithoutDialogue(rt::Console& console, const std::string& folder) {
+  const CopyContents contents = judgeCopy(folder);
+  if (!contents.problem.empty()) {
+    console.printLine({"NO GOOD - THE COPY IN ", folder, " CANNOT BE PUT BACK: ", contents.problem,
+                       ". NOTHING HAS BEEN CHANGED."});
+    return 1;
+  }
+  const std::string kept = putBackCopy(console, folder);
+  if (kept.empty()) {
+    console.printLine({"THE COPY IN ", folder, " IS IN PLACE."});
+  } else {
+    console.printLine({"THE COPY IN ", folder,
+                       " IS BACK IN PLACE; THE DATA SET IT REPLACED IS KEPT IN ",
+                       rt::absoluteFolder(kept), "."});
+  }
+  return 0;
+}
+
+}  // namespace setup

@@ -1,0 +1,194 @@
+#include "programs/signon/signon.h"
+
+#include <algorithm>
+
+#include "datafiles/days.h"
+#include "datafiles/member_record.h"
+#include "datafiles/roster_records.h"
+#include "datafiles/roster_writing.h"
+#include "datafiles/slot_record.h"
+#include "programs/dialogue/data_set_screen.h"
+#include "programs/dialogue/screen.h"
+#include "programs/signon/current_job.h"
+#include "programs/signon/job_done.h"
+#include "runtime/program/program.h"
+#include "runtime/terminal/number_form.h"
+
+namespace signon {
+
+namespace {
+
+constexpr const char* kHeading = "SIGN-ON: REPORT HAVING DONE A JOB";
+
+struct SignonFiles {
+  SignonFiles() {
+    df::openRosterCounts(counts);
+    df::openMemberFile(members);
+    df::openJobRoster(jobs);
+    df::openCalendar(calendar);
+  }
+  void close() {
+    counts.close();
+    members.close();
+    jobs.close();
+    calendar.close();
+  }
+  df::RecordFile counts, members, jobs, calendar;
+};
+
+std::string jobLine(SignonFiles& files, float jobCount, float job, float position) {
+  return "   JOB " + dialogue::rightAligned(rt::canonicalNumberText(job), 4) + "  " +
+         dialogue::leftAligned(jobDescription(files.jobs, jobCount, job), 30) + "  AT SLOT " +
+         dialogue::rightAligned(rt::canonicalNumberText(position), 4) + "  " +
+         dialogue::dayName(df::dayIndexOfSlot(position) + 1);
+}
+
+// The member's screen; gives the record as shown.
+df::MemberRecord showMember(rt::Console& console, SignonFiles& files, float jobCount,
+                            float person) {
+  const df::MemberRecord record = df::readMember(files.members, person);
+  dialogue::showHeading(console, "SIGN-ON: MEMBER " + rt::canonicalNumberText(person) + ", " +
+                                     memberNameOfRecordRead(files.members));
+  console.printLine();
+  console.printLine({"YOUR CURRENT JOB:"});
+  if (record.currentJob == 1) {
+    console.printLine({"   NONE YET. SELECT ONE, SO THAT THE MANAGER CAN ASSIGN YOU JOBS."});
+  } else {
+    console.printLine({jobLine(files, jobCount, record.currentJob, record.currentPosition)});
+  }
+  console.printLine();
+  console.printLine({"YOUR SCHEDULE LIST:"});
+  bool any = false;
+  for (const df::SchedulePair& entry : record.schedule) {
+    if (!holdsJob(entry)) continue;
+    console.printLine({jobLine(files, jobCount, entry.job, entry.position)});
+    any = true;
+  }
+  if (!any) console.printLine({"   NOTHING MORE IS SCHEDULED FOR YOU."});
+  console.printLine();
+  return record;
+}
+
+// Asks for the slot where `job` stands; 0 gives up. The slot must hold that job.
+float askPositionOf(rt::Console& console, SignonFiles& files, float job) {
+  for (;;) {
+    // A position is kept as a 16-bit number below NONE, whatever the file's length.
+    const float lastSlot = std::min(files.calendar.recordCount(), df::kOnce);
+    const float position = dialogue::askWholeNumber(
+        console, "WHAT IS THE NUMBER WHERE THE JOB IS (0 TO QUIT)", 0, lastSlot);
+    if (position == 0) return 0;
+    const float onFile = df::readSlot(files.calendar, position).job;
+    if (onFile == job) return position;
+    console.printLine({"NO GOOD - SLOT ", rt::canonicalNumberText(position), " HOLDS JOB ",
+                       rt::canonicalNumberText(onFile), ", NOT JOB ", rt::canonicalNumberText(job),
+                       "."});
+  }
+}
+
+void showCurrentJobNow(rt::Console& console, SignonFiles& files, float jobCount,
+                       const df::MemberRecord& record) {
+  console.printLine({"YOUR CURRENT JOB NOW:"});
+  if (record.currentJob == 1) {
+    console.printLine({"   NONE: NOTHING MORE IS SCHEDULED FOR YOU. SELECT A NEW CURRENT JOB,"});
+    console.printLine({"   SO THAT THE MANAGER CAN ASSIGN YOU JOBS."});
+  } else {
+    console.printLine({jobLine(files, jobCount, record.currentJob, record.currentPosition)});
+  }
+}
+
+// What a report of the current job done recorded, or why it did not.
+void showReport(rt::Console& console, SignonFiles& files, float jobCount, float person,
+                const JobDoneReport& report) {
+  dialogue::showHeading(
+      console, "SIGN-ON: MEMBER " + rt::canonicalNumberText(person) + ", " + report.done.name);
+  console.printLine();
+  const df::JobDone& done = report.done;
+  switch (report.outcome) {
+    case ReportOutcome::RecordChanged:
+      console.printLine({"YOUR RECORD HAS CHANGED SINCE IT WAS SHOWN (THE MANAGER OR ANOTHER"});
+      console.printLine({"STATION CHANGED IT): NOTHING HAS BEEN RECORDED. HERE IT IS AGAIN."});
+      break;
+    case ReportOutcome::NotRecorded:
+      console.printLine({"THE JOB HAS NOT BEEN RECORDED: THE HISTORY OF JOBS DONE COULD NOT"});
+      console.printLine({"TAKE IT (", report.failure->what(), ")."});
+      console.printLine({"NOTHING HAS CHANGED. TRY AGAIN LATER, OR TELL THE MANAGER."});
+      break;
+    case ReportOutcome::Recorded: {
+      const std::string when = done.doneAt.substr(0, 10) + " AT " + done.doneAt.substr(11);
+      console.printLine({"RECORDED AS DONE ON ", when, ":"});
+      console.printLine({jobLine(files, jobCount, done.job, done.slot)});
+      console.printLine({"   VALUE ", rt::canonicalNumberText(done.value), "."});
+      const std::string day = dialogue::dayName(df::dayIndexOfSlot(done.slot) + 1);
+      if (report.offTheCalendar) {
+        console.printLine({"IT WAS TO BE DONE ONLY ONCE: SLOT ", rt::canonicalNumberText(done.slot),
+                           " IS NOW BLANK AND THE DAY TOTAL FOR ", day, " IS NOW ",
+                           rt::canonicalNumberText(report.dayTotal), "."});
+      } else if (report.totalsDamaged) {
+        console.printLine({"IT WAS TO BE DONE ONLY ONCE, BUT THE DAY TOTALS FILE DATA3 DOES NOT"});
+        console.printLine({"HOLD ITS 19 NUMBERS: SLOT ", rt::canonicalNumberText(done.slot),
+                           " STAYS ON THE CALENDAR."});
+      }
+      console.printLine();
+      showCurrentJobNow(console, files, jobCount, report.now);
+      break;
+    }
+  }
+  console.printLine();
+  console.acknowledge(dialogue::kPressReturn);
+}
+
+// One member's turn: the member's screen, a report of the current job done
+// and a new current job, as often as asked.
+void signOn(rt::Console& console, SignonFiles& files, float person) {
+  for (;;) {
+    const float jobCount = df::readRosterCounts(files.counts).jobCount;
+    const df::MemberRecord shown = showMember(console, files, jobCount, person);
+    if (shown.currentJob != 1 &&
+        dialogue::askYesNo(console, "HAVE YOU DONE YOUR CURRENT JOB (Y/N)")) {
+      const JobDoneFiles jobDoneFiles{files.members, files.jobs, files.calendar, jobCount};
+      const JobDoneReport report =
+          reportJobDone(jobDoneFiles, person, shown.currentJob, shown.currentPosition);
+      showReport(console, files, jobCount, person, report);
+      continue;
+    }
+    if (!dialogue::askYesNo(console, "DO YOU WISH TO SELECT YOUR CURRENT JOB (Y/N)")) return;
+    console.printLine();
+    console.printLine({"JOB 1 MEANS NO CURRENT JOB. THE PUBLIC RECORD (CHOICE 2) SHOWS THE JOBS"});
+    console.printLine({"AND THE NUMBERS WHERE THEY ARE."});
+    console.printLine();
+    const float job = dialogue::askWholeNumber(
+        console, "WHAT IS THE JOB'S IDENTIFICATION NUMBER (0 TO QUIT)", 0, jobCount);
+    if (job == 0) continue;
+    const float position = job == 1 ? 0 : askPositionOf(console, files, job);
+    if (job != 1 && position == 0) continue;
+    selectCurrentJob(files.members, person, job, position);
+  }
+}
+
+}  // namespace
+
+void runSignon(rt::Console& console) {
+  if (dialogue::dataSetReadyOrExplain(console, kHeading)) {
+    SignonFiles files;
+    for (;;) {
+      dialogue::showHeading(console, kHeading);
+      const float memberCount = df::readRosterCounts(files.counts).memberCount;
+      console.printLine();
+      if (memberCount < 1) {
+        console.printLine({"NOBODY IS ON THE ROSTER YET: CHOOSE 3 AT THE MAIN MENU TO PUT"});
+        console.printLine({"SOMEBODY ON IT."});
+        console.printLine();
+        console.acknowledge(dialogue::kPressReturn);
+        break;
+      }
+      const float person = dialogue::askWholeNumber(
+          console, "WHAT IS YOUR IDENTIFICATION NUMBER (0 TO QUIT)", 0, memberCount);
+      if (person == 0) break;
+      signOn(console, files, person);
+    }
+    files.close();
+  }
+  rt::chainTo(console.env(), "START");
+}
+
+}  // namespace signon

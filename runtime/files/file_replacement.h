@@ -1,0 +1,64 @@
+#pragma once
+// Replacing a file whole: new content written to a file beside it, flushed to
+// disk and renamed over it, so that a crash at any moment leaves the old
+// content or the new, never a mix (DATA3, the week files, a copy's files).
+
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "runtime/files/os_file.h"
+
+namespace rt {
+
+// The file that a save of `path` replaces: `path`, or where its symbolic links
+// lead.
+std::string replacedFileOf(const std::string& path);
+
+// Error 75 naming `path` unless this user may replace it as replaceFile does:
+// write the file and make and rename files in its folder.
+void checkReplaceable(const std::string& path);
+
+// New content for `path`, written to a file beside it and flushed to disk,
+// waiting to be put in place. Until it is, the file under the name is as it
+// was; one never put in place is removed. Where `path` is a symbolic link,
+// the new file is made beside the file it leads to and put in its place, so
+// the link stays. The new file's name is its own: `.NAME.` and six random
+// letters, made with O_EXCL, so that nothing left in the folder can block it.
+// Failures name `path`.
+class NewFileBeside {
+ public:
+  // `locked`: the file now under the name, which this process holds under an
+  // exclusive lock (the new file takes its permission bits and, where it may,
+  // its group; leftovers of crashed saves beside it, regular files in the
+  // pattern, are removed), or nullptr where no file has the name.
+  NewFileBeside(const std::string& path, const std::string& content, OsFile* locked);
+  ~NewFileBeside();
+  NewFileBeside(const NewFileBeside&) = delete;
+  NewFileBeside& operator=(const NewFileBeside&) = delete;
+
+  // Renames it over the name.
+  void putInPlace();
+  // Puts it under the name only where no file has the name meanwhile: false
+  // when one has (or when a save under the lock took it for a leftover), and
+  // the caller starts again.
+  bool putInPlaceIfNameFree();
+
+ private:
+  std::string path_, target_, temp_;
+  bool placed_ = false;
+};
+
+// Replaces the content of `path` as one operation: under an exclusive lock of
+// the file as it now is, `makeContent` gets its current content (nullopt when
+// the file did not exist) and gives the new one, which is written to a file
+// beside it, flushed to disk and renamed over it with the old permission bits.
+// A crash at any moment leaves the old content or the new, never a mix.
+//
+// The new file is a NewFileBeside. Failures name `path`.
+void replaceFile(const std::string& path,
+                 const std::function<std::string(const std::optional<std::string>&)>& makeContent);
+
+}  // namespace rt

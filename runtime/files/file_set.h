@@ -1,0 +1,50 @@
+#pragma once
+// A set of files of one folder held as one moment of the data set: every one
+// of them locked whole at once, so that what is read of them is one state and
+// what is put in their place replaces all of them before anybody reads any.
+//
+// The locks are taken on all the files or on none. Where another station
+// holds a conflicting lock on any of them, those taken are released and the
+// operation fails with error 70, so the program's trap waits it out and takes
+// them again; stations hold a lock for one operation only, so that is soon. A
+// file that is not in the folder takes no lock, and reads as nullopt.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/files/os_file.h"
+
+namespace rt {
+
+class LockedFileSet {
+ public:
+  // Shared locks to read the files, exclusive ones to replace them.
+  LockedFileSet(std::vector<std::string> paths, LockKind kind);
+  LockedFileSet(LockedFileSet&&) = default;
+
+  const std::vector<std::string>& paths() const { return paths_; }
+  // The whole content of the file `paths()[i]`, nullopt where it is missing.
+  std::optional<std::string> read(size_t i);
+
+  // With exclusive locks: puts `contents[i]` in place of every file i (nullopt
+  // removes it). Every new content is first written beside its file and
+  // flushed; only when all are written (the disk did not fill up) is each one
+  // renamed over its name, so a failure before that leaves every file as it
+  // was.
+  void replaceAll(const std::vector<std::optional<std::string>>& contents);
+
+  // Gives up the locks (as the end of the object does).
+  void release();
+
+ private:
+  std::vector<std::string> paths_;
+  std::vector<OsFile> files_;  // closed where the file is missing
+  LockKind kind_;
+};
+
+// Writes `content` into a new file `path`, flushed to disk before the name
+// stands for it: error 58 where a file has the name already.
+void writeNewFile(const std::string& path, const std::string& content);
+
+}  // namespace rt

@@ -1,0 +1,136 @@
+#pragma once
+// The thin layer over the operating system's file and lock calls. Nothing else
+// in the programs calls open, pread, pwrite, fcntl or rename, but the start-up
+// probe of lock_probe.h.
+//
+// Stations share files through POSIX record locks. An operation holds an
+// open-file-description lock on the bytes it touches for as long as it runs and
+// no longer: a shared lock to read, an exclusive one to write. If another process
+// holds a conflicting lock (classic or open-file-description), the operation is
+// refused with run-time error 70 before anything is touched.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace rt {
+
+enum class LockKind { Shared, Exclusive };
+
+// A name that another client of a network or cluster file system has just
+// renamed a new file over can give ESTALE for a moment (seen through GlusterFS
+// during DATA3's saves); a fresh lookup finds the new file. Opens look a stale
+// name up this many times again, with a pause before each.
+inline constexpr int kStaleNameRetries = 100;
+void pauseBeforeStaleRetry();
+
+// The most that a small text file (DATA3, PLANNER.CFG) may hold: far more than
+// they ever need, and a bound on what a file in their place can make us read.
+inline constexpr size_t kSmallFileLimit = 64 * 1024;
+
+class OsFile {
+ public:
+  // Opens an existing file for reading and writing (error 53 when missing).
+  static OsFile openExisting(const std::string& path, bool writable);
+  // Opens an existing regular file for reading. Anything else in its place (a
+  // directory, a device, a FIFO, which would block the open) is refused with
+  // error 75 naming it.
+  static OsFile openRegular(const std::string& path);
+  // Makes a new file that must not exist yet (O_EXCL, no link followed), for
+  // writing; nullopt when the name is taken.
+  static std::optional<OsFile> createNew(const std::string& path, mode_t mode);
+  // Opens a folder, to sync it to disk.
+  static OsFile openFolder(const std::string& path);
+  // Opens an existing file for reading and writing without blocking (a FIFO in
+  // its place cannot hold the open), for replacing it; nullopt when it is
+  // missing. Failures name `name`, the file the user knows.
+  static std::optional<OsFile> openToReplace(const std::string& path, const std::string& name);
+  // Opens a file for reading and writing, making it empty where it is missing,
+  // with the permissions new files get (0666 less the umask); a file it makes
+  // has its name flushed to disk.
+  static OsFile openOrCreate(const std::string& path);
+
+  OsFile() = default;
+  OsFile(OsFile&& other) noexcept;
+  OsFile& operator=(OsFile&& other) noexcept;
+  OsFile(const OsFile&) = delete;
+  OsFile& operator=(const OsFile&) = delete;
+  ~OsFile();
+
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+
+  // Takes a lock on `length` bytes from `start` (0 bytes: to the end of the file
+  // and beyond); false when another process holds a conflicting lock.
+  bool tryLock(LockKind kind, off_t start, off_t length);
+  void unlock(off_t start, off_t length);
+
+  // Reads up to `size` bytes at `offset`; gives how many were read.
+  size_t readAt(void* buffer, size_t size, off_t offset);
+  // A write that lengthens the file and fails (a full disk) cuts the file back
+  // to the length it had, so that it never ends in part of a record or line.
+  // The caller holds an exclusive lock on the bytes written; nobody else writes
+  // past the end meanwhile (a write beyond ours keeps the file as it is).
+  // `knownLength`: a length the caller knows the file has at least (files are
+  // never shortened while open); a write that ends within it cannot lengthen
+  // the file, and it is spared asking the length first.
+  void writeAt(const void* buffer, size_t size, off_t offset, off_t knownLength = 0);
+  // The whole file; more than `limit` bytes is error 72 (a damaged file).
+  std::string readAll(size_t limit = std::numeric_limits<size_t>::max());
+  off_t size();
+  // Flushes the file's data to disk. A folder on a file system that cannot
+  // sync folders (EINVAL) counts as flushed.
+  void syncToDisk();
+  // Cuts the file back to `length` bytes.
+  void truncateTo(off_t length);
+  void setMode(mode_t mode);
+  // Gives the file this group where the user may; where not, it keeps its own.
+  void tryToGiveGroup(gid_t group);
+  // False when the name now stands for another file: one renamed over it since
+  // it was opened. A lock taken on this one then guards nothing.
+  bool isUnderItsName();
+  struct stat status();
+  // Closes the file; an error the system reports at the close (data that a
+  // network file system could not store) is a run-time error.
+  void close();
+
+ private:
+  friend void createEmptyFile(const std::string& path);
+  OsFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  void release() noexcept;
+  // Cuts the file back to `length` unless another wrote past `endOfOurs`.
+  void cutBackTo(off_t length, off_t endOfOurs) noexcept;
+  int fd_ = -1;
+  std::string path_;
+};
+
+// Holds a lock for the length of one operation; refused: run-time error 70.
+class OperationLock {
+ public:
+  OperationLock(OsFile& file, LockKind kind, off_t start, off_t length);
+  ~OperationLock();
+  OperationLock(const OperationLock&) = delete;
+  OperationLock& operator=(const OperationLock&) = delete;
+
+ private:
+  OsFile& file_;
+  off_t start_, length_;
+};
+
+// True when a file of that name is in place (whatever its state).
+bool fileExists(const std::string& path);
+
+// Makes `path` an empty file: creates it, or empties it when it exists. Refused
+// with error 70, touching nothing, while another station holds any lock on it.
+// Record files are made this way before their first records are written.
+void createEmptyFile(const std::string& path);
+
+// Reads a whole regular file of at most kSmallFileLimit bytes under a shared
+// lock: error 53 when missing, 70 when held, 75 when not a regular file, 72
+// when larger.
+std::string readWholeFile(const std::string& path);
+
+}  // namespace rt

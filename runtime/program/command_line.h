@@ -1,0 +1,55 @@
+#pragma once
+// The command line of every program. Without arguments a program runs as
+// designed. Every program answers --help and --version with one line on
+// standard output and status 0; a program may accept a few further forms of
+// its own (an option and the operands it takes), which its usage line lists.
+// Anything else gets the usage line on standard error and status 2.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/terminal/console.h"
+
+namespace rt {
+
+using Operands = std::vector<std::string>;
+
+// One further form: `option` ("--restore"), the names of its operands as the
+// usage line shows them ("FOLDER", or empty for none), and what it runs, which
+// gives the exit status.
+struct CommandForm {
+  std::string_view option;
+  std::vector<std::string_view> operands;
+  std::function<int(Console&, const Operands&)> run;
+};
+
+struct CommandLine {
+  std::string_view program;  // "SETUP"
+  std::string_view purpose;  // "makes a new data set in the current folder"
+  std::vector<CommandForm> forms;
+};
+
+// What the command line asks for.
+struct Command {
+  // Set when the command line has been answered here (--help, --version, or
+  // the usage line): the program ends at once with this status.
+  std::optional<int> answered;
+  // The further form asked for, with its operands; null without arguments.
+  const CommandForm* form = nullptr;
+  Operands operands;
+};
+
+// Reads argv against `line`; answers --help, --version and a command line that
+// fits no form by itself. `line` must outlive the result.
+Command readCommandLine(const CommandLine& line, int argc, const char* const* argv);
+
+// "usage: SETUP [--sample | --restore FOLDER | --help | --version]"
+std::string usageLine(const CommandLine& line);
+
+// The project's version, as the package carries it.
+std::string_view projectVersion();
+
+}  // namespace rt

@@ -1,0 +1,64 @@
+#pragma once
+// The Console: the screen and keyboard dialogue of a program.
+//
+// Clear screen: ESC [H ESC [2J on a terminal, a lone form feed otherwise.
+// A question prompt prints its text and "? " and reads one reply line; a numeric
+// reply that is not a number gets the line "?REDO FROM START" and the same
+// question again. An acknowledgement prompt prints its text alone and discards
+// whatever reply line comes. End of input while a reply is awaited is run-time
+// error 62. Output is flushed before every read.
+//
+// A reply line is cut at kReplyLimit bytes: the rest of the line is read and
+// dropped, so that an endless line (input from /dev/zero) costs no memory.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "runtime/terminal/env.h"
+
+namespace rt {
+
+// One item of a printed line: a text, or a number in the number print form.
+class PrintItem {
+ public:
+  PrintItem(std::string_view text) : item_(text) {}
+  PrintItem(const char* text) : item_(std::string_view(text)) {}
+  PrintItem(const std::string& text) : item_(std::string_view(text)) {}
+  PrintItem(float number) : item_(number) {}
+  std::string render() const;
+
+ private:
+  std::variant<std::string_view, float> item_;
+};
+
+inline constexpr size_t kReplyLimit = 64 * 1024;
+
+class Console {
+ public:
+  explicit Console(Env& env) : env_(env) {}
+
+  void clearScreen();
+  // Prints the items one after the other with nothing between them, then ends
+  // the line. No items gives an empty line.
+  void printLine(std::initializer_list<PrintItem> items = {});
+
+  float askNumber(std::string_view text);
+  std::string askText(std::string_view text);
+  // A numeric question whose reply the terminal does not echo.
+  float askSecretNumber(std::string_view text);
+  void acknowledge(std::string_view text);
+
+  // Hands any pending output to the screen.
+  void flush() { env_.flush(); }
+  Env& env() { return env_; }
+
+ private:
+  std::string readReplyLine();
+  float askNumberWithPrompt(std::string_view text);
+
+  Env& env_;
+};
+
+}  // namespace rt
