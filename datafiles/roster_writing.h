@@ -1,5 +1,5 @@
 #pragma once
-// How the stand-in programs make and read the parts of the roster files that
+// How CREW, DUTIES and SETUP make and read the parts of the roster files that
 // belong to them. All bytes go through the shared RecordFile field operations.
 //
 // A new member record (RECORDS1): opaque fields 1, 2 and 4 blank; opaque field

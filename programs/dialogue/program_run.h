@@ -1,6 +1,7 @@
 #pragma once
-// The stand-ins wait out a file held by another station with the runtime's
-// wait (rt::installFileInUseWait), showing "PLEASE WAIT" the first time only.
+// The run of SIGNON, LEDGER, CREW, DUTIES and SETUP. They wait out a file held
+// by another station with the program frame's wait (rt::installFileInUseWait),
+// showing "PLEASE WAIT" the first time only.
 
 #include "runtime/program/command_line.h"
 #include "runtime/terminal/console.h"
@@ -9,7 +10,7 @@ namespace dialogue {
 
 void waitOutFilesInUse(rt::Console& console);
 
-// The whole run of a stand-in: its command line, then on the real console,
+// The whole run of one of them: its command line, then on the real console,
 // waiting out files in use, `program` (without arguments) or the form the
 // command line asks for, with the run-time error report as the one way to fail.
 // Gives the program's exit status.

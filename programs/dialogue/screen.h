@@ -1,5 +1,5 @@
 #pragma once
-// Screen helpers the stand-in programs share: the system's screen style (upper
+// Screen helpers SIGNON, LEDGER, CREW, DUTIES and SETUP share: the system's screen style (upper
 // case texts, a blank line before each heading and menu line, menu lines with
 // three leading spaces), checked replies, and lists shown a screen at a time.
 

@@ -1,6 +1,6 @@
 #pragma once
 // The file-in-use retry, PLANNER's one error trap for the whole run: the
-// runtime's wait (rt::installFileInUseWait) with PLANNER's count of "please
+// program frame's wait (rt::installFileInUseWait) with PLANNER's count of "please
 // wait" lines.
 //
 // Error 70 (a file held by another station): the retry counter goes up by 1;

@@ -4,14 +4,14 @@
 // keptFileNames() that were in place.
 //
 // A copy is one moment of the data set: all of its files are read under
-// shared locks taken at once (lockedfile sets, runtime/file_set.h). It is
+// shared locks taken at once (lockedfile sets, runtime/files/file_set.h). It is
 // written into a hidden folder first and renamed to its name only once every
 // file in it is on the disk, so a BACKUP- folder is always a whole copy; one
 // that cannot be finished (the disk is full) is removed.
 //
 // Putting one back takes exclusive locks on all of the data set's files at
 // once, keeps a copy of them as they are, and only then puts every file of the
-// copy in place (runtime/file_set.h replaceAll): no station reads half of one
+// copy in place (runtime/files/file_set.h replaceAll): no station reads half of one
 // set and half of the other.
 
 #include <optional>

@@ -7,7 +7,7 @@
 //   - the job's line is appended to HISTORY.CSV; should that fail (a full
 //     disk), the record is written back as it was, so nothing is half done;
 //   - the schedule moves on (withScheduleMovedOn) and the record is written,
-//     every byte the stand-ins do not own as it was.
+//     every byte SIGNON does not own as it was.
 // Then a job done only once, whose slot still holds it with the once-only
 // mark, comes off the calendar: the slot becomes the blank slot and the day's
 // total in DATA3 loses the slot's value (only that day is saved).

@@ -25,7 +25,7 @@ enum ErrorCode : int {
   // A data file that cannot be what the programs wrote: a length that is not a
   // whole number of records, or fewer records than the other files name.
   kDamagedFile = 72,
-  // The folder's file system has no record locks at all (lock_probe.h).
+  // The folder's file system has no record locks at all (runtime/files/lock_probe.h).
   kNoRecordLocks = 73,
   kPathFileAccessError = 75,
 };

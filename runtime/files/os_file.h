@@ -1,7 +1,8 @@
 #pragma once
-// The thin layer over the operating system's file and lock calls. Nothing else
-// in the programs calls open, pread, pwrite, fcntl or rename, but the start-up
-// probe of lock_probe.h.
+// The thin layer over the operating system's file and lock calls: a file, its
+// records' bytes and their locks. Nothing outside runtime/files/ calls open,
+// pread, pwrite, fcntl or rename; the whole replacement of a file is in
+// file_replacement.h.
 //
 // Stations share files through POSIX record locks. An operation holds an
 // open-file-description lock on the bytes it touches for as long as it runs and

@@ -1,7 +1,7 @@
 #pragma once
 // Env: every operating-system service a program's dialogue relies on, behind one
 // small interface so that tests can fake the keyboard, the screen and the clock.
-// File and lock calls are not here: they live in os_file.h and are always real.
+// File and lock calls are not here: they live in runtime/files/ and are always real.
 
 #include <optional>
 #include <string>

@@ -80,7 +80,7 @@ TEST(StartRandomReplies, DoNoHarm) {
 class PlannerRealProcess : public planner_fixture::PlannerSession,
                            public ::testing::WithParamInterface<int> {};
 
-// The real program's screen: the run's screen, then what the stand-in says.
+// The real program's screen: the run's screen, then what the fake program it chained to says.
 std::string realScreen(const Outcome& o) {
   return o.screen + (o.kind == Outcome::Chained ? "STARTED " + o.program + "\n" : "");
 }

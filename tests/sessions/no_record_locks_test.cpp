@@ -8,13 +8,13 @@
 #include <string>
 
 #include "support/bad_input_data_set.h"
-#include "support/siblings_fixture.h"
+#include "support/programs_fixture.h"
 #include "support/test_support.h"
 
 namespace testing_support {
 namespace {
 
-class NoRecordLocks : public SiblingSession, public ::testing::WithParamInterface<const char*> {
+class NoRecordLocks : public ProgramSession, public ::testing::WithParamInterface<const char*> {
  protected:
   // The program with every lock call failing with `err`.
   SessionResult runWithoutLocks(const std::string& program, const std::string& err) {

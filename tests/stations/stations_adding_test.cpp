@@ -12,7 +12,7 @@
 #include "datafiles/slot_record.h"
 #include "support/held_lock.h"
 #include "support/other_stations.h"
-#include "support/siblings_fixture.h"
+#include "support/programs_fixture.h"
 #include "support/stations_fixture.h"
 
 namespace fs = std::filesystem;

@@ -19,7 +19,7 @@
 #include "datafiles/number_file.h"
 #include "support/held_lock.h"
 #include "support/other_stations.h"
-#include "support/siblings_fixture.h"
+#include "support/programs_fixture.h"
 #include "support/stations_fixture.h"
 #include "support/stations_scripts.h"
 

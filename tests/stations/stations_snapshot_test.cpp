@@ -16,7 +16,7 @@
 #include "support/file_harm.h"
 #include "support/held_lock.h"
 #include "support/other_stations.h"
-#include "support/siblings_fixture.h"
+#include "support/programs_fixture.h"
 #include "support/stations_fixture.h"
 #include "support/stations_scripts.h"
 
@@ -176,7 +176,7 @@ TEST_F(Snapshots, CopiesAndExportsAreOneMomentWhileStationsWrite) {
 
 // Two stations adding a member at once, both held up at the member file: each
 // takes a number of its own and the count follows both.
-TEST_F(SiblingSession, TwoStationsAddingAtOnceTakeTwoNumbers) {
+TEST_F(ProgramSession, TwoStationsAddingAtOnceTakeTwoNumbers) {
   makeSample();
   std::vector<SessionResult> results(2);
   {

@@ -21,7 +21,7 @@ namespace {
 
 // Prints the program's name, then every file of the current directory still
 // open in it, the script itself aside.
-std::string standIn(const std::string& name) {
+std::string fakeProgram(const std::string& name) {
   return "#!/bin/sh\n"
          "echo STARTED " +
          name +
@@ -220,7 +220,7 @@ SessionResult LiveSession::finish(double timeoutSeconds) {
 void PlannerSession::SetUp() {
   fs::copy_file(binDir() / "PLANNER", dir_ / "PLANNER");
   for (const char* name : {"START", "LEDGER"}) {
-    writeText(dir_ / name, standIn(name));
+    writeText(dir_ / name, fakeProgram(name));
     fs::permissions(dir_ / name, fs::perms::owner_all);
   }
   writeText(dir_ / "PLANNER.CFG", settingsText());

@@ -4,7 +4,7 @@
 // compared against.
 //
 // Each test gets a fresh directory holding a copy of PLANNER, a PLANNER.CFG for
-// the security number 4711, the five data files, and stand-ins for START and
+// the security number 4711, the five data files, and fakes of START and
 // LEDGER: shell scripts that say who they are and name every file of the
 // directory that is still open in them, which would be one PLANNER left open.
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "support/siblings_fixture.h"
+#include "support/programs_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace testing_support;

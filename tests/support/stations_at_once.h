@@ -26,8 +26,7 @@ struct Station {
 // Seven stations, each owning its days and members: task 1 on days 1 and 2 and
 // on days 3, 4 and 7; task 2 on Friday for members 1 to 3 and on Saturday for
 // members 4 and 5; SIGNON for members 6 and 7 and for member 8; and one station
-// adding to the rosters, CREW and DUTIES in turn (two adding at once can lose
-// an addition, which the stand-ins are yet to mend). The first of each pair,
+// adding to the rosters, CREW and DUTIES in turn. The first of each pair,
 // and every other roster session, works in `a`, the rest in `b`: one folder,
 // or one folder reached through two mounts.
 std::vector<Station> stationsOnTwoFolders(std::mt19937& random, int sessionsEach,

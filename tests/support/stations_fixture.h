@@ -43,7 +43,7 @@ planner_fixture::Member reportingMember(int done);
 
 class StationsFolder : public planner_fixture::PlannerSession {
  protected:
-  // PLANNER's folder (its stand-ins for START and LEDGER included), with
+  // PLANNER's folder (its fakes of START and LEDGER included), with
   // SIGNON, CREW and DUTIES beside it and the stations data set.
   void SetUp() override;
   void writeStationsData();

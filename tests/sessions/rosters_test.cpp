@@ -5,14 +5,14 @@
 #include <thread>
 
 #include "runtime/files/os_file.h"
-#include "support/siblings_fixture.h"
+#include "support/programs_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace testing_support;
 
 namespace {
 
-class RosterSession : public SiblingSession {
+class RosterSession : public ProgramSession {
  protected:
   void SetUp() override {
     makeSample();
@@ -121,7 +121,7 @@ TEST_F(RosterSession, MistakesChangeNothingAndEveryMenuChoiceComesBack) {
 
 TEST_F(RosterSession, ARenameRewritesTheNameAndKeepsEveryOtherByteOfTheRecord) {
   // Member 2 as PLANNER and the other programs may leave it: bytes in every
-  // field that the stand-ins never set, a current job and a schedule.
+  // field that CREW never sets, a current job and a schedule.
   Bytes bea = recordOf(members_, 131, 2);
   for (size_t i = 0; i < 131; ++i)
     if (i < 10 || (i >= 53 && i < 83) || i >= 83) bea[i] = static_cast<std::uint8_t>(i * 7);
@@ -195,7 +195,7 @@ TEST_F(RosterSession, ALongDescriptionIsListedWhole) {
   EXPECT_EQ(words, description);
 }
 
-TEST_F(SiblingSession, WithoutADataSetEveryStandInSaysWhereToMakeOneAndReturns) {
+TEST_F(ProgramSession, WithoutADataSetEveryProgramSaysWhereToMakeOneAndReturns) {
   for (const char* program : {"CREW", "DUTIES", "LEDGER", "SIGNON"}) {
     SessionResult r = run(program, "\n");
     EXPECT_EQ(r.status, 0) << program << r.errors;

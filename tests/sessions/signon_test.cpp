@@ -3,13 +3,13 @@
 
 #include "datafiles/slot_record.h"
 #include "programs/signon/current_job.h"
-#include "support/siblings_fixture.h"
+#include "support/programs_fixture.h"
 
 using namespace testing_support;
 
 namespace {
 
-class SignonSession : public SiblingSession {
+class SignonSession : public ProgramSession {
  protected:
   void SetUp() override {
     makeSample();

@@ -1,8 +1,8 @@
-// The whole system from the main menu: the real START, the stand-ins and, when
+// The whole system from the main menu: the real START, the other programs and, when
 // it has been built, PLANNER, all copied into one folder, driven by one script.
 #include <gtest/gtest.h>
 
-#include "support/siblings_fixture.h"
+#include "support/programs_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace testing_support;
@@ -93,7 +93,7 @@ const std::string kFirstSession =
 // The first session of a new data set, as the README walks through it: make
 // the data set, add a job and a member, arrange Tuesday, let a member sign on,
 // assign and add single jobs, read the public record, and leave.
-TEST_F(SystemSession, FirstSessionThroughPlannerLeavesWhatTheStandInsShow) {
+TEST_F(SystemSession, FirstSessionThroughPlannerLeavesWhatTheOtherProgramsShow) {
   if (!fs::exists(binDir() / "PLANNER")) GTEST_SKIP() << "PLANNER has not been built";
   install({"START", "PLANNER", "SIGNON", "LEDGER", "CREW", "DUTIES", "SETUP"});
   SessionResult r = run(kFirstSession + "7\n");

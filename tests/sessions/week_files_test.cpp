@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "support/siblings_fixture.h"
+#include "support/programs_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace testing_support;
@@ -87,7 +87,7 @@ std::vector<std::string> pagesOf(const std::string& text) {
   return pages;
 }
 
-class WeekSession : public SiblingSession {
+class WeekSession : public ProgramSession {
  protected:
   void SetUp() override {
     makeSample();

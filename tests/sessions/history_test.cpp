@@ -7,7 +7,7 @@
 
 #include "programs/signon/job_done.h"
 #include "support/planner_fixture.h"
-#include "support/siblings_fixture.h"
+#include "support/programs_fixture.h"
 
 using namespace testing_support;
 
@@ -38,7 +38,7 @@ std::string withoutTimes(std::string text) {
   return text;
 }
 
-class HistorySession : public SiblingSession {
+class HistorySession : public ProgramSession {
  protected:
   // Tuesday as PLANNER leaves it: jobs 2, 3 (once only) and 4 in slots 101 to
   // 103, all for BEA, whose record has 2 at 101 as current job and the others

@@ -10,7 +10,7 @@
 #include "datafiles/security_setting.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/os_file.h"
-#include "support/siblings_fixture.h"
+#include "support/programs_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace testing_support;
@@ -54,7 +54,7 @@ bool settingMatches(const fs::path& dir, float number) {
   return hash && df::checkSecurityNumber(*hash, number) == df::SecurityCheck::Matches;
 }
 
-using SetupSession = SiblingSession;
+using SetupSession = ProgramSession;
 
 TEST_F(SetupSession, SampleHasTheRecordLengthsAndCountsAndLoadsAsNineteenNumbers) {
   SessionResult r = runSample();

@@ -1,6 +1,6 @@
 #pragma once
-// A folder for scripted sessions with the stand-in programs: copies of the five
-// stand-ins beside a START that says it started and shows the rest of its
+// A folder for scripted sessions with SIGNON, LEDGER, CREW, DUTIES and SETUP:
+// copies of the five beside a fake START that says it started and shows the rest of its
 // input, so that every chain back to the menu is visible on the screen.
 
 #include <gtest/gtest.h>
@@ -17,9 +17,9 @@ namespace testing_support {
 
 inline const std::string kStartedStart = "STARTED START\n";
 
-class SiblingSession : public ::testing::Test {
+class ProgramSession : public ::testing::Test {
  protected:
-  SiblingSession() {
+  ProgramSession() {
     for (const char* name : {"SIGNON", "LEDGER", "CREW", "DUTIES", "SETUP"})
       std::filesystem::copy_file(binDir() / name, dir_ / name);
     writeText(dir_ / "START", "#!/bin/sh\necho STARTED START\ncat\n");
@@ -52,7 +52,7 @@ class SiblingSession : public ::testing::Test {
   TempDir dir_;
 };
 
-// The records the stand-ins write, spelt out byte by byte.
+// The records these programs write, spelt out byte by byte.
 inline const Bytes kBlankSlot{0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0xFF, 0x7F, 0xFF, 0x7F};
 
 // A new member: blanks in opaque fields 1 and 2, the name in field 3, blanks in

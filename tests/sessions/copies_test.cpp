@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "support/siblings_fixture.h"
+#include "support/programs_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace testing_support;
@@ -17,7 +17,7 @@ const std::vector<std::string> kKeptFiles{"DATA4",    "DATA3",       "JOBS2",   
 
 using Files = std::map<std::string, Bytes>;
 
-class CopiesSession : public SiblingSession {
+class CopiesSession : public ProgramSession {
  protected:
   void SetUp() override {
     makeSample();

@@ -1,7 +1,7 @@
 // LEDGER: the public record shows what the calendar and the day totals hold.
 #include <gtest/gtest.h>
 
-#include "support/siblings_fixture.h"
+#include "support/programs_fixture.h"
 
 using namespace testing_support;
 
@@ -11,7 +11,7 @@ namespace {
 const std::string kTuesdayTotals =
     " 7  1  0  103  18  200  0  300  0  400  0  500  0  600  0  700  0  800  0 \r\n";
 
-class LedgerSession : public SiblingSession {
+class LedgerSession : public ProgramSession {
  protected:
   void SetUp() override {
     makeSample();
