@@ -31,7 +31,7 @@ void listMembers(rt::Console& console) {
   for (float person = 1; person <= rosterCounts.memberCount; ++person) {
     const df::MemberRecord record = df::readMember(members, person);
     const bool hasJob = record.currentJob != 1;
-    pager.line(memberLine(rt::canonicalNumberText(person), memberNameOfRecordRead(members),
+    pager.line(memberLine(rt::canonicalNumberText(person), df::memberNameOfRecordRead(members),
                           hasJob ? rt::canonicalNumberText(record.currentJob) : "NONE",
                           hasJob ? rt::canonicalNumberText(record.currentPosition) : ""));
   }
@@ -50,8 +50,9 @@ void addMember(rt::Console& console) {
   df::RecordFile counts, members;
   df::openRosterCounts(counts);
   df::openMemberFile(members);
-  const float number = addToRoster(counts, df::counts::kMemberCount,
-                                   [&](float person) { writeNewMember(members, person, name); });
+  const float number = df::addToRoster(counts, df::counts::kMemberCount, [&](float person) {
+    df::writeNewMember(members, person, name);
+  });
   const bool full = number == 0;
   counts.close();
   members.close();
@@ -85,14 +86,14 @@ void changeName(rt::Console& console) {
     if (person == 0) return;
     members.readRecord(person);
     console.printLine({"MEMBER ", rt::canonicalNumberText(person), " IS NOW CALLED ",
-                       memberNameOfRecordRead(members), "."});
+                       df::memberNameOfRecordRead(members), "."});
     const std::string name = dialogue::askFieldText(
         console, "WHAT IS THE NEW NAME (RETURN ALONE TO KEEP IT)", df::kNameWidth);
     console.printLine();
     if (name.empty()) {
       console.printLine({"NOTHING HAS BEEN CHANGED."});
     } else {
-      members.updateRecord(person, [&] { setMemberName(members, name); });
+      members.updateRecord(person, [&] { df::setMemberName(members, name); });
       console.printLine({"MEMBER ", rt::canonicalNumberText(person), " IS NOW CALLED ", name, "."});
     }
   }

@@ -52,7 +52,7 @@ void addJob(rt::Console& console) {
   df::RecordFile counts, jobs;
   df::openRosterCounts(counts);
   df::openJobRoster(jobs);
-  const float number = addToRoster(counts, df::counts::kJobCount, [&](float jobNumber) {
+  const float number = df::addToRoster(counts, df::counts::kJobCount, [&](float jobNumber) {
     df::writeNewJob(jobs, jobNumber, description, value);
   });
   const bool full = number == 0;

@@ -70,7 +70,7 @@ float PublicRecord::nextSlotOf(int dayNumber) const {
 std::optional<std::string> PublicRecord::memberName(float personNumber) {
   if (!df::namesRecord(personNumber, rosterCounts_.memberCount)) return std::nullopt;
   members_.readRecord(personNumber);
-  return memberNameOfRecordRead(members_);
+  return df::memberNameOfRecordRead(members_);
 }
 
 SlotEntry PublicRecord::entryOf(float slot) {

@@ -28,7 +28,7 @@ df::JobDone lineFor(const JobDoneFiles& files, float person, const std::string& 
   done.member = person;
   done.name = name;
   done.job = record.currentJob;
-  done.description = jobDescription(files.jobs, files.jobCount, record.currentJob);
+  done.description = df::jobDescription(files.jobs, files.jobCount, record.currentJob);
   done.slot = record.currentPosition;
   std::optional<float> value;
   if (df::namesRecord(done.slot, files.calendar.recordCount())) {
@@ -111,7 +111,7 @@ JobDoneReport reportJobDone(const JobDoneFiles& files, float person, float shown
     report = {};
     const df::MemberRecord onFile = df::memberOfRecordRead(files.members);
     report.now = onFile;
-    report.done.name = memberNameOfRecordRead(files.members);
+    report.done.name = df::memberNameOfRecordRead(files.members);
     if (onFile.currentJob == 1 || onFile.currentJob != shownJob ||
         onFile.currentPosition != shownPosition)
       return;

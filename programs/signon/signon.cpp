@@ -38,7 +38,7 @@ struct SignonFiles {
 
 std::string jobLine(SignonFiles& files, float jobCount, float job, float position) {
   return "   JOB " + dialogue::rightAligned(rt::canonicalNumberText(job), 4) + "  " +
-         dialogue::leftAligned(jobDescription(files.jobs, jobCount, job), 30) + "  AT SLOT " +
+         dialogue::leftAligned(df::jobDescription(files.jobs, jobCount, job), 30) + "  AT SLOT " +
          dialogue::rightAligned(rt::canonicalNumberText(position), 4) + "  " +
          dialogue::dayName(df::dayIndexOfSlot(position) + 1);
 }
@@ -48,7 +48,7 @@ df::MemberRecord showMember(rt::Console& console, SignonFiles& files, float jobC
                             float person) {
   const df::MemberRecord record = df::readMember(files.members, person);
   dialogue::showHeading(console, "SIGN-ON: MEMBER " + rt::canonicalNumberText(person) + ", " +
-                                     memberNameOfRecordRead(files.members));
+                                     df::memberNameOfRecordRead(files.members));
   console.printLine();
   console.printLine({"YOUR CURRENT JOB:"});
   if (record.currentJob == 1) {
