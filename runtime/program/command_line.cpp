@@ -16,6 +16,10 @@ void writeLine(int fd, std::string line) {
   }
 }
 
+bool isLiteralWord(std::string_view operand) {
+  return operand.rfind("--", 0) == 0;
+}
+
 }  // namespace
 
 std::string_view projectVersion() {
@@ -54,8 +58,19 @@ Command readCommandLine(const CommandLine& line, int argc, const char* const* ar
   }
   for (const CommandForm& form : line.forms) {
     if (option != form.option || operandCount != form.operands.size()) continue;
+    Operands values;
+    bool fits = true;
+    for (size_t i = 0; i < operandCount && fits; ++i) {
+      const std::string_view word = argv[2 + i];
+      if (isLiteralWord(form.operands[i])) {
+        fits = word == form.operands[i];
+      } else {
+        values.emplace_back(word);
+      }
+    }
+    if (!fits) continue;
     command.form = &form;
-    command.operands.assign(argv + 2, argv + argc);
+    command.operands = std::move(values);
     return command;
   }
   writeLine(STDERR_FILENO, usageLine(line));

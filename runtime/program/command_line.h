@@ -19,7 +19,9 @@ using Operands = std::vector<std::string>;
 
 // One further form: `option` ("--restore"), the names of its operands as the
 // usage line shows them ("FOLDER", or empty for none), and what it runs, which
-// gives the exit status.
+// gives the exit status. An operand that starts with "--" is a word that must
+// be typed as it stands ("--export FOLDER --member N"): several forms may
+// share an option, and the run is given the other operands only.
 struct CommandForm {
   std::string_view option;
   std::vector<std::string_view> operands;

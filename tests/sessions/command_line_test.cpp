@@ -1,6 +1,8 @@
 // Every program's command line: --help and --version answer with one line on
 // standard output and status 0, anything else gets one usage line on standard
 // error and status 2, and none of them opens the data set or chains.
+#include "runtime/program/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,6 +73,33 @@ TEST(CommandLineForms, UsageListsAProgramsOwnForms) {
   EXPECT_EQ(runWith(dir, "LEDGER", "-x").errors,
             "usage: LEDGER [--export FOLDER | --help | --version]\n");
   EXPECT_EQ(runWith(dir, "START", "-x").errors, "usage: START [--help | --version]\n");
+}
+
+// Forms that share an option are told apart by their words, and a run is
+// given only the operands that are not words.
+TEST(CommandLineForms, WordsTellFormsWithOneOptionApart) {
+  const std::vector<rt::CommandForm> forms = {{"--export", {"FOLDER"}, nullptr},
+                                              {"--export", {"FOLDER", "--member", "N"}, nullptr}};
+  const rt::CommandLine line{"LEDGER", "shows", forms};
+  struct Case {
+    std::vector<const char*> argv;
+    size_t form;  // its place in the line's forms
+    rt::Operands operands;
+  };
+  const Case cases[] = {
+      {{"LEDGER", "--export", "out"}, 0, {"out"}},
+      {{"LEDGER", "--export", "out", "--member", "3"}, 1, {"out", "3"}},
+  };
+  for (const Case& c : cases) {
+    rt::Command command = rt::readCommandLine(line, static_cast<int>(c.argv.size()), c.argv.data());
+    ASSERT_NE(command.form, nullptr);
+    EXPECT_EQ(command.form, &line.forms[c.form]);
+    EXPECT_EQ(command.operands, c.operands);
+    EXPECT_FALSE(command.answered);
+  }
+  EXPECT_EQ(rt::usageLine(line),
+            "usage: LEDGER [--export FOLDER | --export FOLDER --member N | "
+            "--help | --version]");
 }
 
 }  // namespace
