@@ -3,7 +3,5 @@
 
 int main(int argc, char** argv) {
   return dialogue::runWithPleaseWait(
-      argc, argv,
-      {"CREW", "lists the members of the data set in the current folder, or adds one", {}},
-      crew::runCrew);
+      argc, argv, {"CREW", "lists the members, or adds or renames one", {}}, crew::runCrew);
 }

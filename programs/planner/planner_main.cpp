@@ -3,11 +3,7 @@
 #include "runtime/program/program_main.h"
 
 int main(int argc, char** argv) {
-  return rt::runMain(argc, argv,
-                     {"PLANNER",
-                      "arranges the weekly calendar of the data set in the current folder and "
-                      "assigns members to jobs",
-                      {}},
+  return rt::runMain(argc, argv, {"PLANNER", "arranges the week's jobs, assigns members", {}},
                      [](rt::Console& console, const rt::Command&) {
                        df::requireRecordLocks();
                        return planner::runCalendar(console);

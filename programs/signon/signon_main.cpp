@@ -3,10 +3,5 @@
 
 int main(int argc, char** argv) {
   return dialogue::runWithPleaseWait(
-      argc, argv,
-      {"SIGNON",
-       "lets a member see the current job and schedule list, report the current job done "
-       "and select a new one",
-       {}},
-      signon::runSignon);
+      argc, argv, {"SIGNON", "a member sees, reports and selects jobs", {}}, signon::runSignon);
 }

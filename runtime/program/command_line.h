@@ -1,9 +1,11 @@
 #pragma once
 // The command line of every program. Without arguments a program runs as
-// designed. Every program answers --help and --version with one line on
-// standard output and status 0; a program may accept a few further forms of
-// its own (an option and the operands it takes), which its usage line lists.
-// Anything else gets the usage line on standard error and status 2.
+// designed. Every program answers --help (its usage and purpose) and
+// --version on standard output with status 0; a program may accept a few
+// further forms of its own (an option and the operands it takes), which its
+// usage lists. Anything else gets the usage on standard error and status 2.
+// Each speaks by the name it was started by, and every line fits 80 columns:
+// a usage too wide for one line goes on to the next, never parting a form.
 
 #include <functional>
 #include <optional>
@@ -30,7 +32,7 @@ struct CommandForm {
 
 struct CommandLine {
   std::string_view program;  // "SETUP"
-  std::string_view purpose;  // "makes a new data set in the current folder"
+  std::string_view purpose;  // "makes a new data set, or keeps or puts back a copy"
   std::vector<CommandForm> forms;
 };
 
@@ -48,8 +50,15 @@ struct Command {
 // fits no form by itself. `line` must outlive the result.
 Command readCommandLine(const CommandLine& line, int argc, const char* const* argv);
 
-// "usage: SETUP [--sample | --restore FOLDER | --help | --version]"
-std::string usageLine(const CommandLine& line);
+// "usage: SETUP [--sample | --restore FOLDER | --help | --version]", with
+// `name` for the program's name; in lines of at most 80 columns.
+std::string usageText(const CommandLine& line, std::string_view name);
+
+// The usage followed by ": " and the purpose, in lines of at most 80 columns.
+std::string helpText(const CommandLine& line, std::string_view name);
+
+// "SETUP (jobshare) 1.0.0"; "jobshare 1.0.0" for the system's own command.
+std::string versionLine(std::string_view name);
 
 // The project's version, as the package carries it.
 std::string_view projectVersion();

@@ -1,6 +1,7 @@
-// Every program's command line: --help and --version answer with one line on
-// standard output and status 0, anything else gets one usage line on standard
-// error and status 2, and none of them opens the data set or chains.
+// Every program's command line: --help and --version answer on standard
+// output with status 0, anything else gets the usage on standard error and
+// status 2, every line within 80 columns, and none of them opens the data set
+// or chains.
 #include "runtime/program/command_line.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,15 @@ SessionResult runWith(const TempDir& dir, const std::string& program, const std:
                     "'" + (binDir() / program).string() + "' " + args + "\n");
 }
 
-bool isOneLine(const std::string& text) {
-  return !text.empty() && text.back() == '\n' && text.find('\n') == text.size() - 1;
+// Whole lines of at most 80 columns, the first starting "usage: NAME [".
+void expectUsage(const std::string& text, const std::string& name) {
+  EXPECT_EQ(text.rfind("usage: " + name + " [", 0), 0u) << text;
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+  }
 }
 
 class CommandLine : public ::testing::TestWithParam<const char*> {
@@ -33,13 +41,12 @@ class CommandLine : public ::testing::TestWithParam<const char*> {
   TempDir dir_;
 };
 
-TEST_P(CommandLine, HelpIsOneLineOfUsageAndPurpose) {
+TEST_P(CommandLine, HelpIsTheUsageAndPurposeWithin80Columns) {
   const std::string program = GetParam();
   SessionResult r = runWith(dir_, program, "--help");
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(isOneLine(r.screen)) << r.screen;
-  EXPECT_EQ(r.screen.rfind("usage: " + program + " [", 0), 0u) << r.screen;
-  EXPECT_NE(r.screen.find("--help | --version]: "), std::string::npos) << r.screen;
+  expectUsage(r.screen, program);
+  EXPECT_NE(r.screen.find("--version]:"), std::string::npos) << r.screen;
   EXPECT_EQ(r.errors, "");
 }
 
@@ -59,12 +66,27 @@ TEST_P(CommandLine, AnythingElseGetsUsageOnStandardErrorAndStatus2) {
     SessionResult r = runWith(dir_, program, args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.screen, "");
-    EXPECT_TRUE(isOneLine(r.errors)) << r.errors;
-    EXPECT_EQ(r.errors.rfind("usage: " + program + " [", 0), 0u) << r.errors;
+    expectUsage(r.errors, program);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, CommandLine, ::testing::ValuesIn(kPrograms));
+
+// `jobshare` is a link to START, which speaks by that name.
+TEST(CommandLineForms, StartedAsJobshareItSaysJobshare) {
+  TempDir dir;
+  std::filesystem::create_symlink(binDir() / "START", dir.path() / "jobshare");
+  const auto run = [&](const std::string& args) {
+    return runSession("/bin/sh", dir.path(),
+                      "'" + (dir.path() / "jobshare").string() + "' " + args + "\n");
+  };
+  EXPECT_EQ(run("--help").screen,
+            "usage: jobshare [--help | --version]: the job sharing system's main menu\n");
+  EXPECT_EQ(run("--version").screen, std::string("jobshare ") + JOBSHARE_VERSION + "\n");
+  SessionResult wrong = run("-x");
+  EXPECT_EQ(wrong.errors, "usage: jobshare [--help | --version]\n");
+  EXPECT_EQ(wrong.status, 2);
+}
 
 TEST(CommandLineForms, UsageListsAProgramsOwnForms) {
   TempDir dir;
@@ -97,9 +119,25 @@ TEST(CommandLineForms, WordsTellFormsWithOneOptionApart) {
     EXPECT_EQ(command.operands, c.operands);
     EXPECT_FALSE(command.answered);
   }
-  EXPECT_EQ(rt::usageLine(line),
-            "usage: LEDGER [--export FOLDER | --export FOLDER --member N | "
-            "--help | --version]");
+  EXPECT_EQ(rt::usageText(line, "LEDGER"),
+            "usage: LEDGER [--export FOLDER | --export FOLDER --member N | --help |\n"
+            "               --version]");
+}
+
+// A usage too wide for a line goes on under the first form, never parting one.
+TEST(CommandLineForms, AWideUsageWrapsBetweenForms) {
+  const std::vector<rt::CommandForm> forms = {{"--sample", {}, nullptr},
+                                              {"--backup", {}, nullptr},
+                                              {"--backup", {"--keep", "N"}, nullptr},
+                                              {"--restore", {"FOLDER"}, nullptr}};
+  const rt::CommandLine line{"SETUP", "makes a new data set, or keeps or puts back a copy", forms};
+  EXPECT_EQ(rt::usageText(line, "SETUP"),
+            "usage: SETUP [--sample | --backup | --backup --keep N | --restore FOLDER |\n"
+            "              --help | --version]");
+  EXPECT_EQ(rt::helpText(line, "SETUP"),
+            "usage: SETUP [--sample | --backup | --backup --keep N | --restore FOLDER |\n"
+            "              --help | --version]: makes a new data set, or keeps or puts back a\n"
+            "              copy");
 }
 
 }  // namespace
