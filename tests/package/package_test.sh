@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Checks the Debian package that scripts/package.sh made, as a user gets it:
-# its contents and dependencies, the man page rendered without a warning, and
-# the installed command run from a staging root (dpkg -x) on a sample data set,
-# through the main menu to the public record and back, ending with status 0.
+# lintian reports no error and no warning (among them the hardening tags:
+# fortify, relro, bindnow, PIE; the overrides the package ships say why each
+# tag they name does not apply), its contents, changelog and dependencies, the
+# man page rendered without a warning, and the installed command run from a
+# staging root (dpkg -x) on a sample data set, through the main menu to the
+# public record and back, ending with status 0.
 #   tests/package/package_test.sh [PACKAGE.deb]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+scripts/require_packages.sh lintian
 deb=${1:-$(ls -t build-package/jobshare_*.deb | head -1)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -14,14 +18,21 @@ fail() {
   exit 1
 }
 
+# lintian's own notes on running as root are not findings.
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(grep -v 'root privileges' "$work/lintian")"
+grep -E '^[EW]: ' "$work/lintian" && fail "lintian reported the lines above"
+
 contents=$(dpkg-deb -c "$deb")
-for path in ./usr/bin/jobshare ./usr/share/man/man1/jobshare.1.gz ./usr/share/doc/jobshare/README.md \
-  ./usr/lib/jobshare/{START,PLANNER,SIGNON,LEDGER,CREW,DUTIES,SETUP}; do
-  grep -q " $path\$" <<<"$contents" || fail "$deb lacks $path"
+for path in ./usr/bin/jobshare ./usr/share/man/man1/jobshare.1.gz ./usr/share/doc/jobshare/{README.md,copyright,changelog.Debian.gz} \
+  ./usr/share/lintian/overrides/jobshare ./usr/lib/jobshare/{START,PLANNER,SIGNON,LEDGER,CREW,DUTIES,SETUP}; do
+  grep -q " $path\( -> .*\)\?\$" <<<"$contents" || fail "$deb lacks $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libcrypt1' <<<"$depends" || fail "Depends lacks libcrypt1: $depends"
 version=$(dpkg-deb -f "$deb" Version)
+upstream_version=${version%-*}
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+case $maintainer in *@localhost* | *@*.localdomain*) fail "a placeholder maintainer: $maintainer" ;; esac
 
 dpkg-deb -x "$deb" "$work/root"
 # Every shared library a program loads comes from a package it depends on
@@ -38,6 +49,8 @@ for soname in $needed; do
   [ -n "$owner" ] || fail "no package holds $soname"
   grep -qw -- "$owner" <<<"$depends" || fail "$soname comes from $owner, which Depends lacks: $depends"
 done
+gzip -dc "$work/root/usr/share/doc/jobshare/changelog.Debian.gz" | head -1 | grep -q "^jobshare ($version) " ||
+  fail "the changelog's first entry is not of version $version"
 gzip -dc "$work/root/usr/share/man/man1/jobshare.1.gz" >"$work/jobshare.1"
 warnings=$(groff -man -ww -z "$work/jobshare.1" 2>&1)
 [ -z "$warnings" ] || fail "groff -ww: $warnings"
@@ -49,7 +62,7 @@ rendered=$(MANWIDTH=80 man -l "$work/jobshare.1" 2>"$work/man.err")
 grep -q 'SHARED FOLDERS' <<<"$rendered" || fail "the man page has no SHARED FOLDERS section"
 
 jobshare=$work/root/usr/bin/jobshare
-[ "$("$jobshare" --version)" = "START (jobshare) $version" ] || fail "jobshare --version"
+[ "$("$jobshare" --version)" = "jobshare $upstream_version" ] || fail "jobshare --version: $("$jobshare" --version)"
 
 mkdir "$work/data"
 cd "$work/data"
