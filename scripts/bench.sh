@@ -4,6 +4,8 @@
 # Each pair runs in one go, the two taking turns, many times; the figures are
 # medians. Not part of the tests: timings on a shared machine are noisy, so
 # read the ratios. BENCH_REPS sets the repetitions of a start-up pair (200).
+# The start-up is measured for the default build (static) and for the Debian
+# package's (scripts/package.sh: Debian's flags, the system's libc and libcrypt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/require_packages.sh
@@ -14,6 +16,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DJOBSHARE_TESTS=OFF 
   >/dev/null
 cmake --build "$build" -j 4 >/dev/null
 bin=$build/bin
+echo "Building the Debian package's programs..." >&2
+scripts/package.sh >/dev/null
+package_bin=$root/build-package/bin
 tools=$build/bench
 # The reference for peak memory: a C++ hello world linked the ordinary way.
 c++ -O2 bench/cpp_hello.cpp -o "$tools/cpp_hello"
@@ -51,6 +56,14 @@ row "START fed 7 (µs)" "$start" "$c_start" "≤ 1.2×"
 read -r chain c_chain _ < <(pair "$reps" "$work/in/five" "$work/in/five" \
   "$bin/START" ::: "$tools/c_menu" c_prompt)
 row "START 5 → PLANNER's first prompt (µs)" "$chain" "$c_chain" "≤ 1.3×"
+
+read -r start c_start _ < <(pair "$reps" "$work/in/seven" "$work/in/seven" \
+  "$package_bin/START" ::: "$tools/c_menu")
+row "START fed 7, package build (µs)" "$start" "$c_start" "≤ 1.2×"
+
+read -r chain c_chain _ < <(pair "$reps" "$work/in/five" "$work/in/five" \
+  "$package_bin/START" ::: "$tools/c_menu" c_prompt)
+row "START 5 → PLANNER, package build (µs)" "$chain" "$c_chain" "≤ 1.2×"
 
 hash_reps=$((reps / 5 > 20 ? reps / 5 : 20))
 read -r wrong c_wrong planner_peak crypt_peak < <(pair "$hash_reps" "$work/in/wrong" "$work/in/none" \
