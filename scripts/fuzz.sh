@@ -3,7 +3,8 @@
 # (FUZZ_SECONDS, default 20). A crash or a failed check stops with status 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/require_packages.sh clang libclang-rt-14-dev
+clang_runtime=$(scripts/clang_runtime_package.sh)
+scripts/require_packages.sh "$clang_runtime"
 seconds=${FUZZ_SECONDS:-20}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DJOBSHARE_SANITIZE=ON -DJOBSHARE_FUZZ=ON -DJOBSHARE_TESTS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null

@@ -17,7 +17,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export JOBSHARE_JOBS=${JOBSHARE_JOBS:-$(nproc)}
-scripts/require_packages.sh libgtest-dev clang libclang-rt-14-dev dpkg-dev man-db mandoc
+clang_runtime=$(scripts/clang_runtime_package.sh)
+scripts/require_packages.sh libgtest-dev "$clang_runtime" clang-format dpkg-dev lintian man-db mandoc
 
 summary=()
 began_all=$SECONDS
