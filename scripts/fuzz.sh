@@ -9,6 +9,8 @@ seconds=${FUZZ_SECONDS:-20}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DJOBSHARE_SANITIZE=ON -DJOBSHARE_FUZZ=ON -DJOBSHARE_TESTS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build-fuzz -j "${JOBSHARE_JOBS:-$(nproc)}" --target number_reply_fuzz number_file_fuzz mbf_fuzz
+# Only this run's figures: a target that does not run leaves no log behind.
+rm -f build-fuzz/*_fuzz.log
 for target in number_reply_fuzz number_file_fuzz mbf_fuzz; do
   corpus=build-fuzz/corpus/$target
   mkdir -p "$corpus"

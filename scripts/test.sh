@@ -6,9 +6,10 @@
 #   2. the fuzz targets for FUZZ_SECONDS each (default 15);
 #   3. a clang build of everything with its tests run (build-table);
 #   4. the Debian package, installed into a staging root and run there.
-# The last lines are the summary: each step's result, time and log, the fuzz
-# targets' executions, and the figures of the stations, crash and random tests
-# with the seeds that repeat them.
+# The last lines are the summary: each step's result, time and log, each
+# failed test with the file:line and message of its failed assertions, and,
+# for the steps of this run alone, the fuzz targets' executions and the figures
+# of the stations, crash and random tests with the seeds that repeat them.
 #
 # JOBSHARE_LONG=1 runs the long variants of the stations, crash and random
 # tests; JOBSHARE_SEED=N repeats their random choices from a seed they printed.
@@ -21,6 +22,7 @@ clang_runtime=$(scripts/clang_runtime_package.sh)
 scripts/require_packages.sh libgtest-dev "$clang_runtime" clang-format dpkg-dev lintian man-db mandoc
 
 summary=()
+ran=()  # the steps this run has run, passed or not
 began_all=$SECONDS
 
 duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
@@ -64,19 +66,38 @@ fuzz_table() {
   done
 }
 
+has_run() {
+  local step
+  for step in "${ran[@]}"; do [ "$step" = "$1" ] && return 0; done
+  return 1
+}
+
+# The failed tests of a step that runs tests, with why each failed.
+failed_tests() {
+  local failures
+  failures=$(scripts/failed_tests.sh "$1")
+  [ -n "$failures" ] || return 0
+  echo "failed tests of $2 (their whole output in $1):"
+  echo "$failures"
+}
+
 print_summary() {
   local tests=build-check/Testing/Temporary/LastTest.log
   echo
   echo "==== summary ($(duration $((SECONDS - began_all))))"
   printf '  %s\n' "${summary[@]}"
-  if [ -f build-check/tests.log ]; then
+  if has_run "sanitized tests"; then
     grep -E '^[0-9]+% tests passed' build-check/tests.log | sed 's/^/  sanitized tests: /' || true
+    failed_tests "$tests" "the sanitized tests"
   fi
-  if compgen -G 'build-fuzz/*_fuzz.log' >/dev/null; then
+  if has_run "clang build and tests" && [ -f build-table/clang-release/Testing/Temporary/LastTest.log ]; then
+    failed_tests build-table/clang-release/Testing/Temporary/LastTest.log "the clang build"
+  fi
+  if has_run fuzz && compgen -G 'build-fuzz/*_fuzz.log' >/dev/null; then
     echo "fuzz targets:"
     fuzz_table
   fi
-  if [ -f "$tests" ]; then
+  if has_run "sanitized tests" && [ -f "$tests" ]; then
     echo "figures of the sanitized tests (details in $tests;" \
       "JOBSHARE_SEED=N repeats a seed):"
     figures_table "$tests"
@@ -91,13 +112,18 @@ step() {
   shift 2
   mkdir -p "$(dirname "$log")"
   echo "== $name (log: $log)"
+  ran+=("$name")
   local began=$SECONDS
   if "$@" >"$log" 2>&1; then
     summary+=("$(printf '%-24s passed %7s   %s' "$name" "$(duration $((SECONDS - began)))" "$log")")
   else
     summary+=("$(printf '%-24s FAILED %7s   %s' "$name" "$(duration $((SECONDS - began)))" "$log")")
-    echo "---- the end of $log:"
-    tail -60 "$log"
+    # A step that runs tests says why in the summary; the end of any other's
+    # log shows its error.
+    if ! grep -q '^[0-9]*% tests passed' "$log"; then
+      echo "---- the end of $log:"
+      tail -40 "$log"
+    fi
     print_summary
     echo "FAILED: $name (see $log)"
     exit 1
@@ -114,8 +140,14 @@ sanitized_build() {
 }
 
 sanitized_tests() {
+  rm -f build-check/Testing/Temporary/LastTest.log
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-check --output-on-failure -j "$JOBSHARE_JOBS"
+}
+
+clang_build_and_tests() {
+  rm -f build-table/clang-release/Testing/Temporary/LastTest.log
+  scripts/build_table.sh --test clang-release
 }
 
 package() {
@@ -126,7 +158,7 @@ step "format" build-check/format.log scripts/format-check.sh
 step "sanitized build" build-check/build.log sanitized_build
 step "sanitized tests" build-check/tests.log sanitized_tests
 step "fuzz" build-fuzz/fuzz.log env FUZZ_SECONDS="${FUZZ_SECONDS:-15}" scripts/fuzz.sh
-step "clang build and tests" build-table/clang.log scripts/build_table.sh --test clang-release
+step "clang build and tests" build-table/clang.log clang_build_and_tests
 step "package" build-package/package.log package
 if [ "${JOBSHARE_BUILDS:-}" = all ]; then
   step "build table" build-table/all.log scripts/build_table.sh
