@@ -14,10 +14,6 @@ int main(int argc, char** argv) {
       {"--export", {"FOLDER"}, exportWeek},
   };
   return dialogue::runWithPleaseWait(
-      argc, argv,
-      {"LEDGER",
-       "shows the public record of the data set in the current folder, who has done what and "
-       "the members' share, a screen at a time",
-       forms},
+      argc, argv, {"LEDGER", "the public record, who has done what, and the week to files", forms},
       ledger::runLedger);
 }

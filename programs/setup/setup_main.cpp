@@ -28,6 +28,6 @@ int main(int argc, char** argv) {
       {"--restore", {"FOLDER"}, restore},
   };
   return dialogue::runWithPleaseWait(
-      argc, argv, {"SETUP", "makes a new data set in the current folder, by a dialogue", forms},
+      argc, argv, {"SETUP", "makes a new data set, or keeps or puts back a copy", forms},
       setup::runSetup);
 }
