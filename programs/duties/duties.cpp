@@ -6,6 +6,7 @@
 #include "datafiles/roster_writing.h"
 #include "programs/dialogue/roster_menu.h"
 #include "programs/dialogue/screen.h"
+#include "programs/duties/share_out.h"
 #include "runtime/terminal/number_form.h"
 
 namespace duties {
@@ -127,7 +128,8 @@ void changeJob(rt::Console& console) {
 void runDuties(rt::Console& console) {
   dialogue::runRosterMenu(
       console, {kHeading, "   1 - SEE ALL THE JOBS", "   2 - PUT A NEW JOB ON THE ROSTER",
-                "   4 - CHANGE A JOB'S DESCRIPTION OR VALUE", listJobs, addJob, changeJob});
+                "   4 - CHANGE A JOB'S DESCRIPTION OR VALUE", listJobs, addJob, changeJob,
+                "   5 - SHARE OUT THE JOBS THAT NOBODY HAS", shareOutJobs});
 }
 
 }  // namespace duties
