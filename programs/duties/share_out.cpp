@@ -20,32 +20,6 @@ constexpr const char* kNothingOpen =
     "EVERY JOB OF THE WEEK HAS A MEMBER: THERE IS NOTHING TO SHARE OUT.";
 constexpr size_t kNameWidth = 27;
 
-struct Proposal {
-  ShareOutWeek week;
-  std::vector<std::optional<float>> personOf;  // for each open slot
-  std::vector<double> loadAfter;               // for each member
-};
-
-Proposal propose(ShareOutWeek week) {
-  std::vector<ShareCandidate> candidates;
-  for (const WeekMember& member : week.members)
-    candidates.push_back({member.load(), member.signOnFirst ? 0 : member.freeEntries});
-  std::vector<double> values;
-  std::vector<size_t> planned;  // the open slots the plan shares out
-  for (size_t i = 0; i < week.open.size(); ++i) {
-    if (week.open[i].heldBy) continue;
-    values.push_back(week.open[i].value);
-    planned.push_back(i);
-  }
-  const SharePlan plan = planShareOut(candidates, values);
-  Proposal proposal{std::move(week), {}, plan.loadAfter};
-  for (const OpenSlot& slot : proposal.week.open) proposal.personOf.push_back(slot.heldBy);
-  for (size_t j = 0; j < planned.size(); ++j)
-    if (plan.takerOf[j])
-      proposal.personOf[planned[j]] = proposal.week.members[*plan.takerOf[j]].person;
-  return proposal;
-}
-
 std::string number(double value) {
   return rt::canonicalNumberText(static_cast<float>(value));
 }
@@ -126,7 +100,7 @@ std::vector<std::string> loadLines(const Proposal& p) {
 }
 
 Proposal proposalNow(ShareOutFiles& files) {
-  return propose(readShareOutWeek(files, fourWeeksAgo()));
+  return proposeShareOut(readShareOutWeek(files, fourWeeksAgo()));
 }
 
 // The question of PLANNER's task 2: any number from 1 to 9, fractions

@@ -13,6 +13,7 @@
 #include "datafiles/roster_writing.h"
 #include "datafiles/slot_record.h"
 #include "programs/dialogue/screen.h"
+#include "programs/duties/share_out_plan.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/wall_clock.h"
 
@@ -30,13 +31,19 @@ bool isOpen(const df::SlotRecord& slot, float memberCount) {
   return slot.job != 1 && namesNobody(slot, memberCount);
 }
 
-// The values each member reported done since `since`: the one place that
-// reads the history for the share-out.
-std::vector<double> valuesDoneSince(float memberCount, const std::string& since) {
+// The values each member reported done since `since`, read from the
+// history's end back to the first older job: the one place that reads the
+// history for the share-out.
+std::vector<double> valuesDoneSince(float memberCount, const rt::LocalMoment& since) {
   std::vector<double> done(static_cast<size_t>(memberCount), 0);
-  for (const df::JobDone& job : df::readHistory().jobs)
-    if (df::namesRecord(job.member, memberCount) && job.doneAt >= since)
+  const std::int64_t from = df::calendarSeconds(since);
+  df::scanHistoryNewestFirst([&](const df::JobDone& job) {
+    const std::optional<rt::LocalMoment> at = df::parseDoneAt(job.doneAt);
+    if (!at || df::calendarSeconds(*at) < from) return false;
+    if (df::namesRecord(job.member, memberCount))
       done[static_cast<size_t>(job.member) - 1] += static_cast<double>(job.value);
+    return true;
+  });
   return done;
 }
 
@@ -83,11 +90,11 @@ void closeShareOutFiles(ShareOutFiles& files) {
     if (file->isOpen()) file->close();
 }
 
-std::string fourWeeksAgo() {
-  return rt::isoMomentText(rt::localMomentDaysAgo(kRecentDays));
+rt::LocalMoment fourWeeksAgo() {
+  return rt::localMomentDaysAgo(kRecentDays);
 }
 
-ShareOutWeek readShareOutWeek(ShareOutFiles& files, const std::string& doneSince) {
+ShareOutWeek readShareOutWeek(ShareOutFiles& files, const rt::LocalMoment& doneSince) {
   ShareOutWeek week;
   SlotHolders held;
   const std::vector<double> done = valuesDoneSince(files.memberCount, doneSince);
@@ -132,6 +139,26 @@ ShareOutWeek readShareOutWeek(ShareOutFiles& files, const std::string& doneSince
     }
   }
   return week;
+}
+
+Proposal proposeShareOut(ShareOutWeek week) {
+  std::vector<ShareCandidate> candidates;
+  for (const WeekMember& member : week.members)
+    candidates.push_back({member.load(), member.signOnFirst ? 0 : member.freeEntries});
+  std::vector<double> values;
+  std::vector<size_t> planned;  // the open slots the plan shares out
+  for (size_t i = 0; i < week.open.size(); ++i) {
+    if (week.open[i].heldBy) continue;
+    values.push_back(week.open[i].value);
+    planned.push_back(i);
+  }
+  const SharePlan plan = planShareOut(candidates, values);
+  Proposal proposal{std::move(week), {}, plan.loadAfter};
+  for (const OpenSlot& slot : proposal.week.open) proposal.personOf.push_back(slot.heldBy);
+  for (size_t j = 0; j < planned.size(); ++j)
+    if (plan.takerOf[j])
+      proposal.personOf[planned[j]] = proposal.week.members[*plan.takerOf[j]].person;
+  return proposal;
 }
 
 Placed placeJob(ShareOutFiles& files, const OpenSlot& open, float person, float todaysBase) {

@@ -12,7 +12,7 @@
 //
 // A member's load: the values of the day lists' slots that name the member,
 // and of the slots the member holds in this way, plus the values the member
-// reported done since `doneSince` (the history's moments, as text).
+// reported done since `doneSince`, on the calendar's dates.
 
 #include <optional>
 #include <string>
@@ -20,6 +20,7 @@
 
 #include "datafiles/member_record.h"
 #include "datafiles/record_file.h"
+#include "runtime/files/wall_clock.h"
 
 namespace duties {
 
@@ -47,6 +48,16 @@ struct ShareOutWeek {
   std::vector<OpenSlot> open;       // in the order of their slots
 };
 
+// The share-out proposed for the week (share_out_plan.h): slots held in a
+// member's list stay that member's.
+struct Proposal {
+  ShareOutWeek week;
+  std::vector<std::optional<float>> personOf;  // for each open slot; nullopt: nobody has room
+  std::vector<double> loadAfter;               // for each member
+};
+
+Proposal proposeShareOut(ShareOutWeek week);
+
 // The data files the share-out reads and changes, open for its length.
 struct ShareOutFiles {
   df::RecordFile calendar, members, jobs;
@@ -56,10 +67,10 @@ struct ShareOutFiles {
 void openShareOutFiles(ShareOutFiles& files);
 void closeShareOutFiles(ShareOutFiles& files);
 
-ShareOutWeek readShareOutWeek(ShareOutFiles& files, const std::string& doneSince);
+ShareOutWeek readShareOutWeek(ShareOutFiles& files, const rt::LocalMoment& doneSince);
 
-// The moment, as the history writes it, four weeks before now.
-std::string fourWeeksAgo();
+// The moment four weeks (28 days) before now.
+rt::LocalMoment fourWeeksAgo();
 
 enum class Placed {
   Given,         // the slot names the member, whose schedule holds the job
