@@ -1,8 +1,13 @@
 // DUTIES' share-out of the jobs that nobody has: the security number, the
 // proposal, the members left out, a refusal, a placement to the byte, the dry
 // run, and the result as LEDGER's members' share shows it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "support/held_lock.h"
 #include "support/planner_fixture.h"
 #include "support/programs_fixture.h"
 
@@ -152,6 +157,30 @@ TEST_F(ShareOutSession, APlacementWritesThePersonFieldsAndTheSchedulesAlone) {
     std::copy(record.begin(), record.end(), expected.members.begin() + at);
   }
   EXPECT_EQ(files().members, expected.members);
+}
+
+// A member record held by a member reporting a job done at another station is
+// waited out: the jobs before it are placed, DANA's wait, then all are.
+TEST_F(ShareOutSession, APlacementWaitsOutAMemberRecordHeldElsewhere) {
+  writeWeek();
+  planner_fixture::LiveSession duties(dir_ / "DUTIES", dir_.path());
+  duties.send("5\n4711\n1\n\n");
+  ASSERT_TRUE(duties.waitForScreenEnding("DO YOU WISH TO PLACE THESE (Y/N)? ", 10));
+  HeldLock dana(dir_ / "RECORDS1", F_WRLCK, 3 * 131, 131);
+  ASSERT_TRUE(dana.held());
+  duties.send("Y\n");
+  ASSERT_TRUE(duties.waitForScreenHolding("PLEASE WAIT", 1, 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(int16At(files().calendar, 100 * 10 + 6), 1);      // ALEX's 101 is placed
+  EXPECT_EQ(int16At(files().calendar, 103 * 10 + 6), kNone);  // DANA's 104 waits
+  dana.release();
+  ASSERT_TRUE(duties.waitForScreenHolding("4 OF 4 JOBS ARE PLACED.", 1, 10));
+  duties.send("\n3\n");
+  SessionResult r = duties.finish(10);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(occurrences(r.screen, "PLEASE WAIT"), 1u);
+  EXPECT_EQ(int16At(files().calendar, 103 * 10 + 6), 4);
+  EXPECT_EQ(int16At(files().calendar, 104 * 10 + 6), 4);
 }
 
 // A share-out stopped between a member's rewrite and the slot's leaves the
