@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <set>
+#include <utility>
 
 namespace duties {
 
@@ -39,11 +41,16 @@ void largestFirst(Work& w) {
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t a, size_t b) { return w.values[a] > w.values[b]; });
+  // The members with room, lightest first (ties: the lower number).
+  std::set<std::pair<double, size_t>> lightest;
+  for (size_t c = 0; c < w.load.size(); ++c)
+    if (w.room[c] > 0) lightest.insert({w.load[c], c});
   for (const size_t job : order) {
-    std::optional<size_t> taker;
-    for (size_t c = 0; c < w.load.size(); ++c)
-      if (w.room[c] > 0 && (!taker || w.load[c] < w.load[*taker])) taker = c;
-    if (taker) give(w, job, *taker);
+    if (lightest.empty()) break;
+    const size_t taker = lightest.begin()->second;
+    lightest.erase(lightest.begin());
+    give(w, job, taker);
+    if (w.room[taker] > 0) lightest.insert({w.load[taker], taker});
   }
 }
 

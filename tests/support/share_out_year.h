@@ -26,7 +26,7 @@ struct YearPlan {
   int rosterJobs = 40;    // values 1 to 20
   int jobsPerWeek = 100;  // 95 to 105 in fact, over Monday to Sunday
   int weeks = 52;
-  std::uint64_t seed = 1;  // the same seed gives every way of sharing the same weeks
+  std::uint64_t seed = 20261222;  // the same seed gives every way of sharing the same weeks
 };
 
 struct YearResult {
