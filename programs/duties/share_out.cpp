@@ -7,6 +7,7 @@
 #include "datafiles/days.h"
 #include "datafiles/security_setting.h"
 #include "programs/dialogue/screen.h"
+#include "programs/dialogue/shown_text.h"
 #include "programs/duties/share_out_plan.h"
 #include "programs/duties/share_out_week.h"
 #include "runtime/terminal/number_form.h"
@@ -28,8 +29,13 @@ std::string load(double value) {
   return number(std::round(value * 10) / 10);
 }
 
+// A member's name in its column: cut to the column, then shown safely.
+std::string shownName(std::string_view name) {
+  return dialogue::shownText(dialogue::leftAligned(name, kNameWidth));
+}
+
 std::string nameOf(const Proposal& p, float person) {
-  return dialogue::leftAligned(p.week.members[static_cast<size_t>(person) - 1].name, kNameWidth);
+  return shownName(p.week.members[static_cast<size_t>(person) - 1].name);
 }
 
 std::string slotLine(std::string_view slot, std::string_view day, std::string_view job,
@@ -75,8 +81,8 @@ std::vector<std::string> loadLines(const Proposal& p) {
     lines.push_back("");
   }
   for (const WeekMember& m : p.week.members) {
-    const std::string who = dialogue::rightAligned(number(m.person), 8) + "  " +
-                            dialogue::leftAligned(m.name, kNameWidth) + "  ";
+    const std::string who =
+        dialogue::rightAligned(number(m.person), 8) + "  " + shownName(m.name) + "  ";
     if (m.signOnFirst)
       lines.push_back(who + "MUST SIGN ON FIRST: GIVEN NO JOB");
     else if (m.freeEntries == 0)
@@ -89,7 +95,8 @@ std::vector<std::string> loadLines(const Proposal& p) {
     const WeekMember& m = p.week.members[i];
     before += m.load();
     after += p.loadAfter[i];
-    lines.push_back(memberLine(number(m.person), m.name, load(m.load()), load(p.loadAfter[i])));
+    lines.push_back(
+        memberLine(number(m.person), shownName(m.name), load(m.load()), load(p.loadAfter[i])));
   }
   const double count = static_cast<double>(std::max<size_t>(p.week.members.size(), 1));
   lines.push_back(memberLine("", "THE GROUP'S AVERAGE", load(before / count), load(after / count)));

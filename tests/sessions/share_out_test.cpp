@@ -159,6 +159,21 @@ TEST_F(ShareOutSession, APlacementWritesThePersonFieldsAndTheSchedulesAlone) {
   EXPECT_EQ(files().members, expected.members);
 }
 
+// A name is shown as printable text, whatever bytes the record holds.
+TEST_F(ShareOutSession, AStoredControlByteInANameReachesNoScreen) {
+  writeWeek();
+  Bytes emil = member(5);
+  const Bytes name = padded("EM\x1b[2JIL", 43);
+  std::copy(name.begin(), name.end(), emil.begin() + 10);
+  setMember(5, emil);
+  SessionResult dry = runCommand("./DUTIES --share-out --dry-run");
+  ASSERT_EQ(dry.status, 0) << dry.errors;
+  EXPECT_NE(dry.screen.find("  102  TUESDAY                  6       15      5 EM?[2JIL\n"),
+            std::string::npos)
+      << dry.screen;
+  EXPECT_EQ(dry.screen.find('\x1b'), std::string::npos);
+}
+
 // A member record held by a member reporting a job done at another station is
 // waited out: the jobs before it are placed, DANA's wait, then all are.
 TEST_F(ShareOutSession, APlacementWaitsOutAMemberRecordHeldElsewhere) {
