@@ -196,10 +196,13 @@ void shareOutJobs(rt::Console& console) {
       console.printLine({kNothingOpen});
     } else {
       dialogue::Pager pager(console, headingLines());
-      for (const std::string& line : slotLines(proposal)) pager.line(line);
-      for (const std::string& line : loadLines(proposal)) pager.line(line);
+      std::vector<std::string> lines = slotLines(proposal);
+      for (std::string& line : loadLines(proposal)) lines.push_back(std::move(line));
+      for (const std::string& line : lines)
+        if (!pager.line(line)) break;
       console.printLine();
-      if (dialogue::askYesNo(console, "DO YOU WISH TO PLACE THESE (Y/N)")) {
+      // Leaving the list unread is no yes.
+      if (!pager.left() && dialogue::askYesNo(console, "DO YOU WISH TO PLACE THESE (Y/N)")) {
         console.printLine();
         placeProposal(console, files, proposal, todaysBase);
       } else {

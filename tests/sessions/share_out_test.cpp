@@ -129,6 +129,13 @@ TEST_F(ShareOutSession, TheDryRunAndARefusalShowTheProposalAndChangeNothing) {
     EXPECT_NE(no.screen.find(part), std::string::npos) << part << no.screen;
   EXPECT_NE(no.screen.find("DO YOU WISH TO PLACE THESE (Y/N)? "), std::string::npos);
   EXPECT_TRUE(files() == before);
+
+  // 0 at the end of the first screen leaves the list, and places nothing.
+  SessionResult left = run("DUTIES", "5\n4711\n1\n0\n\n3\n");
+  ASSERT_EQ(left.status, 0) << left.errors;
+  EXPECT_EQ(left.screen.find("DO YOU WISH TO PLACE"), std::string::npos) << left.screen;
+  EXPECT_NE(left.screen.find("NOTHING HAS BEEN PLACED."), std::string::npos) << left.screen;
+  EXPECT_TRUE(files() == before);
 }
 
 TEST_F(ShareOutSession, APlacementWritesThePersonFieldsAndTheSchedulesAlone) {
