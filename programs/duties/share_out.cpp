@@ -8,6 +8,7 @@
 #include "datafiles/security_setting.h"
 #include "programs/dialogue/screen.h"
 #include "programs/dialogue/shown_text.h"
+#include "programs/dialogue/todays_day.h"
 #include "programs/duties/share_out_plan.h"
 #include "programs/duties/share_out_week.h"
 #include "runtime/terminal/number_form.h"
@@ -110,25 +111,6 @@ Proposal proposalNow(ShareOutFiles& files) {
   return proposeShareOut(readShareOutWeek(files, fourWeeksAgo()));
 }
 
-// The question of PLANNER's task 2: any number from 1 to 9, fractions
-// included, since it serves only as today's base for the schedule update.
-float askTodaysDayNumber(rt::Console& console) {
-  for (;;) {
-    console.printLine();
-    console.printLine({"WHAT NUMBER DAY IS TODAY?"});
-    for (const char* line : {"   1 - MONDAY       4 - THURSDAY     7 - SUNDAY",
-                             "   2 - TUESDAY      5 - FRIDAY       8 - ALL WEEK LONG",
-                             "   3 - WEDNESDAY    6 - SATURDAY     9 - ANY DAY OF THE WEEK"}) {
-      console.printLine();
-      console.printLine({line});
-    }
-    console.printLine();
-    const float day = console.askNumber(" ");
-    console.printLine();
-    if (!(day < 1 || day > 9)) return day;
-  }
-}
-
 // The security number as PLANNER checks it; false (after saying so) when the
 // share-out must not go on.
 bool securityNumberIsRight(rt::Console& console) {
@@ -188,7 +170,7 @@ void shareOutJobs(rt::Console& console) {
   dialogue::showHeading(console, kHeading);
   console.printLine();
   if (securityNumberIsRight(console)) {
-    const float todaysBase = df::dayBase(askTodaysDayNumber(console));
+    const float todaysBase = df::dayBase(dialogue::askTodaysDayNumber(console));
     ShareOutFiles files;
     openShareOutFiles(files);
     const Proposal proposal = proposalNow(files);
