@@ -12,7 +12,6 @@
 #include "datafiles/roster_records.h"
 #include "datafiles/roster_writing.h"
 #include "datafiles/slot_record.h"
-#include "programs/dialogue/screen.h"
 #include "programs/duties/share_out_plan.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/wall_clock.h"
@@ -124,13 +123,7 @@ ShareOutWeek readShareOutWeek(ShareOutFiles& files, const rt::LocalMoment& doneS
         continue;
       }
       if (!isOpen(slot, files.memberCount)) continue;
-      OpenSlot open{
-          slotNumber,
-          day,
-          slot.job,
-          value,
-          dialogue::withoutTrailingBlanks(df::jobDescription(files.jobs, files.jobCount, slot.job)),
-          std::nullopt};
+      OpenSlot open{slotNumber, day, slot.job, value, std::nullopt};
       if (const auto holder = held.find({slotNumber, slot.job}); holder != held.end()) {
         open.heldBy = holder->second;
         week.members[static_cast<size_t>(holder->second) - 1].onCalendar += value;

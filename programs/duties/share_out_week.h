@@ -39,7 +39,6 @@ struct OpenSlot {
   int day = 0;  // day number 1 to 9
   float job = 0;
   double value = 0;
-  std::string description;      // without its trailing blanks
   std::optional<float> heldBy;  // the member whose list holds it already
 };
 

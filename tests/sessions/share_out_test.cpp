@@ -3,6 +3,7 @@
 // run, and the result as LEDGER's members' share shows it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <thread>
@@ -203,6 +204,42 @@ TEST_F(ShareOutSession, APlacementWaitsOutAMemberRecordHeldElsewhere) {
   EXPECT_EQ(occurrences(r.screen, "PLEASE WAIT"), 1u);
   EXPECT_EQ(int16At(files().calendar, 103 * 10 + 6), 4);
   EXPECT_EQ(int16At(files().calendar, 104 * 10 + 6), 4);
+}
+
+// Killed while it waits to write slot 104, after DANA's record took the job:
+// the slots before are given, 104 stands in DANA's list naming nobody, 105 is
+// untouched; the next share-out gives 104 to DANA, writing only the slot.
+TEST_F(ShareOutSession, AKillBetweenTheMemberAndTheSlotIsCompletedByTheNextShareOut) {
+  writeWeek();
+  planner_fixture::LiveSession duties(dir_ / "DUTIES", dir_.path());
+  duties.send("5\n4711\n1\n\n");
+  ASSERT_TRUE(duties.waitForScreenEnding("DO YOU WISH TO PLACE THESE (Y/N)? ", 10));
+  // A reading station: the share-out reads the slot, and waits to write it.
+  HeldLock slot104(dir_ / "DATA4", F_RDLCK, 103 * 10, 10);
+  ASSERT_TRUE(slot104.held());
+  duties.send("Y\n");
+  ASSERT_TRUE(duties.waitForScreenHolding("PLEASE WAIT", 1, 10));
+  ::kill(duties.pid(), SIGKILL);
+  duties.finish(10);
+  slot104.release();
+  const Bytes dana = recordOf(files().members, 131, 4);
+  EXPECT_EQ(std::vector<int>({int16At(dana, 87), int16At(dana, 89), int16At(dana, 93)}),
+            std::vector<int>({4, 104, kNone}));
+  EXPECT_EQ(int16At(files().calendar, 103 * 10 + 6), kNone);
+  EXPECT_EQ(int16At(files().calendar, 104 * 10 + 6), kNone);
+
+  SessionResult r = run("DUTIES", "5\n4711\n1\n\nY\n\n3\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("  104  TUESDAY                  4        3      4 DANA"
+                          "                       *\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("2 OF 2 JOBS ARE PLACED."), std::string::npos) << r.screen;
+  EXPECT_EQ(int16At(files().calendar, 103 * 10 + 6), 4);
+  const Bytes after = recordOf(files().members, 131, 4);
+  EXPECT_EQ(std::vector<int>({int16At(after, 87), int16At(after, 89), int16At(after, 91),
+                              int16At(after, 93), int16At(after, 97)}),
+            std::vector<int>({4, 104, 2, 105, kNone}));
 }
 
 // A share-out stopped between a member's rewrite and the slot's leaves the
