@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "runtime/files/wall_clock.h"
 #include "support/held_lock.h"
 #include "support/planner_fixture.h"
 #include "support/programs_fixture.h"
@@ -165,6 +166,25 @@ TEST_F(ShareOutSession, APlacementWritesThePersonFieldsAndTheSchedulesAlone) {
     std::copy(record.begin(), record.end(), expected.members.begin() + at);
   }
   EXPECT_EQ(files().members, expected.members);
+}
+
+// What a member did in the last four weeks counts to the load, nothing older:
+// ALEX, who did a 20 yesterday, starts at 20, EMIL, who did one 29 days ago,
+// at 0, and the 20 of this week goes to EMIL.
+TEST_F(ShareOutSession, TheLastFourWeeksOfTheHistoryCountToTheLoad) {
+  writeWeek();
+  auto line = [](int daysAgo, const std::string& rest) {
+    return rt::isoMomentText(rt::localMomentDaysAgo(daysAgo)) + rest + "\r\n";
+  };
+  writeText(dir_ / "HISTORY.CSV", "DONE AT,MEMBER,NAME,JOB,DESCRIPTION,SLOT,VALUE\r\n" +
+                                      line(29, ",5,EMIL,7,DO THE WEEKLY SHOPPING,101,20") +
+                                      line(1, ",1,ALEX,7,DO THE WEEKLY SHOPPING,101,20"));
+  SessionResult dry = runCommand("./DUTIES --share-out --dry-run");
+  ASSERT_EQ(dry.status, 0) << dry.errors;
+  for (const char* part : {"  101  TUESDAY                  7       20      5 EMIL\n",
+                           "       1  ALEX                               20",
+                           "       5  EMIL                                0"})
+    EXPECT_NE(dry.screen.find(part), std::string::npos) << part << dry.screen;
 }
 
 // A name is shown as printable text, whatever bytes the record holds.
