@@ -45,12 +45,16 @@ MemberRecord memberOfRecordRead(const RecordFile& file) {
 }
 
 void rewriteMember(RecordFile& file, float personNumber, const MemberRecord& record) {
+  setChangedMemberFields(file, record);
+  file.writeRecord(personNumber);
+}
+
+void setChangedMemberFields(RecordFile& file, const MemberRecord& record) {
   if (file.getInt(member::kCurrentJob) != record.currentJob)
     file.setInt(member::kCurrentJob, record.currentJob);
   if (file.getInt(member::kCurrentPosition) != record.currentPosition)
     file.setInt(member::kCurrentPosition, record.currentPosition);
   setSchedule(file, record);
-  file.writeRecord(personNumber);
 }
 
 void setMemberFields(RecordFile& file, const MemberRecord& record) {

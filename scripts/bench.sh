@@ -128,6 +128,16 @@ echo "Measuring: a PLANNER waiting 5 s for DATA4..." >&2
 waiting=$(cd "$work/data" && "$tools/bench_wait" 5 DATA4 "$work/in/arrange" "$bin/PLANNER")
 row "waiting station (% of a core)" "$waiting" - "< 1"
 
+echo "Measuring: the share-out (a simulated year, then 900 and 32,766 slots)..." >&2
+read -r even least robin < <(cd "$work" && "$tools/share_out" year)
+row "year's spread, share-out vs who least did first" "$even" "$least" "≤ 20 (a job), < 0.1×"
+row "year's spread, share-out vs round robin" "$even" "$robin" "< 0.1×"
+for slots in 900 32766; do
+  read -r proposed placed jobs < <(cd "$work" && "$tools/share_out" time "$slots")
+  row "share-out of $jobs jobs at $slots slots: read and propose (ms)" "$proposed" - "-"
+  row "share-out of $jobs jobs at $slots slots: place them all (ms)" "$placed" - "-"
+done
+
 printf '\n| %s | %s | %s | %s | %s |\n|---|---:|---:|---:|---|\n' \
   measure "this system" baseline ratio goal
 for r in "${rows[@]}"; do

@@ -1,7 +1,8 @@
 #pragma once
 // The menu of a roster program (CREW, DUTIES): see the whole roster, put one
 // new entry on it, go back to the main menu (3, the number it always had), or
-// correct an entry (4). Where the folder holds no data
+// correct an entry (4), and where the roster has one, a further choice (5).
+// Where the folder holds no data
 // set it says so first. Ends by chaining to START.
 
 #include <string_view>
@@ -18,6 +19,8 @@ struct RosterMenu {
   void (*see)(rt::Console&);
   void (*add)(rt::Console&);
   void (*change)(rt::Console&);
+  std::string_view furtherLine = {};  // "   5 - SHARE OUT THE JOBS THAT NOBODY HAS"
+  void (*further)(rt::Console&) = nullptr;
 };
 
 [[noreturn]] void runRosterMenu(rt::Console& console, const RosterMenu& menu);

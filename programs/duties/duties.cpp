@@ -6,6 +6,7 @@
 #include "datafiles/roster_writing.h"
 #include "programs/dialogue/roster_menu.h"
 #include "programs/dialogue/screen.h"
+#include "programs/duties/share_out.h"
 #include "runtime/terminal/number_form.h"
 
 namespace duties {
@@ -34,6 +35,7 @@ void listJobs(rt::Console& console) {
     pager.line(jobLine(rt::canonicalNumberText(number), rt::canonicalNumberText(job.value),
                        lines.front()));
     for (size_t i = 1; i < lines.size(); ++i) pager.line(jobLine("", "", lines[i]));
+    if (pager.left()) break;
   }
   counts.close();
   jobs.close();
@@ -127,7 +129,8 @@ void changeJob(rt::Console& console) {
 void runDuties(rt::Console& console) {
   dialogue::runRosterMenu(
       console, {kHeading, "   1 - SEE ALL THE JOBS", "   2 - PUT A NEW JOB ON THE ROSTER",
-                "   4 - CHANGE A JOB'S DESCRIPTION OR VALUE", listJobs, addJob, changeJob});
+                "   4 - CHANGE A JOB'S DESCRIPTION OR VALUE", listJobs, addJob, changeJob,
+                "   5 - SHARE OUT THE JOBS THAT NOBODY HAS", shareOutJobs});
 }
 
 }  // namespace duties

@@ -1,9 +1,12 @@
 #include "programs/dialogue/program_run.h"
 #include "programs/duties/duties.h"
+#include "programs/duties/share_out.h"
 
 int main(int argc, char** argv) {
   return dialogue::runWithPleaseWait(
       argc, argv,
-      {"DUTIES", "lists the jobs of the data set in the current folder, or adds one", {}},
+      {"DUTIES",
+       "lists the jobs of the data set in the current folder, or adds one",
+       {{"--share-out", {"--dry-run"}, duties::printShareOut}}},
       duties::runDuties);
 }

@@ -1,6 +1,7 @@
 #include "programs/planner/assign_jobs.h"
 
 #include "datafiles/slot_record.h"
+#include "programs/dialogue/todays_day.h"
 #include "programs/planner/reply_checks.h"
 #include "programs/planner/schedule_update.h"
 #include "runtime/errors/runtime_error.h"
@@ -27,25 +28,6 @@ void offerThePublicRecord(PlannerState& state) {
   console.printLine();
   if (isYes(console.askText("DO YOU WANT TO GO TO THE PUBLIC RECORD TO GET THESE (Y/N)")))
     leaveFor(state, kPublicRecordProgram);
-}
-
-// Any number from 1 to 9 passes, fractions included: it serves only as today's
-// base for the schedule update, never as a record number.
-float askTodaysDayNumber(rt::Console& console) {
-  for (;;) {
-    console.printLine();
-    console.printLine({"WHAT NUMBER DAY IS TODAY?"});
-    for (const char* line : {"   1 - MONDAY       4 - THURSDAY     7 - SUNDAY",
-                             "   2 - TUESDAY      5 - FRIDAY       8 - ALL WEEK LONG",
-                             "   3 - WEDNESDAY    6 - SATURDAY     9 - ANY DAY OF THE WEEK"}) {
-      console.printLine();
-      console.printLine({line});
-    }
-    console.printLine();
-    const float day = console.askNumber(" ");
-    console.printLine();
-    if (!(day < 1 || day > 9)) return day;
-  }
 }
 
 // A position must name a slot: whole and from 1 up (below 1 lies no day block).
@@ -116,7 +98,7 @@ void placeJob(PlannerState& state, const Placement& p) {
 void assignSingleJobs(PlannerState& state) {
   rt::Console& console = state.console;
   offerThePublicRecord(state);
-  const float todaysBase = df::dayBase(askTodaysDayNumber(console));
+  const float todaysBase = df::dayBase(dialogue::askTodaysDayNumber(console));
   console.printLine();
   console.printLine({"IF NO SPECIFIC PERSON IS BEING ASSIGNED, ENTER ID NUMBER 0"});
 

@@ -10,12 +10,6 @@ namespace planner {
 
 namespace {
 
-constexpr int kLastEntry = df::kScheduleLength - 1;
-
-df::SchedulePair& entry(df::MemberRecord& member, int index) {
-  return member.schedule[static_cast<size_t>(index)];
-}
-
 // The description shown for a dropped entry. An entry whose job number names
 // no job on the roster shows blanks rather than whatever lies in the file.
 std::string descriptionOf(PlannerState& state, float jobNumber) {
@@ -25,40 +19,6 @@ std::string descriptionOf(PlannerState& state, float jobNumber) {
 }
 
 }  // namespace
-
-ScheduleDecision decideSchedule(const df::MemberRecord& member, float position, float job,
-                                float todaysBase) {
-  const float w = position, cp = member.currentPosition, b = todaysBase;
-  const df::SchedulePair newJob{job, w};
-  const df::SchedulePair formerCurrent{member.currentJob, cp};
-  bool newBecomesCurrent;
-  if (w <= cp)
-    newBecomesCurrent = !(w < b || cp > b);  // only when w, cp and b are equal
-  else
-    newBecomesCurrent = cp < b && w > b;
-  if (newBecomesCurrent) return {formerCurrent, job, w};
-  return {newJob, member.currentJob, member.currentPosition};
-}
-
-std::optional<df::SchedulePair> insertInOrder(df::MemberRecord& member,
-                                              const df::SchedulePair& pair) {
-  int index = kLastEntry;
-  while (entry(member, index).position >= pair.position) {
-    if (index == 0) {
-      index = -1;
-      break;
-    }
-    entry(member, index) = entry(member, index - 1);
-    index -= 1;
-  }
-  if (index == kLastEntry) {
-    const df::SchedulePair dropped = entry(member, kLastEntry);
-    entry(member, kLastEntry) = pair;
-    return dropped;
-  }
-  entry(member, index + 1) = pair;
-  return std::nullopt;
-}
 
 Task2Goes updateMemberSchedule(PlannerState& state, float personNumber, float position,
                                float jobNumber, float todaysBase) {
@@ -70,10 +30,8 @@ Task2Goes updateMemberSchedule(PlannerState& state, float personNumber, float po
     return Task2Goes::Ends;
   }
 
-  const ScheduleDecision decision = decideSchedule(member, position, jobNumber, todaysBase);
-  member.currentJob = decision.currentJob;
-  member.currentPosition = decision.currentPosition;
-  if (const std::optional<df::SchedulePair> dropped = insertInOrder(member, decision.toInsert)) {
+  if (const std::optional<df::SchedulePair> dropped =
+          df::giveJob(member, position, jobNumber, todaysBase)) {
     console.printLine({"We dropped ", descriptionOf(state, dropped->job), dropped->position});
     rt::pause(console.env());
   }
