@@ -19,5 +19,5 @@ int main(int argc, char** argv) {
        "shows the public record of the data set in the current folder, who has done what and "
        "the members' share, a screen at a time",
        forms},
-      ledger::runLedger);
+      ledger::runLedger, dialogue::DataSetClaimFor::CommandLineFormsOnly);
 }

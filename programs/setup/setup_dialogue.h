@@ -29,9 +29,11 @@ int writeSample(rt::Console& console);
 // there is no data set.
 int keepCopyWithoutDialogue(rt::Console& console, std::optional<size_t> keep = std::nullopt);
 
-// `SETUP --restore FOLDER`: puts back the copy in FOLDER, having kept a copy
-// of the data set it replaces, and names both. Gives the exit status: 1, with
-// the reason and nothing changed, where FOLDER is not a whole, valid copy.
+// `SETUP --restore FOLDER`: asks for the current security number (where the
+// data set has a valid setting), then puts back the copy in FOLDER, having
+// kept a copy of the data set it replaces, and names both. Gives the exit
+// status: 1, with the reason and nothing changed, where the number is wrong or
+// FOLDER is not a whole, valid copy.
 int putBackWithoutDialogue(rt::Console& console, const std::string& folder);
 
 }  // namespace setup

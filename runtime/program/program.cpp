@@ -5,7 +5,11 @@
 
 #include <cerrno>
 
+#include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
+#include "runtime/files/data_set_claim.h"
+#include "runtime/files/set_replacement.h"
+#include "runtime/program/file_in_use_wait.h"
 
 namespace rt {
 
@@ -22,9 +26,27 @@ bool openMissingStandardStreams() {
   return true;
 }
 
+namespace {
+
+// Before anything reads the data set. The claim is awaited without a word:
+// the program's own screen has not begun.
+void finishPutBackCutShort(Env& env) {
+  if (!replacementInterrupted()) return;
+  installErrorTrap([&env](const RuntimeError& e) {
+    if (e.code() != kFileInUse) return TrapAnswer::Stop;
+    env.sleepFor(kFileInUseWaitSeconds);
+    return TrapAnswer::Resume;
+  });
+  finishInterruptedPutBack();
+  disableErrorTrap();
+}
+
+}  // namespace
+
 int runProgram(Env& env, const std::function<void()>& mainRoutine) {
   if (!openMissingStandardStreams()) return 1;
   try {
+    finishPutBackCutShort(env);
     mainRoutine();
     env.flush();
     return 0;
