@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
@@ -45,6 +46,9 @@ void finishPutBackCutShort(Env& env) {
 
 int runProgram(Env& env, const std::function<void()>& mainRoutine) {
   if (!openMissingStandardStreams()) return 1;
+  // A file-size limit is then a write refused (EFBIG), reported like a full
+  // disk with what was written cut back or removed, not a death mid-write.
+  ::signal(SIGXFSZ, SIG_IGN);
   try {
     finishPutBackCutShort(env);
     mainRoutine();

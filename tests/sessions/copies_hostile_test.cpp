@@ -186,6 +186,30 @@ TEST_F(HostileFolder, SetupFindsItCannotWriteTheFolderBeforeItsFirstQuestion) {
   EXPECT_NE(r.errors.find("(ERROR 75)"), std::string::npos) << r.errors;
 }
 
+// A file-size limit is a full disk: reported, with nothing of the copy left.
+TEST_F(HostileFolder, ABackupUnderAFileSizeLimitLeavesNoPartOfItself) {
+  SessionResult r = runCommand("prlimit --fsize=4000 ./SETUP --backup");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find("NO GOOD - THE COPY COULD NOT BE WRITTEN."), std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.errors.find("DATA4"), std::string::npos) << r.errors;
+  EXPECT_TRUE(copiesIn(dir_.path()).empty());
+  EXPECT_TRUE(hiddenNames().empty());
+}
+
+// A folder that cannot be read (an I/O error) is a report, never a crash.
+TEST_F(HostileFolder, AFolderThatCannotBeReadIsReported) {
+  const std::string copy = newCopy();
+  const std::string inject = "strace -f -qq -o /dev/null -e inject=getdents64:error=EIO ";
+  SessionResult r = runCommand("printf '3\\n4711\\n' | " + inject + "./SETUP");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.errors.find("(ERROR 57)"), std::string::npos) << r.errors;
+  EXPECT_EQ(r.errors.find("terminate"), std::string::npos) << r.errors;
+  r = runCommand("echo 4711 | " + inject + "./SETUP --restore " + copy);
+  EXPECT_NE(r.status, 134) << r.errors;
+  EXPECT_EQ(r.errors.find("terminate"), std::string::npos) << r.errors;
+}
+
 TEST_F(HostileFolder, TheCopiesAreListedNewestFirst) {
   const std::string made = newCopy();
   fs::copy(dir_ / made, dir_ / "BACKUP-2020-01-01-000000");
