@@ -120,6 +120,15 @@ TEST_F(PutBackStations, APutBackWaitsForTheProgramsAtWorkAndHoldsOffThoseStartin
   signon.wait();
 }
 
+TEST_F(PutBackStations, AStationIdleAtTheMainMenuHoldsNothing) {
+  Station start(dir_.path(), {(binDir() / "START").string()}, "");
+  ASSERT_TRUE(start.shows("TASK NUMBER?", 10)) << start.screen();
+  Station setup(dir_.path(), {path("SETUP"), "--restore", "COPY"}, "4711\n");
+  EXPECT_EQ(setup.wait(), 0) << setup.screen();
+  EXPECT_EQ(setup.screen().find("PLEASE WAIT"), std::string::npos);
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Copy);
+}
+
 TEST_F(PutBackStations, KilledAtAnyMomentTheNextStartFindsOneSetWhole) {
   const int rounds = longVariant() ? 300 : 40;
   std::mt19937_64 random(firstSeed());
