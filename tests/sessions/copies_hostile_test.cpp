@@ -102,12 +102,15 @@ TEST_F(HostileFolder, ACopyHoldingAFifoADeviceOrAnOversizedFileIsNeverPutBack) {
 }
 
 TEST_F(HostileFolder, ACopyKeepsEachFilesModeAndGroupAndItsFolderTakesTheDataFolders) {
-  ASSERT_EQ(::chown(dir_.path().c_str(), 0, 65534), 0);
+  // Root gives the files a group of another; anyone else, a group of their own.
+  const bool root = ::geteuid() == 0;
+  const gid_t group = root ? 65534 : ::getegid();
+  ASSERT_EQ(::chown(dir_.path().c_str(), static_cast<uid_t>(-1), group), 0);
   fs::permissions(dir_.path(), fs::perms(02770));
   std::map<std::string, mode_t> modes;
   mode_t mode = 0600;
   for (const std::string& name : kKeptFiles) {
-    ASSERT_EQ(::chown((dir_ / name).c_str(), 0, 65534), 0);
+    ASSERT_EQ(::chown((dir_ / name).c_str(), static_cast<uid_t>(-1), group), 0);
     modes[name] = mode;
     ASSERT_EQ(::chmod((dir_ / name).c_str(), mode), 0);
     mode = mode == 0600 ? 0660 : 0640;
@@ -177,10 +180,13 @@ TEST_F(HostileFolder, OnlyTheCurrentSecurityNumberReplacesTheDataSet) {
 
 TEST_F(HostileFolder, SetupFindsItCannotWriteTheFolderBeforeItsFirstQuestion) {
   TempDir other;
-  fs::permissions(other.path(), fs::perms(0755));
   fs::copy_file(dir_ / "SETUP", other / "SETUP");
-  SessionResult r = runSession("/bin/sh", other.path(),
-                               "setpriv --reuid=4242 --regid=4242 --clear-groups ./SETUP\n");
+  fs::permissions(other.path(), fs::perms(0555));
+  // Root writes anywhere: the folder is another user's to be refused.
+  const std::string as =
+      ::geteuid() == 0 ? "setpriv --reuid=4242 --regid=4242 --clear-groups " : "";
+  SessionResult r = runSession("/bin/sh", other.path(), as + "./SETUP\n");
+  fs::permissions(other.path(), fs::perms(0755));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.screen.find("?"), std::string::npos) << r.screen;  // no question asked
   EXPECT_NE(r.errors.find("(ERROR 75)"), std::string::npos) << r.errors;
