@@ -120,6 +120,20 @@ TEST_F(PutBackStations, APutBackWaitsForTheProgramsAtWorkAndHoldsOffThoseStartin
   signon.wait();
 }
 
+// PLANNER arranging a day across a put-back would write its slots into the
+// set being replaced: the put-back waits for it to end.
+TEST_F(PutBackStations, APutBackWaitsForPlanner) {
+  Station planner(dir_.path(), {(binDir() / "PLANNER").string()}, "4711\n");
+  ASSERT_TRUE(planner.shows("TASK", 10)) << planner.screen();
+  Station setup(dir_.path(), {path("SETUP"), "--restore", "COPY"}, "4711\n");
+  ASSERT_TRUE(setup.shows("PLEASE WAIT", 10)) << setup.screen();
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Old);
+  planner.closeInput();
+  planner.wait();
+  EXPECT_EQ(setup.wait(), 0) << setup.screen();
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Copy);
+}
+
 TEST_F(PutBackStations, AStationIdleAtTheMainMenuHoldsNothing) {
   Station start(dir_.path(), {(binDir() / "START").string()}, "");
   ASSERT_TRUE(start.shows("TASK NUMBER?", 10)) << start.screen();
