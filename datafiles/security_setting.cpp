@@ -94,6 +94,10 @@ std::optional<std::string> readSecurityHash(const std::string& path) {
   } catch (const rt::RuntimeError&) {
     return std::nullopt;  // missing or unreadable: the caller says so on the screen
   }
+  return securityHashIn(content);
+}
+
+std::optional<std::string> securityHashIn(const std::string& content) {
   std::optional<std::string> hash;
   std::string_view rest = content;
   while (!rest.empty()) {

@@ -23,6 +23,9 @@ inline const std::string kPlannerSettingsFile = "PLANNER.CFG";
 // trap, like a data file, and hashes nothing.
 std::optional<std::string> readSecurityHash(const std::string& path = kPlannerSettingsFile);
 
+// The same of the settings file's content as read (a copy's, say).
+std::optional<std::string> securityHashIn(const std::string& content);
+
 // SettingRefused: libcrypt could not hash with the setting after all (its
 // parameters are damaged in a way only hashing shows).
 enum class SecurityCheck { Matches, DoesNotMatch, SettingRefused };

@@ -137,6 +137,49 @@ for slots in 900 32766; do
   row "share-out of $jobs jobs at $slots slots: read and propose (ms)" "$proposed" - "-"
   row "share-out of $jobs jobs at $slots slots: place them all (ms)" "$placed" - "-"
 done
+echo "Measuring: copies of a year-sized data set..." >&2
+# The sample with a year of history (55,000 lines, about 3 MB). SETUP --backup
+# against cp -a of the same files followed by sync of what it copied (files and
+# folder, as the backup makes them durable); a restore (the copy kept first,
+# the security number checked, the journal) against the same cp -a and sync.
+mkdir "$work/year"
+(cd "$work/year" && "$bin/SETUP" --sample >/dev/null)
+awk 'BEGIN { print "DONE AT,MEMBER,NAME,JOB,DESCRIPTION,SLOT,VALUE\r";
+  for (i = 0; i < 55000; i++)
+    printf "2026-%02d-%02dT%02d:%02d:00,%d,MEMBER %d,%d,JOB OF THE WEEK %d,%d,2.5\r\n",
+      i % 12 + 1, i % 28 + 1, i % 24, i % 60, i % 30 + 1, i % 30 + 1, i % 7 + 2, i % 7 + 2, i % 900 + 1 }' \
+  >"$work/year/HISTORY.CSV"
+year_files=(DATA4 DATA3 JOBS2 COUNTER5 RECORDS1 PLANNER.CFG HISTORY.CSV)
+(cd "$work/year" && "$bin/SETUP" --backup >/dev/null)
+year_copy=$(cd "$work/year" && ls -d BACKUP-* | head -1)
+now_us() { echo $(($(date +%s%N) / 1000)); }
+# The copies each step makes are removed before the next, so that none finds
+# its second's name taken (it would wait for the next second).
+others() { (cd "$work/year" && ls -d BACKUP-* | grep -vx "$year_copy" | xargs -r rm -rf); }
+for ((k = 0; k < 21; k++)); do
+  t0=$(now_us)
+  (cd "$work/year" && "$bin/SETUP" --backup >/dev/null)
+  t1=$(now_us)
+  others
+  t2=$(now_us)
+  (cd "$work/year" && mkdir cp-copy && cp -a "${year_files[@]}" cp-copy/ &&
+    sync cp-copy/* cp-copy .)
+  t3=$(now_us)
+  (cd "$work/year" && echo 4711 | "$bin/SETUP" --restore "$year_copy" >/dev/null)
+  t4=$(now_us)
+  echo "$((t1 - t0)) $((t3 - t2)) $((t4 - t3))" >>"$work/turns-copies"
+  others
+  rm -rf "$work/year/cp-copy"
+done
+copies() {
+  local this base ratio
+  this=$(awk -v c="$3" '{ print $c / 1000 }' "$work/turns-copies" | median)
+  base=$(awk '{ print $2 / 1000 }' "$work/turns-copies" | median)
+  ratio=$(awk -v c="$3" '{ print $c / $2 }' "$work/turns-copies" | median)
+  rows+=("$1|$(printf %.2f "$this")|$(printf %.2f "$base")|$(printf %.2f "$ratio")|$2")
+}
+copies "SETUP --backup, a year of history (ms)" "≤ 1.5× cp -a + sync" 1
+copies "SETUP --restore, a year of history (ms)" "≤ 2× cp -a + sync" 3
 
 printf '\n| %s | %s | %s | %s | %s |\n|---|---:|---:|---:|---|\n' \
   measure "this system" baseline ratio goal

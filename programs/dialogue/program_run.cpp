@@ -1,6 +1,7 @@
 #include "programs/dialogue/program_run.h"
 
 #include "datafiles/data_files.h"
+#include "runtime/files/data_set_claim.h"
 #include "runtime/program/file_in_use_wait.h"
 #include "runtime/program/program_main.h"
 
@@ -15,10 +16,12 @@ void waitOutFilesInUse(rt::Console& console) {
 }
 
 int runWithPleaseWait(int argc, char** argv, const rt::CommandLine& line,
-                      void (*program)(rt::Console&)) {
-  return rt::runMain(argc, argv, line, [program](rt::Console& console, const rt::Command& command) {
+                      void (*program)(rt::Console&), DataSetClaimFor claim) {
+  return rt::runMain(argc, argv, line, [=](rt::Console& console, const rt::Command& command) {
     df::requireRecordLocks();
     waitOutFilesInUse(console);
+    if (claim == DataSetClaimFor::TheWholeRun || command.form != nullptr)
+      rt::claimDataSetForTheRun();
     if (command.form != nullptr) return command.form->run(console, command.operands);
     program(console);
     return 0;

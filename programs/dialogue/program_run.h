@@ -14,7 +14,13 @@ void waitOutFilesInUse(rt::Console& console);
 // waiting out files in use, `program` (without arguments) or the form the
 // command line asks for, with the run-time error report as the one way to fail.
 // Gives the program's exit status.
+//
+// A program that changes the data set holds its claim for the run (runtime/
+// files/data_set_claim.h), taken before anything is read; LEDGER, which
+// changes nothing by its menu, only for the forms of its command line.
+enum class DataSetClaimFor { TheWholeRun, CommandLineFormsOnly };
 int runWithPleaseWait(int argc, char** argv, const rt::CommandLine& line,
-                      void (*program)(rt::Console&));
+                      void (*program)(rt::Console&),
+                      DataSetClaimFor claim = DataSetClaimFor::TheWholeRun);
 
 }  // namespace dialogue

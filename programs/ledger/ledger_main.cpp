@@ -15,5 +15,5 @@ int main(int argc, char** argv) {
   };
   return dialogue::runWithPleaseWait(
       argc, argv, {"LEDGER", "the public record, who has done what, and the week to files", forms},
-      ledger::runLedger);
+      ledger::runLedger, dialogue::DataSetClaimFor::CommandLineFormsOnly);
 }

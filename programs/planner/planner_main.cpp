@@ -1,11 +1,21 @@
+#include <string>
+#include <utility>
+
 #include "datafiles/data_files.h"
 #include "programs/planner/calendar_run.h"
+#include "runtime/files/data_set_claim.h"
+#include "runtime/program/file_in_use_wait.h"
 #include "runtime/program/program_main.h"
 
 int main(int argc, char** argv) {
   return rt::runMain(argc, argv, {"PLANNER", "arranges the week's jobs, assigns members", {}},
                      [](rt::Console& console, const rt::Command&) {
                        df::requireRecordLocks();
+                       // Only while a put-back of the data set is in progress.
+                       rt::installFileInUseWait(console, [told = false]() mutable {
+                         return std::exchange(told, true) ? std::string() : "PLEASE WAIT";
+                       });
+                       rt::claimDataSetForTheRun();
                        return planner::runCalendar(console);
                      });
 }

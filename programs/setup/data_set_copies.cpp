@@ -5,66 +5,72 @@
 #include <algorithm>
 
 #include "datafiles/data_files.h"
-#include "datafiles/data_set_checks.h"
-#include "datafiles/day_totals.h"
-#include "datafiles/encoding.h"
-#include "datafiles/member_record.h"
-#include "datafiles/number_file.h"
-#include "datafiles/roster_records.h"
-#include "datafiles/security_setting.h"
-#include "datafiles/slot_record.h"
+#include "datafiles/job_history.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
+#include "runtime/files/data_set_claim.h"
+#include "runtime/files/file_copy.h"
 #include "runtime/files/file_set.h"
 #include "runtime/files/folders.h"
 #include "runtime/files/os_file.h"
+#include "runtime/files/set_replacement.h"
 #include "runtime/files/wall_clock.h"
 
 namespace setup {
 
 namespace {
 
-using Contents = std::vector<std::optional<std::string>>;
-
-constexpr std::string_view kCopyPrefix = "BACKUP-";
-// PLANNER refuses a DATA3 or PLANNER.CFG beyond this size.
-constexpr size_t kLargestTextFile = rt::kSmallFileLimit;
-
-std::string copyName(const rt::LocalMoment& m) {
-  return std::string(kCopyPrefix) + rt::momentForName(m);
-}
-
-bool isCopyName(const std::string& name) {
-  static const std::string kPattern = "BACKUP-DDDD-DD-DD-DDDDDD";
-  if (name.size() != kPattern.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const bool digit = name[i] >= '0' && name[i] <= '9';
-    if (kPattern[i] == 'D' ? !digit : name[i] != kPattern[i]) return false;
-  }
-  return true;
-}
-
 std::string inFolder(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-// Writes the copy into a hidden folder, then gives it the name of the moment
-// it was read; nullopt, with nothing left, where a copy of the same second has
-// that name already (read again, the copy gets the moment after).
-std::optional<std::string> writeCopy(rt::Console& console, const Contents& contents,
+bool isHistory(const std::string& name) {
+  return name == df::kHistoryFile;
+}
+
+// Removes a copy this run made: one the run cannot vouch for, or one kept
+// by a put-back that then changed nothing.
+void removeCopy(const std::string& kept) {
+  std::vector<std::string> names{kWholeCopyMark};
+  names.insert(names.end(), df::keptFileNames().begin(), df::keptFileNames().end());
+  rt::removeFilesAndFolder(kept, names);
+  rt::syncFolder(".");
+}
+
+// Writes the copy of `set` (of the current folder) into a hidden folder, then
+// gives it the name of the moment it was read; nullopt, with nothing left,
+// where a copy of the same second has that name already (read again, the copy
+// gets the moment after).
+std::optional<std::string> writeCopy(rt::Console& console, rt::LockedFileSet& set,
                                      const rt::LocalMoment& moment) {
-  const std::string part = "." + std::string(kCopyPrefix) + std::to_string(::getpid()) + ".PART";
-  rt::removeFolder(part);  // left by a copy of this process number that crashed
+  const std::string part = ".BACKUP-" + std::to_string(::getpid()) + ".PART";
   try {
-    rt::makeFolder(part);
-    for (size_t i = 0; i < df::keptFileNames().size(); ++i)
-      if (contents[i]) rt::writeNewFile(inFolder(part, df::keptFileNames()[i]), *contents[i]);
-    const std::string name = copyName(moment);
+    rt::removeFolder(part);  // left by a copy of this process number that crashed
+    rt::makePrivateFolder(part);
+    std::vector<CopiedFile> copied;
+    for (size_t i = 0; i < set.paths().size(); ++i) {
+      rt::OsFile& file = set.file(i);
+      if (!file.isOpen()) continue;
+      const std::string& name = set.paths()[i];
+      const size_t size =
+          rt::writeCopyOfFile(inFolder(part, name), file, rt::accessOf(file), lengthLimitOf(name));
+      copied.push_back({name, size});
+    }
+    const rt::FolderAccess access = rt::folderAccess(".");
+    rt::writeFileWith(inFolder(part, kWholeCopyMark), wholeCopyMark(copied),
+                      {static_cast<mode_t>(access.mode & 0666), access.group});
+    rt::syncFolder(part);
+    rt::setFolderAccess(part, access);
+    const std::string name = copyFolderName(rt::momentForName(moment));
     try {
       rt::renameFolder(part, name);
       return name;
     } catch (const rt::RuntimeError& e) {
-      if (e.code() != rt::kFileAlreadyExists) throw;
+      if (e.code() != rt::kFileAlreadyExists) {
+        // Renamed, but its name may not be on the disk: it is no copy to count on.
+        if (rt::folderExists(name) && !rt::folderExists(part)) removeCopy(name);
+        throw;
+      }
     }
   } catch (const rt::RuntimeError&) {
     rt::removeFolder(part);
@@ -80,149 +86,115 @@ std::optional<std::string> writeCopy(rt::Console& console, const Contents& conte
 // How long a copy that found its second taken waits before it reads again.
 constexpr double kNextSecondWait = 0.2;
 
-Contents readSet(rt::LockedFileSet& set) {
-  Contents contents;
-  for (size_t i = 0; i < set.paths().size(); ++i) contents.push_back(set.read(i));
-  return contents;
-}
-
-float recordsOf(const std::string& content, size_t length) {
-  return static_cast<float>(content.size() / length);
-}
-
-float countAt(const std::string& counts, size_t offset) {
-  return df::decodeInt16(reinterpret_cast<const std::uint8_t*>(counts.data()) + offset);
-}
-
-// What stops a copy from being put back, in the words of the screen; empty
-// when nothing does. `judged` receives the counts.
-std::string problemOf(const Contents& contents, const std::string& folder, CopyContents& judged) {
-  const std::vector<std::string>& names = df::keptFileNames();
-  for (size_t i = 0; i + 1 < names.size(); ++i)
-    if (!contents[i]) return "THERE IS NO " + names[i] + " IN IT";
-  const std::string& calendar = *contents[0];
-  const std::string& totals = *contents[1];
-  const std::string& jobs = *contents[2];
-  const std::string& counts = *contents[3];
-  const std::string& members = *contents[4];
-  const std::string damaged = " IN IT IS DAMAGED";
-
-  const std::pair<const std::string*, size_t> recordFiles[] = {
-      {&calendar, df::kSlotRecordLength},
-      {&jobs, df::kJobRecordLength},
-      {&counts, df::kRosterCountsRecordLength},
-      {&members, df::kMemberRecordLength}};
-  const std::string* recordNames[] = {&df::kCalendarFile, &df::kJobRosterFile,
-                                      &df::kRosterCountsFile, &df::kMemberFile};
-  for (size_t i = 0; i < 4; ++i)
-    if (recordFiles[i].first->size() % recordFiles[i].second != 0) return *recordNames[i] + damaged;
-  auto holds = [](const std::string& content, size_t length) -> df::HoldsRecords {
-    return [&content, length](float count) { return count <= recordsOf(content, length); };
-  };
-  std::optional<std::string> file = df::damageInRecordCounts(
-      holds(calendar, df::kSlotRecordLength), holds(jobs, df::kJobRecordLength),
-      holds(counts, df::kRosterCountsRecordLength));
-  if (file) return *file + damaged;
-  const df::RosterCounts rosterCounts{countAt(counts, 0), countAt(counts, 2)};
-  file = df::damageInRosterCounts(rosterCounts, holds(jobs, df::kJobRecordLength));
-  if (!file) file = df::damageInMemberCount(rosterCounts, holds(members, df::kMemberRecordLength));
-  if (file) return *file + damaged;
-
-  df::NumberFile totalsFile;
-  totalsFile.openText(df::kDayTotalsFile, totals);
-  df::DayTotals dayTotals;
-  df::TotalsLoadResult loaded = df::TotalsLoadResult::EmptyAtStart;
-  try {
-    if (totals.size() <= kLargestTextFile) loaded = dayTotals.load(totalsFile);
-  } catch (const rt::RuntimeError& e) {
-    if (e.code() != rt::kTypeMismatch) throw;  // a token that is no number
-  }
-  if (loaded != df::TotalsLoadResult::Loaded) return df::kDayTotalsFile + damaged;
-  if (contents[5]->size() > kLargestTextFile ||
-      !df::readSecurityHash(inFolder(folder, df::kPlannerSettingsFile)))
-    return df::kPlannerSettingsFile + " IN IT HOLDS NO VALID SECURITY LINE";
-
-  judged.memberCount = rosterCounts.memberCount;
-  judged.jobCount = rosterCounts.jobCount;
-  judged.hasHistory = contents[6].has_value();
-  return {};
-}
-
-Contents readCopy(const std::string& folder) {
+std::vector<std::string> pathsIn(const std::string& folder) {
   std::vector<std::string> paths;
   for (const std::string& name : df::keptFileNames()) paths.push_back(inFolder(folder, name));
-  rt::LockedFileSet copy =
-      rt::trapped([&] { return rt::LockedFileSet(paths, rt::LockKind::Shared); });
-  return readSet(copy);
+  return paths;
+}
+
+// The files of a locked copy as the judge takes them; the history only as
+// being there.
+CopyFiles readForJudging(rt::LockedFileSet& copy) {
+  CopyFiles files;
+  for (size_t i = 0; i < copy.paths().size(); ++i) {
+    const std::string& name = df::keptFileNames()[i];
+    if (isHistory(name)) {
+      files.push_back(copy.file(i).isOpen() ? std::optional<std::string>("") : std::nullopt);
+      continue;
+    }
+    // A file beyond its bound is read no further: the judge refuses it.
+    const size_t limit = lengthLimitOf(name);
+    try {
+      files.push_back(copy.read(i, limit));
+    } catch (const rt::RuntimeError& e) {
+      if (e.code() != rt::kDamagedFile) throw;
+      files.push_back(std::string(limit + 1, '\0'));
+    }
+  }
+  return files;
+}
+
+bool nothingIn(rt::LockedFileSet& set) {
+  for (size_t i = 0; i < set.paths().size(); ++i)
+    if (set.file(i).isOpen()) return false;
+  return true;
+}
+
+void replaceEveryFile(rt::LockedFileSet& current, rt::LockedFileSet& copy,
+                      const CopyFiles& judged) {
+  rt::SetReplacement replacement;
+  for (size_t i = 0; i < current.paths().size(); ++i) {
+    const std::string& name = current.paths()[i];
+    rt::OsFile* replaced = current.file(i).isOpen() ? &current.file(i) : nullptr;
+    if (!copy.file(i).isOpen()) {
+      if (replaced) replacement.remove(name);
+    } else if (isHistory(name)) {
+      replacement.writeCopy(name, copy.file(i), lengthLimitOf(name), replaced);
+    } else {
+      replacement.write(name, *judged[i], replaced);
+    }
+  }
+  replacement.takeStep();
 }
 
 }  // namespace
 
-std::vector<std::string> copiesInDataFolder() {
-  std::vector<std::string> copies;
-  for (std::string& name : rt::folderNamesIn("."))
-    if (isCopyName(name)) copies.push_back(std::move(name));
-  std::sort(copies.rbegin(), copies.rend());  // the name's moment sorts as text
-  return copies;
-}
-
-std::string momentOfCopy(const std::string& folder) {
-  const std::string name = folder.substr(folder.rfind('/') + 1);
-  if (!isCopyName(name)) return {};
-  return name.substr(7, 10) + " " + name.substr(18, 2) + ":" + name.substr(20, 2) + ":" +
-         name.substr(22, 2);
-}
-
 std::string keepCopy(rt::Console& console) {
   for (;;) {
-    rt::LockedFileSet set =
-        rt::trapped([] { return rt::LockedFileSet(df::keptFileNames(), rt::LockKind::Shared); });
-    const rt::LocalMoment moment = rt::localMomentNow();
-    const Contents contents = readSet(set);
-    set.release();
-    if (std::optional<std::string> name = writeCopy(console, contents, moment)) return *name;
+    std::optional<std::string> name;
+    {
+      // Let go at the end of the block: a file only read has nothing to lose
+      // at its close.
+      rt::LockedFileSet set =
+          rt::trapped([] { return rt::LockedFileSet(df::keptFileNames(), rt::LockKind::Shared); });
+      name = writeCopy(console, set, rt::localMomentNow());
+    }
+    if (name) return *name;
     console.env().sleepFor(kNextSecondWait);
   }
 }
 
 CopyContents judgeCopy(const std::string& folder) {
-  CopyContents judged;
-  if (!rt::folderExists(folder)) {
-    judged.problem = "THERE IS NO FOLDER " + folder;
-    return judged;
-  }
-  judged.problem = problemOf(readCopy(folder), folder, judged);
-  return judged;
+  if (!rt::folderExists(folder)) return {"THERE IS NO FOLDER " + folder};
+  rt::LockedFileSet copy =
+      rt::trapped([&] { return rt::LockedFileSet(pathsIn(folder), rt::LockKind::Shared); });
+  return judgeCopyFiles(readForJudging(copy));
 }
 
-std::string putBackCopy(rt::Console& console, const std::string& folder) {
-  if (!rt::folderExists(folder)) throw rt::RuntimeError(rt::kPathFileAccessError, folder);
-  const Contents copy = readCopy(folder);
-  CopyContents judged;
-  if (!problemOf(copy, folder, judged).empty()) throw rt::RuntimeError(rt::kDamagedFile, folder);
+PutBack putBackCopy(rt::Console& console, const std::string& folder) {
+  if (!rt::folderExists(folder)) return {"THERE IS NO FOLDER " + folder, {}};
+  rt::ExclusiveClaim alone;
+  rt::LockedFileSet copy =
+      rt::trapped([&] { return rt::LockedFileSet(pathsIn(folder), rt::LockKind::Shared); });
+  const CopyFiles files = readForJudging(copy);
+  const CopyContents judged = judgeCopyFiles(files);
+  if (!judged.problem.empty()) return {judged.problem, {}};
 
   rt::LockedFileSet current =
       rt::trapped([] { return rt::LockedFileSet(df::keptFileNames(), rt::LockKind::Exclusive); });
   // Where the folder holds nothing of a data set yet, there is nothing to keep.
-  std::optional<std::string> kept;
-  for (;;) {
-    const rt::LocalMoment moment = rt::localMomentNow();
-    const Contents now = readSet(current);
-    if (std::none_of(now.begin(), now.end(), [](const auto& file) { return file.has_value(); })) {
-      kept = "";
+  std::string kept;
+  while (!nothingIn(current)) {
+    if (std::optional<std::string> name = writeCopy(console, current, rt::localMomentNow())) {
+      kept = *name;
       break;
     }
-    if ((kept = writeCopy(console, now, moment))) break;
     console.env().sleepFor(kNextSecondWait);
   }
   try {
-    current.replaceAll(copy);
+    replaceEveryFile(current, copy, files);
   } catch (const rt::RuntimeError&) {
-    console.printLine({"NO GOOD - THE COPY COULD NOT BE PUT BACK; THE DATA SET IS AS IT WAS."});
+    if (rt::replacementInterrupted()) {
+      console.printLine({"NO GOOD - THE PUT-BACK WAS CUT SHORT. THE NEXT PROGRAM TO START HERE"});
+      console.printLine({"FINISHES IT, SO THAT THE COPY IS IN PLACE WHOLE."});
+    } else {
+      if (!kept.empty()) removeCopy(kept);
+      console.printLine({"NO GOOD - THE COPY COULD NOT BE PUT BACK; THE DATA SET IS AS IT WAS."});
+    }
     console.flush();
     throw;
   }
-  return *kept;
+  return {{}, kept};
 }
 
 }  // namespace setup

@@ -1,51 +1,49 @@
 #pragma once
-// Copies of the data set, kept in folders BACKUP-YYYY-MM-DD-HHMMSS of the data
-// folder (named by the local time they were taken), each holding the files of
-// keptFileNames() that were in place.
+// Copies of the data set, kept in folders of the data folder
+// (copy_folders.h), each holding the files of keptFileNames() that were in
+// place.
 //
 // A copy is one moment of the data set: all of its files are read under
-// shared locks taken at once (lockedfile sets, runtime/files/file_set.h). It is
-// written into a hidden folder first and renamed to its name only once every
-// file in it is on the disk, so a BACKUP- folder is always a whole copy; one
-// that cannot be finished (the disk is full) is removed.
+// shared locks taken at once (runtime/files/file_set.h), each within the
+// length its layout allows, the history a part at a time. It is written into
+// a hidden folder only this user may enter; each file keeps its mode and
+// group, the folder takes the data folder's mode, and COPY.WHOLE is written
+// last. Only then is the folder renamed to its name, so a BACKUP- folder is
+// always a whole copy; one that cannot be finished (the disk is full) is
+// removed.
 //
-// Putting one back takes exclusive locks on all of the data set's files at
-// once, keeps a copy of them as they are, and only then puts every file of the
-// copy in place (runtime/files/file_set.h replaceAll): no station reads half of one
-// set and half of the other.
+// Putting one back holds the data-set claim alone (no program works with the
+// set meanwhile), takes exclusive locks on all of the data set's files and
+// shared ones on the copy's at once, judges the copy as read under those
+// locks, keeps a copy of the data set as it is, and only then replaces every
+// file as one step that survives being cut short (runtime/files/
+// set_replacement.h).
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "programs/setup/copy_checks.h"
+#include "programs/setup/copy_folders.h"
 #include "runtime/terminal/console.h"
 
 namespace setup {
-
-// The copies in the data folder, newest first.
-std::vector<std::string> copiesInDataFolder();
-// "2026-12-23 21:05:09" for a folder named as a copy, empty for another.
-std::string momentOfCopy(const std::string& folder);
 
 // Keeps a copy of the data set as it is now; gives the folder's name. Where
 // the copy cannot be written, the screen says that its part is removed, and
 // the error goes on to the trap.
 std::string keepCopy(rt::Console& console);
 
-// What a copy holds, as far as it can be put back.
-struct CopyContents {
-  std::string problem;  // empty when the copy is whole and valid
-  float memberCount = 0;
-  float jobCount = 0;
-  bool hasHistory = false;
-};
-// Judges the copy in `folder` as PLANNER judges its files: every data file
-// and PLANNER.CFG in it, each one whole and consistent with the others.
+// Judges the copy in `folder` as PLANNER judges its files (copy_checks.h).
 CopyContents judgeCopy(const std::string& folder);
 
-// Puts back the copy in `folder` (judged whole first: error 72 naming the
-// file where it is not), having kept a copy of the data set it replaces,
-// whose name it gives (empty where the folder held none).
-std::string putBackCopy(rt::Console& console, const std::string& folder);
+// What a put-back did.
+struct PutBack {
+  std::string problem;  // where the copy is not whole and valid: nothing changed
+  std::string kept;     // the copy of the data set it replaced (empty: none was)
+};
+// Puts back the copy in `folder`. Where it fails, the screen says what is
+// true of the data set, and the error goes on to the trap.
+PutBack putBackCopy(rt::Console& console, const std::string& folder);
 
 }  // namespace setup

@@ -5,8 +5,11 @@
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/roster_writing.h"
+#include "datafiles/security_setting.h"
 #include "programs/dialogue/screen.h"
 #include "programs/setup/data_set_copies.h"
+#include "runtime/files/data_set_claim.h"
+#include "runtime/files/file_replacement.h"
 #include "runtime/files/folders.h"
 #include "runtime/program/program.h"
 #include "runtime/terminal/number_form.h"
@@ -18,8 +21,38 @@ namespace {
 constexpr const char* kNewDataSetHeading =
     "START UP THE ENTIRE SYSTEM: NEW NAMES, JOBS, WEEKLY CALENDAR";
 
+// The current security number guards every choice that replaces it: checked
+// as PLANNER checks it. Where the data set has no valid security setting there
+// is nothing to guard, and the screen says so.
+bool knowsTheSecurityNumber(rt::Console& console) {
+  const std::optional<std::string> hash = df::readSecurityHash();
+  if (hash) {
+    const float reply = console.askSecretNumber("WHAT IS THE CURRENT SECURITY NUMBER");
+    switch (df::checkSecurityNumber(*hash, reply)) {
+      case df::SecurityCheck::Matches:
+        return true;
+      case df::SecurityCheck::DoesNotMatch:
+        console.printLine({"NO GOOD - THAT IS NOT THE SECURITY NUMBER OF THIS DATA SET."});
+        return false;
+      case df::SecurityCheck::SettingRefused:
+        break;
+    }
+  }
+  console.printLine({"THE DATA SET HERE HAS NO VALID SECURITY SETTING IN PLANNER.CFG, SO NO"});
+  console.printLine({"NUMBER GUARDS IT: GOING ON WITHOUT ONE."});
+  return true;
+}
+
+// Before the first question: where the files cannot be made, nothing typed is
+// lost (error 75 naming the first one).
+void checkTheFilesCanBeMade() {
+  for (const std::string& name : df::keptFileNames()) rt::checkReplaceable(name);
+}
+
 bool mayReplaceExistingDataSet(rt::Console& console) {
   if (!df::anyOfDataSetPresent()) return true;
+  console.printLine();
+  if (!knowsTheSecurityNumber(console)) return false;
   console.printLine();
   console.printLine({"THERE IS A DATA SET IN THIS FOLDER ALREADY. A NEW ONE REPLACES ALL ITS"});
   console.printLine({"MEMBERS, JOBS, THE WEEKLY CALENDAR AND THE SECURITY NUMBER; A COPY OF"});
@@ -103,6 +136,7 @@ void tellHistoryKeptAside(rt::Console& console, const std::optional<std::string>
 // The dialogue that makes a new data set; false where the user keeps the old one.
 bool makeNewDataSet(rt::Console& console) {
   dialogue::showHeading(console, kNewDataSetHeading);
+  checkTheFilesCanBeMade();
   if (!mayReplaceExistingDataSet(console)) {
     nothingChanged(console);
     return false;
@@ -112,8 +146,12 @@ bool makeNewDataSet(rt::Console& console) {
   plan.members = askMembers(console);
   plan.jobs = askJobs(console);
   std::string kept;
-  if (df::anyOfDataSetPresent()) kept = keepCopy(console);
-  const std::optional<std::string> historyKeptAs = df::writeDataSet(plan);
+  std::optional<std::string> historyKeptAs;
+  {
+    rt::ExclusiveClaim alone;  // no program works with the old set meanwhile
+    if (df::anyOfDataSetPresent()) kept = keepCopy(console);
+    historyKeptAs = df::writeDataSet(plan);
+  }
 
   dialogue::showHeading(console, "THE NEW DATA SET IS READY:");
   console.printLine({summaryOf(plan)});
@@ -130,6 +168,28 @@ bool makeNewDataSet(rt::Console& console) {
   return true;
 }
 
+std::string countOfCopies(size_t count) {
+  return rt::canonicalNumberText(static_cast<float>(count)) + (count == 1 ? " COPY" : " COPIES");
+}
+
+// Where more copies than the one just made are whole, the newest of them may
+// be kept and the rest removed.
+void offerToRemoveOlderCopies(rt::Console& console, const std::string& justMade) {
+  size_t whole = 0;
+  for (const std::string& name : copiesInDataFolder())
+    if (name == justMade || isWholeCopy(name)) ++whole;
+  if (whole < 2) return;
+  console.printLine();
+  console.printLine({"THIS FOLDER HOLDS ", countOfCopies(whole), " MADE BY SETUP."});
+  const float keep =
+      dialogue::askWholeNumber(console, "HOW MANY OF THE NEWEST DO YOU WISH TO KEEP (0 KEEPS ALL)",
+                               0, static_cast<float>(whole));
+  if (keep == 0 || static_cast<size_t>(keep) == whole) return;
+  const size_t removed = removeOlderCopies(static_cast<size_t>(keep), justMade).size();
+  if (removed == 1) console.printLine({"THE OLDEST COPY IS REMOVED."});
+  if (removed > 1) console.printLine({"THE OLDEST ", countOfCopies(removed), " ARE REMOVED."});
+}
+
 void keepCopyOfDataSet(rt::Console& console) {
   dialogue::showHeading(console, "KEEP A COPY OF THE DATA SET");
   console.printLine();
@@ -137,6 +197,7 @@ void keepCopyOfDataSet(rt::Console& console) {
   console.printLine({"A COPY OF THE DATA SET IS KEPT IN THE FOLDER ", kept, " OF"});
   console.printLine({rt::absoluteFolder("."), "."});
   console.printLine({"CHOICE 3 OF SETUP PUTS IT BACK."});
+  offerToRemoveOlderCopies(console, kept);
   console.printLine();
   console.acknowledge(dialogue::kPressReturn);
 }
@@ -151,6 +212,11 @@ std::string contentsLine(const CopyContents& contents) {
 
 void putBackACopy(rt::Console& console) {
   dialogue::showHeading(console, "PUT BACK A COPY");
+  console.printLine();
+  if (!knowsTheSecurityNumber(console)) {
+    nothingChanged(console);
+    return;
+  }
   const std::vector<std::string> copies = copiesInDataFolder();
   console.printLine();
   if (copies.empty()) {
@@ -185,10 +251,15 @@ void putBackACopy(rt::Console& console) {
     nothingChanged(console);
     return;
   }
-  const std::string kept = putBackCopy(console, folder);
+  const PutBack done = putBackCopy(console, folder);
   console.printLine();
+  if (!done.problem.empty()) {
+    console.printLine({"NO GOOD - THIS COPY CANNOT BE PUT BACK: ", done.problem, "."});
+    nothingChanged(console);
+    return;
+  }
   console.printLine({"THE COPY OF ", momentOfCopy(folder), " IS BACK IN PLACE."});
-  console.printLine({"THE DATA SET IT REPLACED IS KEPT IN THE FOLDER ", kept, "."});
+  console.printLine({"THE DATA SET IT REPLACED IS KEPT IN THE FOLDER ", done.kept, "."});
   console.printLine();
   console.acknowledge(dialogue::kPressReturn);
 }
@@ -222,7 +293,11 @@ int writeSample(rt::Console& console) {
     return 1;
   }
   const df::DataSetPlan plan = df::samplePlan();
-  const std::optional<std::string> historyKeptAs = df::writeDataSet(plan);
+  std::optional<std::string> historyKeptAs;
+  {
+    rt::ExclusiveClaim alone;  // and the claim file made for the programs to come
+    historyKeptAs = df::writeDataSet(plan);
+  }
   console.printLine({"A SAMPLE DATA SET IS READY IN THIS FOLDER:"});
   console.printLine({summaryOf(plan)});
   tellHistoryKeptAside(console, historyKeptAs);
@@ -231,24 +306,33 @@ int writeSample(rt::Console& console) {
   return 0;
 }
 
-int keepCopyWithoutDialogue(rt::Console& console) {
+int keepCopyWithoutDialogue(rt::Console& console, std::optional<size_t> keep) {
   if (!df::anyOfDataSetPresent()) {
     console.printLine({"THERE IS NO DATA SET IN THIS FOLDER TO KEEP A COPY OF."});
     return 1;
   }
-  console.printLine(
-      {"A COPY OF THE DATA SET IS KEPT IN ", rt::absoluteFolder(keepCopy(console)), "."});
+  const std::string kept = keepCopy(console);
+  console.printLine({"A COPY OF THE DATA SET IS KEPT IN ", rt::absoluteFolder(kept), "."});
+  if (keep) {
+    const std::vector<std::string> removed = removeOlderCopies(*keep, kept);
+    for (const std::string& name : removed)
+      console.printLine({"THE OLDER COPY ", rt::absoluteFolder(name), " IS REMOVED."});
+  }
   return 0;
 }
 
 int putBackWithoutDialogue(rt::Console& console, const std::string& folder) {
-  const CopyContents contents = judgeCopy(folder);
-  if (!contents.problem.empty()) {
-    console.printLine({"NO GOOD - THE COPY IN ", folder, " CANNOT BE PUT BACK: ", contents.problem,
+  if (df::anyOfDataSetPresent() && !knowsTheSecurityNumber(console)) {
+    console.printLine({"NOTHING HAS BEEN CHANGED."});
+    return 1;
+  }
+  const PutBack done = putBackCopy(console, folder);
+  if (!done.problem.empty()) {
+    console.printLine({"NO GOOD - THE COPY IN ", folder, " CANNOT BE PUT BACK: ", done.problem,
                        ". NOTHING HAS BEEN CHANGED."});
     return 1;
   }
-  const std::string kept = putBackCopy(console, folder);
+  const std::string& kept = done.kept;
   if (kept.empty()) {
     console.printLine({"THE COPY IN ", folder, " IS IN PLACE."});
   } else {

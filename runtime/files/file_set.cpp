@@ -19,7 +19,7 @@ std::optional<std::vector<OsFile>> tryLockAll(const std::vector<std::string>& pa
   for (const std::string& path : paths) {
     OsFile file;
     try {
-      file = OsFile::openExisting(path, kind == LockKind::Exclusive);
+      file = OsFile::openRegular(path, kind == LockKind::Exclusive);
     } catch (const RuntimeError& e) {
       if (e.code() != kFileNotFound) throw;
       files.emplace_back();  // not in the folder (or just removed): no part of the set
@@ -51,9 +51,9 @@ LockedFileSet::LockedFileSet(std::vector<std::string> paths, LockKind kind)
   }
 }
 
-std::optional<std::string> LockedFileSet::read(size_t i) {
+std::optional<std::string> LockedFileSet::read(size_t i, size_t limit) {
   if (!files_.at(i).isOpen()) return std::nullopt;
-  return files_[i].readAll();
+  return files_[i].readAll(limit);
 }
 
 void LockedFileSet::replaceAll(const std::vector<std::optional<std::string>>& contents) {

@@ -7,8 +7,11 @@
 // holds a conflicting lock on any of them, those taken are released and the
 // operation fails with error 70, so the program's trap waits it out and takes
 // them again; stations hold a lock for one operation only, so that is soon. A
-// file that is not in the folder takes no lock, and reads as nullopt.
+// file that is not in the folder takes no lock, and reads as nullopt. Each
+// file is opened without blocking and must be a regular file (error 75 naming
+// it), so a FIFO or a device in its place cannot hold the set.
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +27,12 @@ class LockedFileSet {
   LockedFileSet(LockedFileSet&&) = default;
 
   const std::vector<std::string>& paths() const { return paths_; }
-  // The whole content of the file `paths()[i]`, nullopt where it is missing.
-  std::optional<std::string> read(size_t i);
+  // The whole content of the file `paths()[i]`, nullopt where it is missing;
+  // more than `limit` bytes is error 72 naming it.
+  std::optional<std::string> read(size_t i, size_t limit = std::numeric_limits<size_t>::max());
+  // The file `paths()[i]` as opened and locked (closed where it is missing),
+  // to be read a part at a time.
+  OsFile& file(size_t i) { return files_.at(i); }
 
   // With exclusive locks: puts `contents[i]` in place of every file i (nullopt
   // removes it). Every new content is first written beside its file and

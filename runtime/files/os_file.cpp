@@ -56,9 +56,9 @@ OsFile OsFile::openExisting(const std::string& path, bool writable) {
   return OsFile(openOrThrow(path, writable ? O_RDWR : O_RDONLY), path);
 }
 
-OsFile OsFile::openRegular(const std::string& path) {
+OsFile OsFile::openRegular(const std::string& path, bool writable) {
   // Non-blocking, so that a FIFO in the file's place cannot hold the open.
-  OsFile file(openOrThrow(path, O_RDONLY | O_NONBLOCK), path);
+  OsFile file(openOrThrow(path, (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK), path);
   struct stat st;
   if (::fstat(file.fd_, &st) != 0) throwErrno(errno, path);
   if (!S_ISREG(st.st_mode)) throw RuntimeError(kPathFileAccessError, path);
@@ -77,6 +77,29 @@ std::optional<OsFile> OsFile::openToReplace(const std::string& path, const std::
   if (fd < 0 && errno == ENOENT) return std::nullopt;
   if (fd < 0) throwErrno(errno, name);
   return OsFile(fd, name);
+}
+
+std::optional<OsFile> OsFile::openLockFile(const std::string& path, bool make, mode_t mode) {
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK;
+  int fd = openFile(path, O_RDWR | kFlags);
+  if (fd < 0 && errno == ENOENT && make) {
+    fd = openFile(path, O_RDWR | O_CREAT | O_EXCL | kFlags, 0600);
+    if (fd >= 0) {
+      OsFile made(fd, path);
+      made.setMode(mode);
+      return made;
+    }
+    if (errno == EEXIST) fd = openFile(path, O_RDWR | kFlags);  // made meanwhile
+  }
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+    fd = openFile(path, O_RDONLY | kFlags);
+  if (fd < 0 && (errno == ENOENT || errno == EACCES || errno == EPERM || errno == EROFS))
+    return std::nullopt;
+  if (fd < 0 && errno == ELOOP) throw RuntimeError(kPathFileAccessError, path);
+  if (fd < 0) throwErrno(errno, path);
+  OsFile file(fd, path);
+  if (!S_ISREG(file.status().st_mode)) throw RuntimeError(kPathFileAccessError, path);
+  return file;
 }
 
 OsFile OsFile::openFolder(const std::string& path) {

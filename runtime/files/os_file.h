@@ -36,10 +36,10 @@ class OsFile {
  public:
   // Opens an existing file for reading and writing (error 53 when missing).
   static OsFile openExisting(const std::string& path, bool writable);
-  // Opens an existing regular file for reading. Anything else in its place (a
-  // directory, a device, a FIFO, which would block the open) is refused with
-  // error 75 naming it.
-  static OsFile openRegular(const std::string& path);
+  // Opens an existing regular file for reading (and writing, where asked).
+  // Anything else in its place (a directory, a device, a FIFO, which would
+  // block the open) is refused with error 75 naming it.
+  static OsFile openRegular(const std::string& path, bool writable = false);
   // Makes a new file that must not exist yet (O_EXCL, no link followed), for
   // writing; nullopt when the name is taken.
   static std::optional<OsFile> createNew(const std::string& path, mode_t mode);
@@ -53,6 +53,12 @@ class OsFile {
   // with the permissions new files get (0666 less the umask); a file it makes
   // has its name flushed to disk.
   static OsFile openOrCreate(const std::string& path);
+
+  // Opens the file `path`, only ever locked and never written, for reading and
+  // writing where the user may, else for reading; with `make`, making it where
+  // it is missing with `mode`. No link is followed and it must be a regular
+  // file (error 75 naming it). nullopt where it is missing (and cannot be made).
+  static std::optional<OsFile> openLockFile(const std::string& path, bool make, mode_t mode);
 
   OsFile() = default;
   OsFile(OsFile&& other) noexcept;

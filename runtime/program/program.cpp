@@ -4,8 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
+#include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
+#include "runtime/files/data_set_claim.h"
+#include "runtime/files/set_replacement.h"
+#include "runtime/program/file_in_use_wait.h"
 
 namespace rt {
 
@@ -22,9 +27,30 @@ bool openMissingStandardStreams() {
   return true;
 }
 
+namespace {
+
+// Before anything reads the data set. The claim is awaited without a word:
+// the program's own screen has not begun.
+void finishPutBackCutShort(Env& env) {
+  if (!replacementInterrupted()) return;
+  installErrorTrap([&env](const RuntimeError& e) {
+    if (e.code() != kFileInUse) return TrapAnswer::Stop;
+    env.sleepFor(kFileInUseWaitSeconds);
+    return TrapAnswer::Resume;
+  });
+  finishInterruptedPutBack();
+  disableErrorTrap();
+}
+
+}  // namespace
+
 int runProgram(Env& env, const std::function<void()>& mainRoutine) {
   if (!openMissingStandardStreams()) return 1;
+  // A file-size limit is then a write refused (EFBIG), reported like a full
+  // disk with what was written cut back or removed, not a death mid-write.
+  ::signal(SIGXFSZ, SIG_IGN);
   try {
+    finishPutBackCutShort(env);
     mainRoutine();
     env.flush();
     return 0;

@@ -17,6 +17,9 @@ const std::vector<std::string> kKeptFiles{"DATA4",    "DATA3",       "JOBS2",   
 
 using Files = std::map<std::string, Bytes>;
 
+// The guard's question, answered by the sample's number from the script.
+const std::string kAskedTheNumber = "WHAT IS THE CURRENT SECURITY NUMBER? ";
+
 class CopiesSession : public ProgramSession {
  protected:
   void SetUp() override {
@@ -68,12 +71,12 @@ TEST_F(CopiesSession, ACopyKeptThenPutBackAfterChangesGivesBackEveryFileByteForB
   const Files changed = files();
   ASSERT_NE(changed, old);
   const std::string name = copies[0].filename().string();
-  r = runCommand("./SETUP --restore " + name);
+  r = runCommand("echo 4711 | ./SETUP --restore " + name);
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(files(), old);
   copies = copiesIn(dir_.path());
   ASSERT_EQ(copies.size(), 2u);
-  EXPECT_EQ(r.screen, "THE COPY IN " + name +
+  EXPECT_EQ(r.screen, kAskedTheNumber + "THE COPY IN " + name +
                           " IS BACK IN PLACE; THE DATA SET IT REPLACED IS KEPT IN " +
                           copies[0].string() + ".\n");
   EXPECT_EQ(filesIn(copies[0]), changed);  // the set it replaced, kept first
@@ -89,13 +92,14 @@ TEST_F(CopiesSession, ACopyKeptThenPutBackAfterChangesGivesBackEveryFileByteForB
 
   // A copy without a history puts back a data set without one.
   fs::remove(copies[1] / "HISTORY.CSV");
-  ASSERT_EQ(runCommand("./SETUP --restore " + copies[1].filename().string()).status, 0);
+  ASSERT_EQ(runCommand("echo 4711 | ./SETUP --restore " + copies[1].filename().string()).status, 0);
   Files withoutHistory = old;
   withoutHistory.erase("HISTORY.CSV");
   EXPECT_EQ(files(), withoutHistory);
-  EXPECT_EQ(otherNames(), (std::vector<std::string>{"COUNTER5", "CREW", "DATA3", "DATA4", "DUTIES",
-                                                    "JOBS2", "LEDGER", "PLANNER.CFG", "RECORDS1",
-                                                    "SETUP", "SIGNON", "START"}));
+  EXPECT_EQ(otherNames(),
+            (std::vector<std::string>{"COUNTER5", "CREW", "DATA3", "DATA4", "DATASET.LCK", "DUTIES",
+                                      "JOBS2", "LEDGER", "PLANNER.CFG", "RECORDS1", "SETUP",
+                                      "SIGNON", "START"}));
 }
 
 TEST_F(CopiesSession, TheMenuKeepsACopyListsTheCopiesAndPutsOneBack) {
@@ -113,7 +117,7 @@ TEST_F(CopiesSession, TheMenuKeepsACopyListsTheCopiesAndPutsOneBack) {
   changeEverything();
   const Files changed = files();
   // Mistaken replies, then No: nothing changes.
-  r = run("SETUP", "5\n0\n3\n2\n1.5\n1\nyes\n\n4\n");
+  r = run("SETUP", "5\n0\n3\n4711\n2\n1.5\n1\nyes\n\n4\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(occurrences(r.screen, "NO GOOD - TYPE A WHOLE NUMBER FROM 1 TO 4 \n"), 2u);
   EXPECT_EQ(occurrences(r.screen, "NO GOOD - TYPE A WHOLE NUMBER FROM 0 TO 1 \n"), 2u);
@@ -132,7 +136,7 @@ TEST_F(CopiesSession, TheMenuKeepsACopyListsTheCopiesAndPutsOneBack) {
   EXPECT_EQ(files(), changed);
   EXPECT_EQ(copiesIn(dir_.path()).size(), 1u);
 
-  r = run("SETUP", "3\n1\nY\n\n4\n");
+  r = run("SETUP", "3\n4711\n1\nY\n\n4\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(files(), old);
   const std::vector<fs::path> copies = copiesIn(dir_.path());
@@ -169,26 +173,46 @@ TEST_F(CopiesSession, ACopyThatIsNotWholeAndValidIsRefusedBeforeAnythingChanges)
       {"echo 0 1 X 100 0 200 0 300 0 400 0 500 0 600 0 700 0 800 0 > DATA3",
        "DATA3 IN IT IS DAMAGED"},
       {"echo security = 4711 > PLANNER.CFG", "PLANNER.CFG IN IT HOLDS NO VALID SECURITY LINE"},
+      // Whole files that do not fit together.
+      {"echo 0 1 0 100 0 200 0 300 0 400 0 500 0 600 0 700 0 800 0 5 > DATA3",
+       "DATA3 IN IT IS DAMAGED"},  // 20 numbers
+      {"echo 0 1 0 100 0 200 0 300 0 400 0 500 0 600 0 700 0 9999 0 > DATA3",
+       "DATA3 IN IT IS DAMAGED"},  // beyond the calendar
+      {"echo 0 150 0 100 0 200 0 300 0 400 0 500 0 600 0 700 0 800 0 > DATA3",
+       "DATA3 IN IT IS DAMAGED"},  // Monday's list ending in Tuesday's block
+      {"echo 0 1 0 100 0 200 0 300 0 400 0 500 0 600 0 700 0 800.5 0 > DATA3",
+       "DATA3 IN IT IS DAMAGED"},
+      {"echo 0 1 5 100 0 200 0 300 0 400 0 500 0 600 0 700 0 800 0 > DATA3",
+       "DATA3 IN IT IS DAMAGED"},  // a total that is not the sum of its list
+      {"printf '\\071\\060' | dd of=RECORDS1 bs=1 seek=83 conv=notrunc",
+       "RECORDS1 IN IT IS DAMAGED"},  // current job 12345
+      {"printf '\\020\\047' | dd of=RECORDS1 bs=1 seek=85 conv=notrunc",
+       "RECORDS1 IN IT IS DAMAGED"},  // current slot 10000
+      {"printf '\\020\\047' | dd of=RECORDS1 bs=1 seek=220 conv=notrunc",
+       "RECORDS1 IN IT IS DAMAGED"},  // member 2's first entry at slot 10000
+      {"printf '\\000\\000' | dd of=RECORDS1 bs=1 seek=87 conv=notrunc",
+       "RECORDS1 IN IT IS DAMAGED"},  // an entry naming job 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.harm);
     fs::remove_all(dir_ / "BAD");
     fs::copy(good, dir_ / "BAD");
     ASSERT_EQ(runCommand(std::string("cd BAD && ") + c.harm).status, 0);
-    SessionResult r = runCommand("./SETUP --restore BAD");
+    SessionResult r = runCommand("echo 4711 | ./SETUP --restore BAD");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.screen, std::string("NO GOOD - THE COPY IN BAD CANNOT BE PUT BACK: ") + c.reason +
-                            ". NOTHING HAS BEEN CHANGED.\n");
+    EXPECT_EQ(r.screen, kAskedTheNumber +
+                            std::string("NO GOOD - THE COPY IN BAD CANNOT BE PUT BACK: ") +
+                            c.reason + ". NOTHING HAS BEEN CHANGED.\n");
     EXPECT_EQ(files(), current);
     EXPECT_EQ(copiesIn(dir_.path()).size(), 1u);
   }
-  SessionResult r = runCommand("./SETUP --restore NOWHERE");
+  SessionResult r = runCommand("echo 4711 | ./SETUP --restore NOWHERE");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.screen.find("THERE IS NO FOLDER NOWHERE"), std::string::npos);
 
   // The menu says the same of a copy in the list.
   fs::remove(good / "JOBS2");
-  r = run("SETUP", "3\n1\n\n4\n");
+  r = run("SETUP", "3\n4711\n1\n\n4\n");
   EXPECT_NE(r.screen.find("NO GOOD - THIS COPY CANNOT BE PUT BACK: THERE IS NO JOBS2 IN IT.\n"),
             std::string::npos)
       << r.screen;
@@ -226,7 +250,8 @@ TEST_F(CopiesSession, AFullDiskLeavesNoPartOfACopyAndTheDataSetAsItWas) {
   while (jobs.size() < 200 * 139) jobs.insert(jobs.end(), extra.begin(), extra.end());
   writeBytes(big / "JOBS2", jobs);
   writeBytes(big / "COUNTER5", {0x05, 0x00, 0xC8, 0x00});
-  r = runCommand("trap '' XFSZ; ulimit -f 20; ./SETUP --restore " + big.filename().string());
+  r = runCommand("trap '' XFSZ; ulimit -f 20; echo 4711 | ./SETUP --restore " +
+                 big.filename().string());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.screen.find("NO GOOD - THE COPY COULD NOT BE PUT BACK; THE DATA SET IS AS IT WAS.\n"),
             std::string::npos)

@@ -128,7 +128,7 @@ TEST_F(SetupSession, AnExistingDataSetIsReplacedOnlyWhenTheUserSaysSo) {
   for (const std::string& name : oldFiles) old.push_back(readBytes(dir_ / name));
 
   // The menu comes first where there is a data set; the way back leaves it.
-  for (const char* no : {"1\nN\n\n4\n", "1\nYES\n\n4\n", "1\n\n\n4\n", "4\n"}) {
+  for (const char* no : {"1\n4711\nN\n\n4\n", "1\n4711\nYES\n\n4\n", "1\n4711\n\n\n4\n", "4\n"}) {
     SessionResult r = run("SETUP", no);
     EXPECT_NE(r.screen.find("   2 - KEEP A COPY OF THE DATA SET\n"), std::string::npos);
     if (no[0] == '1') {
@@ -141,7 +141,7 @@ TEST_F(SetupSession, AnExistingDataSetIsReplacedOnlyWhenTheUserSaysSo) {
   }
   EXPECT_TRUE(copiesIn(dir_.path()).empty());
 
-  SessionResult r = run("SETUP", "1\ny\n9\n9\nZED\n\n\n\n");
+  SessionResult r = run("SETUP", "1\n4711\ny\n9\n9\nZED\n\n\n\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(r.screen.find("MEMBERS 1 TO 1, NO JOBS YET"), std::string::npos) << r.screen;
   EXPECT_EQ(readBytes(dir_ / "DATA4"), repeated(kBlankSlot, 900));
@@ -178,11 +178,11 @@ TEST_F(SetupSession, AnOldHistoryIsKeptAsideUnderItsDateAndTheNewDataSetStartsWi
   makeSample();
   const std::string first = "DONE AT,MEMBER,NAME,JOB,DESCRIPTION,SLOT,VALUE\r\nFIRST\r\n";
   writeText(dir_ / "HISTORY.CSV", first);
-  SessionResult no = run("SETUP", "1\nn\n\n4\n");
+  SessionResult no = run("SETUP", "1\n4711\nn\n\n4\n");
   EXPECT_EQ(readText(dir_ / "HISTORY.CSV"), first);
   EXPECT_TRUE(historiesKeptAside(dir_.path()).empty());
 
-  SessionResult r = run("SETUP", "1\ny\n9\n9\nZED\n\n\n\n");
+  SessionResult r = run("SETUP", "1\n4711\ny\n9\n9\nZED\n\n\n\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_FALSE(fs::exists(dir_ / "HISTORY.CSV"));
   auto kept = historiesKeptAside(dir_.path());

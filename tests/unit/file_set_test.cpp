@@ -1,11 +1,15 @@
 // LockedFileSet: locks on a set of files taken all at once or not at all, and
-// new contents that replace all of them or none.
+// new contents that replace all of them or none (replaceAll, and the put-back's
+// SetReplacement).
 #include "runtime/files/file_set.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "runtime/errors/runtime_error.h"
+#include "runtime/files/set_replacement.h"
+#include "support/failing_calls.h"
 #include "support/held_lock.h"
 #include "support/test_support.h"
 
@@ -50,6 +54,19 @@ TEST_F(FileSet, OneHeldFileRefusesTheWholeSetAndLeavesNoLockBehind) {
 
 TEST_F(FileSet, ReplacesEveryFileOrNoneAndRemovesOneWithoutNewContent) {
   {
+    // The disk fills up at the second new file: none is put in place.
+    rt::LockedFileSet set(paths(), rt::LockKind::Exclusive);
+    FailingCall full(Call::Pwrite, ENOSPC, 1);
+    EXPECT_EQ(errorCodeOf([&] {
+                set.replaceAll({"new first", std::nullopt, "made"});
+              }),
+              rt::kDiskFull);
+  }
+  EXPECT_EQ(readText(dir_ / "A"), "first");
+  EXPECT_EQ(readText(dir_ / "B"), "second");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "MISSING"));
+  EXPECT_TRUE(temporariesOf(dir_ / "A").empty());
+  {
     rt::LockedFileSet set(paths(), rt::LockKind::Exclusive);
     set.replaceAll({"new first", std::nullopt, "made"});
   }
@@ -61,6 +78,45 @@ TEST_F(FileSet, ReplacesEveryFileOrNoneAndRemovesOneWithoutNewContent) {
   rt::LockedFileSet shared(paths(), rt::LockKind::Shared);
   EXPECT_EQ(errorCodeOf([&] { shared.replaceAll({"x", "y", "z"}); }), rt::kIllegalFunctionCall);
   EXPECT_EQ(readText(dir_ / "A"), "new first");
+}
+
+TEST_F(FileSet, AFifoOrADeviceInAFilesPlaceRefusesTheSetAtOnce) {
+  ASSERT_EQ(::mkfifo((dir_ / "MISSING").c_str(), 0600), 0);
+  for (const rt::LockKind kind : {rt::LockKind::Shared, rt::LockKind::Exclusive})
+    EXPECT_EQ(errorCodeOf([&] { rt::LockedFileSet set(paths(), kind); }), rt::kPathFileAccessError);
+  std::filesystem::remove(dir_ / "MISSING");
+  std::filesystem::create_symlink("/dev/zero", dir_ / "MISSING");
+  EXPECT_EQ(errorCodeOf([&] { rt::LockedFileSet set(paths(), rt::LockKind::Shared); }),
+            rt::kPathFileAccessError);
+}
+
+// The step replaces every file or none: a disk that fills up while the new
+// files are written leaves the old ones, and nothing beside them.
+TEST_F(FileSet, AReplacementPutsEveryFileInPlaceOrNone) {
+  ScopedCwd in(dir_.path());
+  auto replace = [] {
+    rt::SetReplacement step;
+    step.write("A", "new first", nullptr);
+    step.write("C", std::string(10000, 'c'), nullptr);
+    step.remove("B");
+    step.takeStep();
+  };
+  {
+    FailingCall full(Call::Pwrite, ENOSPC, 1);
+    EXPECT_EQ(errorCodeOf(replace), rt::kDiskFull);
+  }
+  EXPECT_EQ(readText(dir_ / "A"), "first");
+  EXPECT_EQ(readText(dir_ / "B"), "second");
+  size_t names = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    ++names;
+  EXPECT_EQ(names, 2u);
+
+  replace();
+  EXPECT_EQ(readText(dir_ / "A"), "new first");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "B"));
+  EXPECT_EQ(readText(dir_ / "C"), std::string(10000, 'c'));
+  EXPECT_FALSE(rt::replacementInterrupted());
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "runtime/files/file_copy.h"
+
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "runtime/errors/runtime_error.h"
+
+namespace rt {
+
+namespace {
+
+// Copies read and write this much at a time.
+constexpr size_t kCopyPart = 256 * 1024;
+
+OsFile makeNew(const std::string& path) {
+  std::optional<OsFile> file = OsFile::createNew(path, 0600);
+  if (!file) throw RuntimeError(kFileAlreadyExists, path);
+  return std::move(*file);
+}
+
+void finish(OsFile& file, const FileAccess& access) {
+  if (access.group != static_cast<gid_t>(-1)) file.tryToGiveGroup(access.group);
+  file.setMode(access.mode);
+  file.syncToDisk();
+  file.close();
+}
+
+}  // namespace
+
+FileAccess accessOf(OsFile& file) {
+  const struct stat st = file.status();
+  return {static_cast<mode_t>(st.st_mode & 07777), st.st_gid};
+}
+
+void writeFileWith(const std::string& path, const std::string& content, const FileAccess& access) {
+  OsFile file = makeNew(path);
+  file.writeAt(content.data(), content.size(), 0);
+  finish(file, access);
+}
+
+size_t writeCopyOfFile(const std::string& path, OsFile& source, const FileAccess& access,
+                       size_t limit) {
+  OsFile file = makeNew(path);
+  std::vector<char> part(kCopyPart);
+  size_t done = 0;
+  for (;;) {
+    const size_t n = source.readAt(part.data(), part.size(), static_cast<off_t>(done));
+    if (n == 0) break;
+    if (done + n > limit) throw RuntimeError(kDamagedFile, source.path());
+    file.writeAt(part.data(), n, static_cast<off_t>(done), static_cast<off_t>(done));
+    done += n;
+  }
+  finish(file, access);
+  return done;
+}
+
+}  // namespace rt

@@ -1,0 +1,271 @@
+// A put-back among stations: it waits for the programs at work with the data
+// set and holds off those starting meanwhile; killed at any moment, the next
+// program to start finds the old set whole or the copy whole, never a mix.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "programs/setup/data_set_copies.h"
+#include "runtime/files/set_replacement.h"
+#include "runtime/files/system_calls.h"
+#include "runtime/terminal/console.h"
+#include "support/programs_fixture.h"
+#include "support/two_data_sets.h"
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+namespace {
+
+// A program started in `dir` with its arguments; its input is a pipe kept
+// open until closeInput(), its output and errors go to files.
+class Station {
+ public:
+  Station(const fs::path& dir, const std::vector<std::string>& args, const std::string& input)
+      : out_(dir / (".out." + std::to_string(++count_))) {
+    int in[2];
+    if (pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      const int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(out, 1);
+      dup2(out, 2);
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      std::vector<char*> argv;
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    ::close(in[0]);
+    in_ = in[1];
+    signal(SIGPIPE, SIG_IGN);
+    if (!input.empty()) [[maybe_unused]]
+      ssize_t n = ::write(in_, input.data(), input.size());
+  }
+  ~Station() {
+    closeInput();
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      wait();
+    }
+    fs::remove(out_);
+  }
+  void closeInput() {
+    if (in_ >= 0) ::close(in_);
+    in_ = -1;
+  }
+  std::string screen() const { return fs::exists(out_) ? readText(out_) : ""; }
+  bool shows(const std::string& text, double seconds) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (screen().find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  int wait() {
+    int status = 0;
+    if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  void killNow() { kill(pid_, SIGKILL); }
+  bool running() {
+    int status = 0;
+    return pid_ > 0 && waitpid(pid_, &status, WNOHANG) == 0;
+  }
+
+ private:
+  static inline int count_ = 0;
+  fs::path out_;
+  pid_t pid_ = -1;
+  int in_ = -1;
+};
+
+class PutBackStations : public ProgramSession {
+ protected:
+  void SetUp() override {
+    sets_ = makeTwoDataSets(dir_.path(), dir_ / "COPY");
+    writeText(dir_ / "DATASET.LCK", "");  // as SETUP leaves it with a data set
+  }
+  std::string path(const std::string& program) { return (dir_ / program).string(); }
+  TwoDataSets sets_;
+};
+
+TEST_F(PutBackStations, APutBackWaitsForTheProgramsAtWorkAndHoldsOffThoseStarting) {
+  Station crew(dir_.path(), {path("CREW")}, "");
+  ASSERT_TRUE(crew.shows("WHAT DO YOU WISH TO DO", 10)) << crew.screen();
+  Station setup(dir_.path(), {path("SETUP"), "--restore", "COPY"}, "4711\n");
+  ASSERT_TRUE(setup.shows("PLEASE WAIT", 10)) << setup.screen();
+  EXPECT_TRUE(setup.running());
+  // A program starting now waits for the put-back, which waits for CREW.
+  Station signon(dir_.path(), {path("SIGNON")}, "");
+  ASSERT_TRUE(signon.shows("PLEASE WAIT", 10)) << signon.screen();
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Old);
+
+  crew.closeInput();  // CREW ends (at the end of its input)
+  crew.wait();
+  EXPECT_EQ(setup.wait(), 0) << setup.screen();
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Copy);
+  // SIGNON goes on, with the set put back.
+  ASSERT_TRUE(signon.shows("WHAT IS YOUR IDENTIFICATION NUMBER", 10)) << signon.screen();
+  signon.closeInput();
+  signon.wait();
+}
+
+// PLANNER arranging a day across a put-back would write its slots into the
+// set being replaced: the put-back waits for it to end.
+TEST_F(PutBackStations, APutBackWaitsForPlanner) {
+  Station planner(dir_.path(), {(binDir() / "PLANNER").string()}, "4711\n");
+  ASSERT_TRUE(planner.shows("TASK", 10)) << planner.screen();
+  Station setup(dir_.path(), {path("SETUP"), "--restore", "COPY"}, "4711\n");
+  ASSERT_TRUE(setup.shows("PLEASE WAIT", 10)) << setup.screen();
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Old);
+  planner.closeInput();
+  planner.wait();
+  EXPECT_EQ(setup.wait(), 0) << setup.screen();
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Copy);
+}
+
+TEST_F(PutBackStations, AStationIdleAtTheMainMenuHoldsNothing) {
+  Station start(dir_.path(), {(binDir() / "START").string()}, "");
+  ASSERT_TRUE(start.shows("TASK NUMBER?", 10)) << start.screen();
+  Station setup(dir_.path(), {path("SETUP"), "--restore", "COPY"}, "4711\n");
+  EXPECT_EQ(setup.wait(), 0) << setup.screen();
+  EXPECT_EQ(setup.screen().find("PLEASE WAIT"), std::string::npos);
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Copy);
+}
+
+TEST_F(PutBackStations, KilledAtAnyMomentTheNextStartFindsOneSetWhole) {
+  const int rounds = longVariant() ? 300 : 40;
+  std::mt19937_64 random(firstSeed());
+  auto reset = [&] {
+    putSetFiles(dir_.path(), sets_.old);
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("BACKUP-") || name.starts_with(".BACKUP-") ||
+          name.ends_with(".PUTBACK") || name.starts_with(".PUTBACK"))
+        fs::remove_all(entry.path());
+    }
+  };
+  // How long a whole put-back takes, start to end, to spread the kills over.
+  reset();
+  const auto started = std::chrono::steady_clock::now();
+  {
+    Station whole(dir_.path(), {path("SETUP"), "--restore", "COPY"}, "4711\n");
+    ASSERT_EQ(whole.wait(), 0) << whole.screen();
+  }
+  const double span =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::uniform_real_distribution<double> moment(0, 1.2 * span);
+  int old = 0, copy = 0, mixed = 0, interrupted = 0;
+  for (int round = 0; round < rounds; ++round) {
+    reset();
+    {
+      Station setup(dir_.path(), {path("SETUP"), "--restore", "COPY"}, "4711\n");
+      std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
+      setup.killNow();
+      setup.wait();
+    }
+    if (fs::exists(dir_ / rt::kReplacementJournal)) ++interrupted;
+    // The next program to start, which reads nothing before it finishes the put-back.
+    SessionResult r = run("LEDGER", "");
+    EXPECT_EQ(r.errors.find("ERROR 7"), std::string::npos) << r.errors;
+    switch (stateOf(setFilesIn(dir_.path()), sets_)) {
+      case SetState::Old:
+        ++old;
+        break;
+      case SetState::Copy:
+        ++copy;
+        break;
+      case SetState::Mixed:
+        ++mixed;
+        ADD_FAILURE() << "round " << round << ": a mixed set";
+        break;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / rt::kReplacementJournal));
+  }
+  reportFigures("put-back kills",
+                std::to_string(rounds) + " kills (seed " + std::to_string(firstSeed()) +
+                    "): " + std::to_string(old) + " old set, " + std::to_string(copy) + " copy, " +
+                    std::to_string(interrupted) + " cut short after the journal, " +
+                    std::to_string(mixed) + " mixed");
+}
+
+// The put-back in a child process that dies at the start of its call number
+// `dying` of the file layer (counting every kind), as a kill there would.
+int dyingAt = -1, callsMade = 0;
+void dieHereOnCue() {
+  if (callsMade++ == dyingAt) _exit(9);
+}
+const rt::SystemCalls kDying{
+    [](const char* p, int f, mode_t m) {
+      return dieHereOnCue(), rt::realSystemCalls().open(p, f, m);
+    },
+    [](int fd, const void* b, size_t n, off_t o) {
+      return dieHereOnCue(), rt::realSystemCalls().pwrite(fd, b, n, o);
+    },
+    [](int fd, off_t l) { return dieHereOnCue(), rt::realSystemCalls().ftruncate(fd, l); },
+    [](int fd, mode_t m) { return dieHereOnCue(), rt::realSystemCalls().fchmod(fd, m); },
+    [](int fd) { return dieHereOnCue(), rt::realSystemCalls().fsync(fd); },
+    [](int fd) { return dieHereOnCue(), rt::realSystemCalls().close(fd); },
+    [](const char* a, const char* b) { return dieHereOnCue(), rt::realSystemCalls().rename(a, b); },
+    [](const char* a, const char* b) { return dieHereOnCue(), rt::realSystemCalls().link(a, b); },
+    [](const char* p) { return dieHereOnCue(), rt::realSystemCalls().unlink(p); },
+};
+
+// Gives the child's exit status: 9 where it died on cue, 0 where the put-back
+// was over first.
+int putBackDyingAt(const fs::path& dir, int call) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dyingAt = call;
+    rt::systemCalls() = kDying;
+    FakeEnv env;
+    rt::Console console(env);
+    try {
+      setup::putBackCopy(console, "COPY");
+    } catch (const rt::RuntimeError&) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PutBackStations, KilledAtEachCallTheNextStartFindsOneSetWhole) {
+  int old = 0, copy = 0, calls = 0;
+  for (int call = 0;; ++call) {
+    putSetFiles(dir_.path(), sets_.old);
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+      if (entry.path().filename().string().starts_with("BACKUP-")) fs::remove_all(entry.path());
+    const int status = putBackDyingAt(dir_.path(), call);
+    ASSERT_TRUE(status == 9 || status == 0) << status;
+    SessionResult r = run("LEDGER", "");
+    const SetState state = stateOf(setFilesIn(dir_.path()), sets_);
+    EXPECT_NE(state, SetState::Mixed) << "killed at call " << call;
+    (state == SetState::Old ? old : copy)++;
+    EXPECT_FALSE(fs::exists(dir_ / rt::kReplacementJournal)) << call;
+    if (status == 0) {
+      calls = call;
+      break;
+    }
+  }
+  EXPECT_GT(old, 0);
+  EXPECT_GT(copy, 1);  // killed after the journal, finished by the next start
+  reportFigures("put-back killed at each call",
+                std::to_string(calls) + " calls: " + std::to_string(old) + " old set, " +
+                    std::to_string(copy) + " copy, 0 mixed");
+}
+
+}  // namespace
