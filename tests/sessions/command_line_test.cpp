@@ -91,8 +91,8 @@ TEST(CommandLineForms, StartedAsJobshareItSaysJobshare) {
 TEST(CommandLineForms, UsageListsAProgramsOwnForms) {
   TempDir dir;
   EXPECT_EQ(runWith(dir, "SETUP", "-x").errors,
-            "usage: SETUP [--sample | --backup | --backup --keep N | --restore FOLDER | --help | "
-            "--version]\n");
+            "usage: SETUP [--sample | --backup | --backup --keep N | --restore FOLDER |\n"
+            "              --help | --version]\n");
   EXPECT_EQ(runWith(dir, "LEDGER", "-x").errors,
             "usage: LEDGER [--export FOLDER | --help | --version]\n");
   EXPECT_EQ(runWith(dir, "START", "-x").errors, "usage: START [--help | --version]\n");
