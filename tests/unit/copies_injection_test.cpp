@@ -106,7 +106,9 @@ TEST_F(CopiesUnderFailingCalls, APutBackSucceedsOrSaysTrulyWhatItLeft) {
           rt::finishInterruptedReplacement();  // as the next program's start does
           EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Copy);
         }
-        if (error == EINTR) EXPECT_FALSE(failed) << screen;
+        if (error == EINTR) {
+          EXPECT_FALSE(failed) << screen;
+        }
         EXPECT_FALSE(rt::replacementInterrupted());
       }
     }
@@ -145,17 +147,22 @@ TEST_F(CopiesUnderFailingCalls, ABackupSucceedsOrLeavesNothingOfItself) {
           ++failures;
           // Nothing said where the data set could not be read (the error
           // report names the file); nothing written either.
-          if (!env.screen().empty())
+          if (!env.screen().empty()) {
             EXPECT_NE(env.screen().find("THE COPY COULD NOT BE WRITTEN"), std::string::npos);
+          }
           EXPECT_EQ(backups(), 0u);
           EXPECT_FALSE(leftovers());
         } else {
           ASSERT_EQ(backups(), 1u);
-          for (const auto& entry : fs::directory_iterator(dir_.path()))
-            if (entry.path().filename().string().starts_with("BACKUP-"))
+          for (const auto& entry : fs::directory_iterator(dir_.path())) {
+            if (entry.path().filename().string().starts_with("BACKUP-")) {
               EXPECT_EQ(setFilesIn(entry.path()), sets_.old);
+            }
+          }
         }
-        if (error == EINTR) EXPECT_FALSE(failed);
+        if (error == EINTR) {
+          EXPECT_FALSE(failed);
+        }
       }
     }
   }
