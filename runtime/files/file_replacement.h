@@ -45,6 +45,15 @@ class NewFileBeside {
   // when one has (or when a save under the lock took it for a leftover), and
   // the caller starts again.
   bool putInPlaceIfNameFree();
+  // The file the new one is to replace (where `path`'s links lead).
+  const std::string& target() const { return target_; }
+  // Gives the new file's name and leaves the file to the caller, who puts it
+  // in place or removes it (files_together.h): the end of this object no
+  // longer removes it.
+  std::string handOver() {
+    placed_ = true;
+    return temp_;
+  }
 
  private:
   std::string path_, target_, temp_;

@@ -71,7 +71,8 @@ TEST(CommandLineForms, UsageListsAProgramsOwnForms) {
   EXPECT_EQ(runWith(dir, "SETUP", "-x").errors,
             "usage: SETUP [--sample | --backup | --restore FOLDER | --help | --version]\n");
   EXPECT_EQ(runWith(dir, "LEDGER", "-x").errors,
-            "usage: LEDGER [--export FOLDER | --help | --version]\n");
+            "usage: LEDGER [--export FOLDER | --export FOLDER --member N | --help | "
+            "--version]\n");
   EXPECT_EQ(runWith(dir, "START", "-x").errors, "usage: START [--help | --version]\n");
 }
 

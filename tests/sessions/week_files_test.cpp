@@ -126,8 +126,10 @@ TEST_F(WeekSession, TheWeekIsWrittenForAPrinterAndASpreadsheetByteForByte) {
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(r.screen.find("THE WEEK IS WRITTEN TO THE FOLDER " + dir_.path().string() +
                           ":\n"
-                          "   WEEK.TXT  FOR A PRINTER\n"
-                          "   WEEK.CSV  FOR A SPREADSHEET\n"),
+                          "   WEEK.TXT   FOR A PRINTER\n"
+                          "   WEEK.CSV   FOR A SPREADSHEET\n"
+                          "   WEEK.HTML  A CHART TO OPEN IN A BROWSER AND PRINT\n"
+                          "   WEEK.ICS   FOR A CALENDAR OR A PHONE\n"),
             std::string::npos)
       << r.screen;
   EXPECT_TRUE(r.screen.ends_with("(0 TO QUIT)? " + kStartedStart));
@@ -160,7 +162,8 @@ TEST_F(WeekSession, TheExportWithoutADialogueWritesTheSameFilesAndNamesThem) {
   SessionResult r = runCommand("./LEDGER --export out");
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::string out = (dir_ / "out").string();
-  EXPECT_EQ(r.screen, "THE WEEK IS WRITTEN TO " + out + "/WEEK.TXT AND " + out + "/WEEK.CSV.\n");
+  EXPECT_EQ(r.screen,
+            "THE WEEK IS WRITTEN TO " + out + ": WEEK.TXT, WEEK.CSV, WEEK.HTML AND WEEK.ICS.\n");
   EXPECT_EQ(weekTextAfterTitle(dir_ / "out"), kWeekText);
   EXPECT_EQ(readText(dir_ / "out" / "WEEK.CSV"), kWeekCsv);
 
@@ -172,7 +175,7 @@ TEST_F(WeekSession, TheExportWithoutADialogueWritesTheSameFilesAndNamesThem) {
   for (const auto& entry : fs::directory_iterator(dir_ / "out"))
     left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"WEEK.CSV", "WEEK.TXT"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"WEEK.CSV", "WEEK.HTML", "WEEK.ICS", "WEEK.TXT"}));
 }
 
 TEST_F(WeekSession, AnExportThatCannotBeMadeSaysWhyAndWritesNothing) {
