@@ -78,7 +78,8 @@ std::string weekCalendar(const WeekSnapshot& week) {
   icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
   icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//jobshare//LEDGER//EN"));
   icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
-  const icaltimetype stamp = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
+  const icaltimetype stamp = icaltime_from_timet_with_zone(
+      static_cast<time_t>(week.secondsSinceEpoch), 0, icaltimezone_get_utc_timezone());
   for (const WeekDay& day : week.days)
     for (const SlotEntry& slot : day.slots)
       if (holdsAJob(slot))

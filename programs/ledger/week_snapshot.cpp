@@ -89,6 +89,7 @@ WeekSnapshot takeWeekSnapshot(std::optional<float> member) {
   // Writers wait while the files are read, so every file is of one moment.
   rt::LockedFileSet held =
       rt::trapped([] { return rt::LockedFileSet(snapshotFiles(), rt::LockKind::Shared); });
+  week.secondsSinceEpoch = rt::secondsSinceEpochNow();
   week.moment = rt::localMomentNow();
   PublicRecord record;
   if (!record.refresh()) throw rt::RuntimeError(rt::kDamagedFile, df::kDayTotalsFile);

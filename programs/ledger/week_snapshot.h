@@ -32,7 +32,8 @@ struct ShareBar {
 
 struct WeekSnapshot {
   rt::LocalMoment moment;
-  std::optional<float> member;  // the member whose jobs these are; nullopt: everybody's
+  long long secondsSinceEpoch = 0;  // the same moment, for stamps in UTC
+  std::optional<float> member;      // the member whose jobs these are; nullopt: everybody's
   std::optional<std::string> memberName;
   std::array<WeekDay, 9> days;
   std::vector<ShareBar> shares;  // the one member's alone where there is one

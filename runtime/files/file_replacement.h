@@ -21,6 +21,11 @@ std::string replacedFileOf(const std::string& path);
 // write the file and make and rename files in its folder.
 void checkReplaceable(const std::string& path);
 
+// Removes the new files that saves of `target` cut short left beside it
+// (regular files named as NewFileBeside names them); one this user may not
+// remove stays, and blocks nothing.
+void removeLeftoversOf(const std::string& target);
+
 // New content for `path`, written to a file beside it and flushed to disk,
 // waiting to be put in place. Until it is, the file under the name is as it
 // was; one never put in place is removed. Where `path` is a symbolic link,

@@ -148,6 +148,7 @@ void finishTogether(const std::string& journal, const std::vector<std::string>& 
     return;
   }
   // Killed before its record stood: nothing was renamed.
+  removeLeftoversOf(journal);
   removeOrThrow(backRecordOf(journal), journal);
   for (const std::string& path : paths) {
     const std::string target = replacedFileOf(path);
@@ -160,8 +161,15 @@ void replaceTogether(const std::string& journal, const std::vector<std::string>&
   if (contents.size() != paths.size()) throw RuntimeError(kIllegalFunctionCall, journal);
   for (const std::string& path : paths)
     if (path.find_first_of("\t\n") != std::string::npos) throw RuntimeError(kBadFileName, path);
-  finishTogether(journal, paths);
+  // Under the locks, so that a step another run is making is not taken for
+  // one a killed run left; what finishing renames is locked again.
   std::vector<std::optional<OsFile>> old = lockOldFiles(paths);
+  if (exists(journal)) {
+    finishTogether(journal, paths);
+    old = lockOldFiles(paths);
+  } else {
+    finishTogether(journal, paths);
+  }
 
   std::vector<std::unique_ptr<NewFileBeside>> made;
   for (size_t i = 0; i < paths.size(); ++i)

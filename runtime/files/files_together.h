@@ -29,8 +29,10 @@ void finishTogether(const std::string& journal, const std::vector<std::string>& 
 
 // Replaces every file `paths[i]` (existing or not) by `contents[i]` as one
 // step, after finishTogether(). Each old file is held under an exclusive lock
-// for the step (error 70 where another station holds one) and must be a
-// regular file (error 75); the new ones take its permission bits and group.
+// for the step, finishing included (error 70 where another station holds
+// one), so two runs replacing the same files take turns once the files are
+// there; each must be a regular file (error 75), and the new ones take its
+// permission bits and group.
 // Failures name the file concerned.
 void replaceTogether(const std::string& journal, const std::vector<std::string>& paths,
                      const std::vector<std::string>& contents);

@@ -3,7 +3,6 @@
 // python3-icalendar, and headless Chromium printing the page to PDF. Where
 // one of them is missing the test says so and is skipped.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <ctime>
@@ -247,8 +246,7 @@ TEST_F(WeekPage, ABrowserPrintsTheSampleWeekOnOneA4Page) {
       (dir_ / "profile").string();
   const std::string pageUrl = "file://" + (dir_ / "out" / "WEEK.HTML").string();
   const SessionResult printed = runCommand("timeout 60 chromium " + flags + " --print-to-pdf=" +
-                                           (dir_ / "week.pdf").string() + " " + pageUrl +
-                                           " 2>&1");
+                                           (dir_ / "week.pdf").string() + " " + pageUrl + " 2>&1");
   if (!fs::exists(dir_ / "week.pdf"))
     GTEST_SKIP() << "chromium cannot run here: " << printed.screen.substr(0, 600);
   const SessionResult info = runCommand("pdfinfo week.pdf");
