@@ -31,7 +31,8 @@ class WeekExport : public ::testing::Test {
 
   // Sets up the sample week and takes its snapshot; gives the new contents.
   std::vector<std::string> snapshotOfSampleWeek() {
-    const SessionResult made = runSession("/bin/sh", dir_.path(), "exec " + (binDir() / "SETUP").string() + " --sample\n");
+    const SessionResult made =
+        runSession("/bin/sh", dir_.path(), "exec " + (binDir() / "SETUP").string() + " --sample\n");
     EXPECT_EQ(made.status, 0) << made.errors;
     arrangeSampleWeek(dir_.path());
     ScopedCwd here(dir_.path());
@@ -72,9 +73,9 @@ class WeekExport : public ::testing::Test {
 TEST_F(WeekExport, AFailureOfAnyCallLeavesTheFilesAllNewOrAllAsTheyWere) {
   const std::vector<std::string> fresh = snapshotOfSampleWeek();
   std::map<std::string, int> outcomes;
-  for (const Call call : {Call::Open, Call::Pwrite, Call::Ftruncate, Call::Fchmod, Call::Fsync,
-                          Call::FsyncOfFolder, Call::Close, Call::Rename, Call::Link,
-                          Call::Unlink}) {
+  for (const Call call :
+       {Call::Open, Call::Pwrite, Call::Ftruncate, Call::Fchmod, Call::Fsync, Call::FsyncOfFolder,
+        Call::Close, Call::Rename, Call::Link, Call::Unlink}) {
     for (const int error : {EIO, ENOSPC, EINTR}) {
       for (int passing = 0;; ++passing) {
         putOldFiles();
@@ -166,8 +167,8 @@ int probingOpen(const char* path, int flags, mode_t mode) {
   if (probedFolder && ++opens[name] == 2 &&
       (name == "RECORDS1" || name == "DATA3" || name == "HISTORY.CSV")) {
     ++probes;
-    for (const std::string& file : {"DATA4", "DATA3", "JOBS2", "COUNTER5", "RECORDS1",
-                                    "HISTORY.CSV"}) {
+    for (const std::string& file :
+         {"DATA4", "DATA3", "JOBS2", "COUNTER5", "RECORDS1", "HISTORY.CSV"}) {
       if (HeldLock(*probedFolder / file, F_WRLCK, 0, 0).held())
         probeFaults.push_back("a station could write " + file + " as " + name + " was opened");
       if (!HeldLock(*probedFolder / file, F_RDLCK, 0, 0).held())
