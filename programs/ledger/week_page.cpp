@@ -20,7 +20,8 @@ body { font-family: sans-serif; font-size: 9pt; margin: 10mm; color: #000; backg
 h1 { font-size: 13pt; margin: 0 0 3mm; }
 h2 { font-size: 11pt; margin: 4mm 0 1mm; }
 table.chart { width: 100%; border-collapse: collapse; table-layout: fixed; }
-.chart th, .chart td { border: 1px solid #666; padding: 1mm; vertical-align: top; }
+.chart th, .chart td { border: 1px solid #666; padding: 1mm; vertical-align: top;
+  overflow-wrap: anywhere; }
 .chart thead { display: table-header-group; }
 .chart th { background: #e4e4e4; font-size: 8pt; }
 .chart th span { display: block; font-weight: normal; }
