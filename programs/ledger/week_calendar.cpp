@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "datafiles/slot_record.h"
 #include "programs/dialogue/shown_text.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/terminal/number_form.h"
@@ -35,7 +36,7 @@ icalproperty* weekly() {
 
 std::string summaryOf(const SlotEntry& slot) {
   const std::string who =
-      slot.person == 32767 ? std::string("NOBODY") : slot.name.value_or("(UNKNOWN)");
+      slot.person == df::kNone ? std::string("NOBODY") : slot.name.value_or("(UNKNOWN)");
   return dialogue::shownText(*slot.description) + ": " + dialogue::shownText(who);
 }
 

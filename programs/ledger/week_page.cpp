@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "datafiles/slot_record.h"
 #include "programs/dialogue/screen.h"
 #include "programs/dialogue/shown_text.h"
 #include "runtime/terminal/number_form.h"
@@ -58,7 +59,8 @@ std::string jobCell(const SlotEntry& slot) {
   std::string cell = "<td><span class=\"box\"></span>" + htmlText(*slot.description) +
                      " <span class=\"value\">" + number(slot.value) + "</span>";
   cell += "<span class=\"who\">";
-  cell += slot.person == 32767 ? std::string("NOBODY") : htmlText(slot.name.value_or("(UNKNOWN)"));
+  cell +=
+      slot.person == df::kNone ? std::string("NOBODY") : htmlText(slot.name.value_or("(UNKNOWN)"));
   if (slot.once) cell += "<span class=\"once\">ONCE</span>";
   return cell + "</span></td>";
 }

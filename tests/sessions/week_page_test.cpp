@@ -106,6 +106,23 @@ class WeekPage : public ProgramSession {
         return tool + " is not installed (apt-get install chromium poppler-utils)";
     return "";
   }
+  std::string browserFlags() {
+    fs::create_directories(dir_ / "profile");
+    return std::string(geteuid() == 0 ? "--no-sandbox " : "") +
+           "--headless --disable-gpu --disable-quic --no-first-run "
+           "--disable-background-networking --disable-component-update --disable-sync "
+           "--no-pdf-header-footer --user-data-dir=" +
+           (dir_ / "profile").string();
+  }
+  std::string pageUrl() { return "file://" + (dir_ / "out" / "WEEK.HTML").string(); }
+  // Prints out/WEEK.HTML to week.pdf with one start of the browser: "", or
+  // what the browser said where it made none.
+  std::string printToPdf() {
+    const SessionResult printed =
+        runCommand("timeout 60 chromium " + browserFlags() +
+                   " --print-to-pdf=" + (dir_ / "week.pdf").string() + " " + pageUrl() + " 2>&1");
+    return fs::exists(dir_ / "week.pdf") ? "" : printed.screen.substr(0, 600);
+  }
   bool parsersAreThere() {
     return runCommand("/usr/bin/python3 -c 'import html5lib, icalendar'").status == 0;
   }
@@ -237,18 +254,8 @@ TEST_F(WeekPage, OneMembersOwnJobsGoToTheirFiles) {
 TEST_F(WeekPage, ABrowserPrintsTheSampleWeekOnOneA4Page) {
   if (const std::string missing = browserMissing(); !missing.empty()) GTEST_SKIP() << missing;
   exportTo("out");
-  fs::create_directory(dir_ / "profile");
-  const std::string flags =
-      std::string(geteuid() == 0 ? "--no-sandbox " : "") +
-      "--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking "
-      "--disable-component-update --disable-sync --no-pdf-header-footer "
-      "--user-data-dir=" +
-      (dir_ / "profile").string();
-  const std::string pageUrl = "file://" + (dir_ / "out" / "WEEK.HTML").string();
-  const SessionResult printed = runCommand("timeout 60 chromium " + flags + " --print-to-pdf=" +
-                                           (dir_ / "week.pdf").string() + " " + pageUrl + " 2>&1");
-  if (!fs::exists(dir_ / "week.pdf"))
-    GTEST_SKIP() << "chromium cannot run here: " << printed.screen.substr(0, 600);
+  if (const std::string failed = printToPdf(); !failed.empty())
+    GTEST_SKIP() << "chromium cannot run here: " << failed;
   const SessionResult info = runCommand("pdfinfo week.pdf");
   ASSERT_EQ(info.status, 0) << info.errors;
   const std::string facts = squeezed(info.screen);
@@ -265,8 +272,48 @@ TEST_F(WeekPage, ABrowserPrintsTheSampleWeekOnOneA4Page) {
     EXPECT_NE(words.find("TOTAL " + number(total)), std::string::npos) << total;
   // For the README: JOBSHARE_SCREENSHOT=FILE.png keeps a picture of the page.
   if (const char* shot = std::getenv("JOBSHARE_SCREENSHOT"))
-    runCommand("timeout 60 chromium " + flags + " --window-size=1400,900 --screenshot=" + shot +
-               " " + pageUrl + " >/dev/null 2>&1");
+    runCommand("timeout 60 chromium " + browserFlags() + " --window-size=1400,900 --screenshot=" +
+               shot + " " + pageUrl() + " >/dev/null 2>&1");
+}
+
+// A full week goes on over further pages, each with the days' headings above
+// its jobs, and the totals close the last.
+TEST_F(WeekPage, AFullWeekGoesOnOverPagesThatEachHeadTheirColumns) {
+  if (const std::string missing = browserMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  Bytes calendar = readBytes(dir_ / "DATA4");
+  for (size_t slot = 2; slot <= 900; ++slot) {
+    const Bytes job{0x00,
+                    0x00,
+                    0x00,
+                    0x81,
+                    static_cast<std::uint8_t>(2 + slot % 6),
+                    0x00,
+                    static_cast<std::uint8_t>(1 + slot % 5),
+                    0x00,
+                    0xFF,
+                    0x7F};
+    std::copy(job.begin(), job.end(), calendar.begin() + static_cast<long>((slot - 1) * 10));
+  }
+  writeBytes(dir_ / "DATA4", calendar);
+  writeText(dir_ / "DATA3",
+            " 0  100  99  200  100  300  100  400  100  500  100  600  100  700  100  800  100 "
+            " 900  100 \r\n");
+  exportTo("out");
+  if (const std::string failed = printToPdf(); !failed.empty())
+    GTEST_SKIP() << "chromium cannot run here: " << failed;
+  const std::string facts = squeezed(runCommand("pdfinfo week.pdf").screen);
+  const size_t at = facts.find("Pages: ");
+  ASSERT_NE(at, std::string::npos) << facts;
+  const int pages = std::stoi(facts.substr(at + 7));
+  EXPECT_GE(pages, 3);
+  for (int page = 1; page <= pages; ++page) {
+    const std::string n = std::to_string(page);
+    const std::string words =
+        squeezed(runCommand("pdftotext -raw -f " + n + " -l " + n + " week.pdf -").screen);
+    for (const char* heading : {"MONDAY", "TUESDAY", "SUNDAY", "ALL WEEK", "ANY DAY BY SUNDAY"})
+      EXPECT_NE(words.find(heading), std::string::npos) << "page " << page << ": " << heading;
+    EXPECT_EQ(words.find("TOTAL 99") != std::string::npos, page == pages) << "page " << page;
+  }
 }
 
 }  // namespace
