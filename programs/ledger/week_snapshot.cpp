@@ -8,7 +8,6 @@
 #include "datafiles/job_history.h"
 #include "datafiles/record_file.h"
 #include "datafiles/security_setting.h"
-#include "programs/ledger/members_share.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/file_set.h"
@@ -36,20 +35,29 @@ std::string identityOf(const std::string& text) {
   return name;
 }
 
-void fillShares(WeekSnapshot& week, PublicRecord& record, const df::History& history) {
-  std::vector<Assignment> assigned;
+// The value on the calendar of each member, and the value done in the last 7
+// days of the calendar, counted in one pass over the history.
+void fillShares(WeekSnapshot& week, PublicRecord& record) {
+  const float members = record.memberCount();
+  const size_t count = df::namesRecord(1, members) ? static_cast<size_t>(members) : 0;
+  std::vector<double> onCalendar(count), done(count);
   for (const WeekDay& day : week.days)
-    for (const SlotEntry& slot : day.slots) assigned.push_back({slot.person, slot.value});
-  const std::vector<MemberShare> shares = sharesOf(record.memberCount(), assigned, history,
-                                                   rt::isoMomentText(rt::localMomentDaysAgo(7)));
-  for (size_t i = 0; i < shares.size(); ++i) {
+    for (const SlotEntry& slot : day.slots)
+      if (df::namesRecord(slot.person, members))
+        onCalendar[static_cast<size_t>(slot.person) - 1] += slot.value;
+  const std::int64_t weekAgo = df::calendarSeconds(week.moment) - 7 * 24 * 60 * 60;
+  df::scanHistory([&](const df::JobDone& job) {
+    const std::optional<rt::LocalMoment> at = df::parseDoneAt(job.doneAt);
+    if (df::namesRecord(job.member, members) && at && df::calendarSeconds(*at) >= weekAgo)
+      done[static_cast<size_t>(job.member) - 1] += job.value;
+  });
+  for (size_t i = 0; i < count; ++i) {
     const float member = static_cast<float>(i + 1);
-    week.averageOnCalendar += shares[i].onCalendar.value / static_cast<float>(shares.size());
-    week.averageDoneLastSevenDays +=
-        shares[i].lastSevenDays.value / static_cast<float>(shares.size());
+    week.averageOnCalendar += static_cast<float>(onCalendar[i] / static_cast<double>(count));
+    week.averageDoneLastSevenDays += static_cast<float>(done[i] / static_cast<double>(count));
     if (week.member && *week.member != member) continue;
     week.shares.push_back({member, record.memberName(member).value_or("(UNKNOWN)"),
-                           shares[i].onCalendar.value, shares[i].lastSevenDays.value});
+                           static_cast<float>(onCalendar[i]), static_cast<float>(done[i])});
   }
 }
 
@@ -105,7 +113,7 @@ WeekSnapshot takeWeekSnapshot(std::optional<float> member) {
       each.slots.push_back(record.entryOf(slot));
   }
   week.days = all;
-  fillShares(week, record, df::readHistory());
+  fillShares(week, record);
   if (member) {
     for (WeekDay& day : week.days) {
       std::vector<SlotEntry> theirs;
