@@ -1,5 +1,6 @@
 #pragma once
-// The week written to files, for a printer and a spreadsheet:
+// The week written to files, for a printer, a spreadsheet, the fridge and a
+// phone:
 //
 // WEEK.TXT  the public record on pages of at most 60 lines of at most 80
 //           columns, separated by form feeds. Each page starts with the
@@ -14,7 +15,6 @@
 //           in the print form without blanks, texts as stored without their
 //           trailing blanks; nobody is an empty person, a number that names no
 //           job or member an empty description or name, ONCE is YES or NO.
-//
 // WEEK.HTML the week as a chart to pin up (week_page.h).
 // WEEK.ICS  the week for a calendar (week_calendar.h).
 // For one member's own jobs, each file holds that member's slots alone, and
