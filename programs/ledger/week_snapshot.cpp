@@ -25,8 +25,8 @@ std::vector<std::string> snapshotFiles() {
 // FNV-1a, 64 bits: the same text gives the same name on every machine.
 std::string identityOf(const std::string& text) {
   std::uint64_t hash = 14695981039346656037ull;
-  for (const unsigned char c : text) {
-    hash ^= c;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
     hash *= 1099511628211ull;
   }
   static const char kDigits[] = "0123456789abcdef";
