@@ -180,6 +180,37 @@ copies() {
 }
 copies "SETUP --backup, a year of history (ms)" "≤ 1.5× cp -a + sync" 1
 copies "SETUP --restore, a year of history (ms)" "≤ 2× cp -a + sync" 3
+echo "Measuring: an export at the 32,766-slot cap..." >&2
+# The sample set with every slot of the calendar holding a job of value 1 (jobs
+# 2 to 7 with 60-character descriptions, members 1 to 5 in turn), every day's
+# block full and day 9 to the last slot. Five exports into one folder, each
+# replacing the files of the one before; the median, and that over the slots.
+mkdir "$work/cap" "$work/cap/out"
+(cd "$work/cap" && "$bin/SETUP" --sample >/dev/null)
+(cd "$work/cap" && perl -e '
+  open my $jobs, "+<", "JOBS2" or die; binmode $jobs;
+  for my $job (2 .. 7) {
+    seek $jobs, ($job - 1) * 139, 0;
+    print $jobs sprintf("%-135s", ("D" x 59) . $job);
+  }
+  open my $calendar, ">", "DATA4" or die; binmode $calendar;
+  print $calendar pack("C4 s< s< s<", 0, 0, 0, 0, 1, 32767, 32767);
+  print $calendar pack("C4 s< s< s<", 0, 0, 0, 0x81, 2 + $_ % 6, 1 + $_ % 5, 32767) for 2 .. 32766;
+  open my $totals, ">", "DATA3" or die;
+  print $totals " 0  100  99  200  100  300  100  400  100  500  100  600  100  700  100  800  100 "
+    . " 32766  31966 \r\n";
+')
+for ((k = 0; k < 5; k++)); do
+  t0=$(date +%s%N)
+  (cd "$work/cap" && "$bin/LEDGER" --export out >/dev/null)
+  t1=$(date +%s%N)
+  echo $(((t1 - t0) / 1000)) >>"$work/export-times"
+done
+export_us=$(median <"$work/export-times")
+row "export at the 32,766-slot cap, four files (ms)" "$(awk -v t="$export_us" 'BEGIN { printf "%.0f", t / 1000 }')" - "works again and again"
+row "export, cost per slot (µs)" "$(awk -v t="$export_us" 'BEGIN { printf "%.1f", t / 32766 }')" - "-"
+row "export at the cap: WEEK.TXT, .CSV, .HTML, .ICS (KiB)" \
+  "$(du -k "$work/cap/out/WEEK.TXT" "$work/cap/out/WEEK.CSV" "$work/cap/out/WEEK.HTML" "$work/cap/out/WEEK.ICS" | awk '{ printf "%s%s", s, $1; s = " / " }')" - "-"
 
 printf '\n| %s | %s | %s | %s | %s |\n|---|---:|---:|---:|---|\n' \
   measure "this system" baseline ratio goal

@@ -2,12 +2,14 @@
 
 #include "datafiles/data_files.h"
 #include "datafiles/days.h"
+#include "datafiles/record_file.h"
 #include "programs/dialogue/data_set_screen.h"
 #include "programs/dialogue/screen.h"
 #include "programs/ledger/history_screen.h"
 #include "programs/ledger/members_share.h"
 #include "programs/ledger/public_record.h"
 #include "programs/ledger/week_files.h"
+#include "runtime/errors/error_trap.h"
 #include "runtime/files/folders.h"
 #include "runtime/program/program.h"
 #include "runtime/terminal/number_form.h"
@@ -19,6 +21,7 @@ namespace {
 constexpr float kWholeWeek = 10;
 
 void writeTheWeek(rt::Console& console, PublicRecord& record);
+void writeOneMembersWeek(rt::Console& console, PublicRecord& record);
 
 // The choices after the days and the whole week, each with its own number.
 struct MoreChoice {
@@ -29,7 +32,8 @@ struct MoreChoice {
 const MoreChoice kMoreChoices[] = {
     {11, "11 SHOWS WHO HAS DONE WHAT: THE JOBS REPORTED DONE, NEWEST FIRST.", showWhoHasDoneWhat},
     {12, "12 SHOWS THE MEMBERS' SHARE OF THE JOBS, ASSIGNED AND DONE.", showMembersShare},
-    {13, "13 WRITES THE WEEK TO FILES, FOR A PRINTER AND A SPREADSHEET.", writeTheWeek},
+    {13, "13 WRITES THE WEEK TO FILES: TO PRINT, FOR A SPREADSHEET, FOR A CALENDAR.", writeTheWeek},
+    {14, "14 WRITES ONE MEMBER'S OWN JOBS TO FILES, FOR THAT MEMBER'S PHONE.", writeOneMembersWeek},
 };
 
 std::string rangeText(SlotRange range) {
@@ -89,15 +93,48 @@ void explainDamagedTotals(rt::Console& console) {
   console.acknowledge(dialogue::kPressReturn);
 }
 
-void writeTheWeek(rt::Console& console, PublicRecord&) {
-  dialogue::showHeading(console, "WRITE THE WEEK TO FILES");
-  const std::vector<std::string> paths = writeWeekFiles(".");
+void showFilesWritten(rt::Console& console, const std::string& folder) {
   console.printLine();
-  console.printLine({"THE WEEK IS WRITTEN TO THE FOLDER ", rt::absoluteFolder("."), ":"});
-  console.printLine({"   ", kWeekTextFile, "  FOR A PRINTER"});
-  console.printLine({"   ", kWeekCsvFile, "  FOR A SPREADSHEET"});
+  console.printLine({"THE WEEK IS WRITTEN TO THE FOLDER ", rt::absoluteFolder(folder), ":"});
+  console.printLine({"   ", kWeekTextFile, "   FOR A PRINTER"});
+  console.printLine({"   ", kWeekCsvFile, "   FOR A SPREADSHEET"});
+  console.printLine({"   ", kWeekPageFile, "  A CHART TO OPEN IN A BROWSER AND PRINT"});
+  console.printLine({"   ", kWeekCalendarFile, "   FOR A CALENDAR OR A PHONE"});
   console.printLine();
   console.acknowledge(dialogue::kPressReturn);
+}
+
+void writeTheWeek(rt::Console& console, PublicRecord&) {
+  dialogue::showHeading(console, "WRITE THE WEEK TO FILES");
+  writeWeekFiles(".", takeWeekSnapshot(std::nullopt));
+  showFilesWritten(console, ".");
+}
+
+// Into the folder MEMBER-N of the data folder, made where it is missing, so
+// that the whole week's files beside the data set stay as they are.
+void writeOneMembersWeek(rt::Console& console, PublicRecord& record) {
+  dialogue::showHeading(console, "WRITE ONE MEMBER'S OWN JOBS TO FILES");
+  console.printLine();
+  if (record.memberCount() < 1) {
+    console.printLine({"NOBODY IS ON THE ROSTER YET."});
+    console.printLine();
+    console.acknowledge(dialogue::kPressReturn);
+    return;
+  }
+  const float member =
+      dialogue::askWholeNumber(console, "PERSON NUMBER (0 TO GO BACK)", 0, record.memberCount());
+  if (member == 0) return;
+  const std::string folder = memberFolderName(member);
+  if (!rt::folderExists(folder)) rt::trapped([&] { rt::makeFolder(folder); });
+  const WeekSnapshot week = takeWeekSnapshot(member);
+  if (!week.memberName) {
+    console.printLine({"NO GOOD - MEMBER ", rt::canonicalNumberText(member),
+                       " IS NO LONGER ON THE ROSTER; NOTHING HAS BEEN WRITTEN."});
+    console.acknowledge(dialogue::kPressReturn);
+    return;
+  }
+  writeWeekFiles(folder, week);
+  showFilesWritten(console, folder);
 }
 
 // The summary and the day lists, until the user returns to the menu.
@@ -143,7 +180,21 @@ void runLedger(rt::Console& console) {
   rt::chainTo(console.env(), "START");
 }
 
-int writeWeekWithoutDialogue(rt::Console& console, const std::string& folder) {
+std::string memberFolderName(float member) {
+  return "MEMBER-" + rt::canonicalNumberText(member);
+}
+
+int writeWeekWithoutDialogue(rt::Console& console, const std::string& folder,
+                             std::optional<std::string> memberText) {
+  std::optional<float> member;
+  if (memberText) {
+    member = rt::parseNumberText(*memberText);
+    if (!member || !(*member >= 1) || !df::isWholeNumber(*member)) {
+      console.printLine(
+          {"NO GOOD - ", *memberText, " IS NO PERSON NUMBER; NOTHING HAS BEEN WRITTEN."});
+      return 1;
+    }
+  }
   if (!rt::folderExists(folder)) {
     console.printLine({"NO GOOD - THERE IS NO FOLDER ", folder, "; NOTHING HAS BEEN WRITTEN."});
     return 1;
@@ -152,9 +203,15 @@ int writeWeekWithoutDialogue(rt::Console& console, const std::string& folder) {
     console.printLine({"NO GOOD - THERE IS NO DATA SET IN THIS FOLDER; NOTHING HAS BEEN WRITTEN."});
     return 1;
   }
-  const std::vector<std::string> paths = writeWeekFiles(folder);
-  console.printLine({"THE WEEK IS WRITTEN TO ", rt::absoluteFolder(paths[0]), " AND ",
-                     rt::absoluteFolder(paths[1]), "."});
+  const WeekSnapshot week = takeWeekSnapshot(member);
+  if (member && !week.memberName) {
+    console.printLine(
+        {"NO GOOD - NO MEMBER HAS THE PERSON NUMBER ", *memberText, "; NOTHING HAS BEEN WRITTEN."});
+    return 1;
+  }
+  const std::vector<std::string> paths = writeWeekFiles(folder, week);
+  console.printLine({"THE WEEK IS WRITTEN TO ", rt::absoluteFolder(folder), ": ", kWeekTextFile,
+                     ", ", kWeekCsvFile, ", ", kWeekPageFile, " AND ", kWeekCalendarFile, "."});
   return 0;
 }
 

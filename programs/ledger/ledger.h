@@ -4,9 +4,11 @@
 // a time, with its total and the slot where a job added to it goes, so that
 // the manager can read off the person, slot and job numbers PLANNER asks for.
 // Choices 11 and 12 show the history of jobs done and the members' share, 13
-// writes the week to files for a printer and a spreadsheet (week_files.h). It
-// only reads the data files, and ends by chaining to START.
+// writes the week to files (week_files.h) beside the data set, 14 one member's
+// own jobs to the folder MEMBER-N. It only reads the data files, and ends by
+// chaining to START.
 
+#include <optional>
 #include <string>
 
 #include "runtime/terminal/console.h"
@@ -15,9 +17,15 @@ namespace ledger {
 
 [[noreturn]] void runLedger(rt::Console& console);
 
-// `LEDGER --export FOLDER`: writes WEEK.TXT and WEEK.CSV (week_files.h) into
-// FOLDER and names them in one line. Gives the exit status: 1, with the
-// reason, where there is no data set or no folder of that name.
-int writeWeekWithoutDialogue(rt::Console& console, const std::string& folder);
+// `LEDGER --export FOLDER [--member N]`: writes the week files (week_files.h)
+// into FOLDER, of member N's own jobs where it is given, and names them in
+// one line. Gives the exit status: 1, with the reason, where there is no data
+// set, no folder of that name or no member N.
+int writeWeekWithoutDialogue(rt::Console& console, const std::string& folder,
+                             std::optional<std::string> member);
+
+// The folder of the data folder that LEDGER's choice 14 writes a member's
+// own jobs to: MEMBER-N.
+std::string memberFolderName(float member);
 
 }  // namespace ledger

@@ -4,7 +4,11 @@
 namespace {
 
 int exportWeek(rt::Console& console, const rt::Operands& operands) {
-  return ledger::writeWeekWithoutDialogue(console, operands.at(0));
+  return ledger::writeWeekWithoutDialogue(console, operands.at(0), std::nullopt);
+}
+
+int exportMembersWeek(rt::Console& console, const rt::Operands& operands) {
+  return ledger::writeWeekWithoutDialogue(console, operands.at(0), operands.at(1));
 }
 
 }  // namespace
@@ -12,6 +16,7 @@ int exportWeek(rt::Console& console, const rt::Operands& operands) {
 int main(int argc, char** argv) {
   const std::vector<rt::CommandForm> forms = {
       {"--export", {"FOLDER"}, exportWeek},
+      {"--export", {"FOLDER", "--member", "N"}, exportMembersWeek},
   };
   return dialogue::runWithPleaseWait(
       argc, argv, {"LEDGER", "the public record, who has done what, and the week to files", forms},

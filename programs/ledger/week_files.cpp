@@ -2,16 +2,14 @@
 
 #include "datafiles/csv.h"
 #include "datafiles/data_files.h"
-#include "datafiles/day_totals.h"
 #include "datafiles/days.h"
 #include "datafiles/slot_record.h"
 #include "programs/dialogue/screen.h"
+#include "programs/ledger/week_calendar.h"
+#include "programs/ledger/week_page.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/file_replacement.h"
-#include "runtime/files/file_set.h"
-#include "runtime/files/os_file.h"
-#include "runtime/files/wall_clock.h"
+#include "runtime/files/files_together.h"
 #include "runtime/terminal/number_form.h"
 
 namespace ledger {
@@ -81,53 +79,56 @@ class PageWriter {
 
 }  // namespace
 
-WeekFiles composeWeek(PublicRecord& record, const std::string& moment) {
-  if (!record.refresh()) throw rt::RuntimeError(rt::kDamagedFile, df::kDayTotalsFile);
-  PageWriter pages("THE PUBLIC RECORD: THE WEEKLY CALENDAR AS OF " + moment);
+namespace {
+
+std::string titleOf(const WeekSnapshot& week) {
+  const std::string moment = rt::momentText(week.moment);
+  if (!week.member) return "THE PUBLIC RECORD: THE WEEKLY CALENDAR AS OF " + moment;
+  return "THE JOBS OF MEMBER " + rt::canonicalNumberText(*week.member) + " AS OF " + moment;
+}
+
+}  // namespace
+
+WeekFiles composeWeek(const WeekSnapshot& week) {
+  PageWriter pages(titleOf(week));
   WeekFiles files;
   files.csv = df::csvRecord(
       {"DAY", "DAY NAME", "SLOT", "JOB", "DESCRIPTION", "VALUE", "PERSON", "NAME", "ONCE"});
-  for (int day = 1; day <= df::kDayCount; ++day) {
-    const float d = static_cast<float>(day);
+  for (const WeekDay& day : week.days) {
+    const float d = static_cast<float>(day.number);
     DayBlock block;
-    block.heading = {std::string(dialogue::dayName(day)) + ", SLOTS " +
+    block.heading = {std::string(dialogue::dayName(day.number)) + ", SLOTS " +
                          rt::canonicalNumberText(df::firstSlot(d)) + " TO " +
                          rt::canonicalNumberText(df::lastSlot(d)),
                      PublicRecord::listHeading()};
-    const SlotRange list = record.listOf(day);
-    if (list.empty()) block.body.push_back("   NO JOBS ON THIS DAY YET.");
-    for (float slot = list.first; slot <= list.last; ++slot) {
-      const SlotEntry entry = record.entryOf(slot);
+    if (day.slots.empty()) block.body.push_back("   NO JOBS ON THIS DAY YET.");
+    for (const SlotEntry& entry : day.slots) {
       block.body.push_back(PublicRecord::slotLine(entry));
       files.csv +=
-          df::csvRecord({rt::canonicalNumberText(d), dialogue::dayName(day),
+          df::csvRecord({rt::canonicalNumberText(d), dialogue::dayName(day.number),
                          rt::canonicalNumberText(entry.slot), rt::canonicalNumberText(entry.job),
                          entry.description.value_or(""), rt::canonicalNumberText(entry.value),
                          entry.person == df::kNone ? "" : rt::canonicalNumberText(entry.person),
                          entry.name.value_or(""), entry.once ? "YES" : "NO"});
     }
-    block.body.push_back("DAY TOTAL: " +
-                         rt::canonicalNumberText(record.totals().dayTotal(day - 1)));
+    block.body.push_back("DAY TOTAL: " + rt::canonicalNumberText(day.total));
     pages.add(block);
   }
   files.text = pages.finish();
+  files.page = weekPage(week);
+  files.calendar = weekCalendar(week);
   return files;
 }
 
-std::vector<std::string> writeWeekFiles(const std::string& folder) {
-  WeekFiles files;
-  {
-    // Writers wait while the files are read, so every file is of one moment.
-    rt::LockedFileSet snapshot =
-        rt::trapped([] { return rt::LockedFileSet(df::dataFileNames(), rt::LockKind::Shared); });
-    PublicRecord record;
-    files = composeWeek(record, rt::momentText(rt::localMomentNow()));
-    record.close();
-  }
-  const std::vector<std::string> paths{folder + "/" + kWeekTextFile, folder + "/" + kWeekCsvFile};
-  const std::string* contents[] = {&files.text, &files.csv};
-  for (size_t i = 0; i < paths.size(); ++i)
-    rt::trapped([&] { rt::replaceFile(paths[i], [&](const auto&) { return *contents[i]; }); });
+std::vector<std::string> writeWeekFiles(const std::string& folder, const WeekSnapshot& week) {
+  const WeekFiles files = composeWeek(week);
+  const std::vector<std::string> paths{folder + "/" + kWeekTextFile, folder + "/" + kWeekCsvFile,
+                                       folder + "/" + kWeekPageFile,
+                                       folder + "/" + kWeekCalendarFile};
+  rt::trapped([&] {
+    rt::replaceTogether(folder + "/" + kExportRecordFile, paths,
+                        {files.text, files.csv, files.page, files.calendar});
+  });
   return paths;
 }
 

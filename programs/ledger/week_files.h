@@ -1,5 +1,6 @@
 #pragma once
-// The week written to files, for a printer and a spreadsheet:
+// The week written to files, for a printer, a spreadsheet, the fridge and a
+// phone:
 //
 // WEEK.TXT  the public record on pages of at most 60 lines of at most 80
 //           columns, separated by form feeds. Each page starts with the
@@ -14,34 +15,42 @@
 //           in the print form without blanks, texts as stored without their
 //           trailing blanks; nobody is an empty person, a number that names no
 //           job or member an empty description or name, ONCE is YES or NO.
+// WEEK.HTML the week as a chart to pin up (week_page.h).
+// WEEK.ICS  the week for a calendar (week_calendar.h).
+// For one member's own jobs, each file holds that member's slots alone, and
+// a day's total is the sum of their values.
 //
-// The data files are read as one moment (under shared locks on all of them at
-// once), then both files are written atomically, so a printer or spreadsheet
-// never reads half of one.
+// All four come from one snapshot (week_snapshot.h) and are put in place
+// together (runtime/files/files_together.h): a printer, a spreadsheet or a
+// phone finds the files of one export, all new or all as they were. They are
+// written, never read back.
 
 #include <string>
 #include <vector>
 
-#include "programs/ledger/public_record.h"
+#include "programs/ledger/week_snapshot.h"
 
 namespace ledger {
 
 inline const std::string kWeekTextFile = "WEEK.TXT";
 inline const std::string kWeekCsvFile = "WEEK.CSV";
+inline const std::string kWeekPageFile = "WEEK.HTML";
+inline const std::string kWeekCalendarFile = "WEEK.ICS";
+// The record of an export under way, in the folder it writes to.
+inline const std::string kExportRecordFile = ".WEEK.STEP";
 inline constexpr int kPageLines = 60;
 
 struct WeekFiles {
-  std::string text;  // WEEK.TXT
-  std::string csv;   // WEEK.CSV
+  std::string text;      // WEEK.TXT
+  std::string csv;       // WEEK.CSV
+  std::string page;      // WEEK.HTML
+  std::string calendar;  // WEEK.ICS
 };
 
-// Both files from the public record as it stands (refreshed), stamped with
-// `moment`.
-WeekFiles composeWeek(PublicRecord& record, const std::string& moment);
+WeekFiles composeWeek(const WeekSnapshot& week);
 
-// Reads the data set of the current folder as one moment and writes both
-// files into `folder`; gives their paths. Error 72 naming DATA3 where it does
-// not hold its 19 numbers.
-std::vector<std::string> writeWeekFiles(const std::string& folder);
+// Writes the four files of `week` into `folder` as one step; gives their
+// paths, in the order of WeekFiles.
+std::vector<std::string> writeWeekFiles(const std::string& folder, const WeekSnapshot& week);
 
 }  // namespace ledger

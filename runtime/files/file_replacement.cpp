@@ -77,20 +77,6 @@ bool isTemporaryNameOf(const std::string& name, const std::string& base) {
   return true;
 }
 
-// Removes the new files that saves of `target` which crashed left behind. Only
-// regular files go: anything else is not ours. One we may not remove (another
-// user's in a sticky folder) stays, and blocks nothing.
-void removeLeftoversOf(const std::string& target) {
-  std::error_code ec;
-  const std::string base = baseNameOf(target);
-  for (const auto& entry : std::filesystem::directory_iterator(folderOf(target), ec)) {
-    const std::string name = entry.path().filename().string();
-    if (!isTemporaryNameOf(name, base) || !entry.is_regular_file(ec) || entry.is_symlink(ec))
-      continue;
-    retryingInterrupted([&] { return sys().unlink(entry.path().c_str()); });
-  }
-}
-
 void removeQuietly(const std::string& path) {
   retryingInterrupted([&] { return sys().unlink(path.c_str()); });
 }
@@ -137,6 +123,17 @@ void syncFolderOf(const std::string& target, const std::string& reportedName) {
 }
 
 }  // namespace
+
+void removeLeftoversOf(const std::string& target) {
+  std::error_code ec;
+  const std::string base = baseNameOf(target);
+  for (const auto& entry : std::filesystem::directory_iterator(folderOf(target), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!isTemporaryNameOf(name, base) || !entry.is_regular_file(ec) || entry.is_symlink(ec))
+      continue;
+    retryingInterrupted([&] { return sys().unlink(entry.path().c_str()); });
+  }
+}
 
 NewFileBeside::NewFileBeside(const std::string& path, const std::string& content, OsFile* locked)
     : path_(path), target_(replacedFileOf(path)) {

@@ -21,6 +21,11 @@ std::string replacedFileOf(const std::string& path);
 // write the file and make and rename files in its folder.
 void checkReplaceable(const std::string& path);
 
+// Removes the new files that saves of `target` cut short left beside it
+// (regular files named as NewFileBeside names them); one this user may not
+// remove stays, and blocks nothing.
+void removeLeftoversOf(const std::string& target);
+
 // New content for `path`, written to a file beside it and flushed to disk,
 // waiting to be put in place. Until it is, the file under the name is as it
 // was; one never put in place is removed. Where `path` is a symbolic link,
@@ -45,6 +50,15 @@ class NewFileBeside {
   // when one has (or when a save under the lock took it for a leftover), and
   // the caller starts again.
   bool putInPlaceIfNameFree();
+  // The file the new one is to replace (where `path`'s links lead).
+  const std::string& target() const { return target_; }
+  // Gives the new file's name and leaves the file to the caller, who puts it
+  // in place or removes it (files_together.h): the end of this object no
+  // longer removes it.
+  std::string handOver() {
+    placed_ = true;
+    return temp_;
+  }
 
  private:
   std::string path_, target_, temp_;

@@ -22,6 +22,10 @@ std::string formatted(const char* format, const LocalMoment& m) {
 
 }  // namespace
 
+long long secondsSinceEpochNow() {
+  return static_cast<long long>(std::time(nullptr));
+}
+
 LocalMoment localMomentNow() {
   return momentAt(std::time(nullptr));
 }

@@ -13,6 +13,9 @@ struct LocalMoment {
 };
 
 LocalMoment localMomentNow();
+// Seconds since 1970-01-01 00:00:00 UTC, for what is stamped in UTC (a
+// calendar's events).
+long long secondsSinceEpochNow();
 // The moment `days` whole days (of 24 hours) before now.
 LocalMoment localMomentDaysAgo(int days);
 

@@ -126,8 +126,10 @@ TEST_F(WeekSession, TheWeekIsWrittenForAPrinterAndASpreadsheetByteForByte) {
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(r.screen.find("THE WEEK IS WRITTEN TO THE FOLDER " + dir_.path().string() +
                           ":\n"
-                          "   WEEK.TXT  FOR A PRINTER\n"
-                          "   WEEK.CSV  FOR A SPREADSHEET\n"),
+                          "   WEEK.TXT   FOR A PRINTER\n"
+                          "   WEEK.CSV   FOR A SPREADSHEET\n"
+                          "   WEEK.HTML  A CHART TO OPEN IN A BROWSER AND PRINT\n"
+                          "   WEEK.ICS   FOR A CALENDAR OR A PHONE\n"),
             std::string::npos)
       << r.screen;
   EXPECT_TRUE(r.screen.ends_with("(0 TO QUIT)? " + kStartedStart));
@@ -160,7 +162,8 @@ TEST_F(WeekSession, TheExportWithoutADialogueWritesTheSameFilesAndNamesThem) {
   SessionResult r = runCommand("./LEDGER --export out");
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::string out = (dir_ / "out").string();
-  EXPECT_EQ(r.screen, "THE WEEK IS WRITTEN TO " + out + "/WEEK.TXT AND " + out + "/WEEK.CSV.\n");
+  EXPECT_EQ(r.screen,
+            "THE WEEK IS WRITTEN TO " + out + ": WEEK.TXT, WEEK.CSV, WEEK.HTML AND WEEK.ICS.\n");
   EXPECT_EQ(weekTextAfterTitle(dir_ / "out"), kWeekText);
   EXPECT_EQ(readText(dir_ / "out" / "WEEK.CSV"), kWeekCsv);
 
@@ -172,7 +175,7 @@ TEST_F(WeekSession, TheExportWithoutADialogueWritesTheSameFilesAndNamesThem) {
   for (const auto& entry : fs::directory_iterator(dir_ / "out"))
     left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"WEEK.CSV", "WEEK.TXT"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"WEEK.CSV", "WEEK.HTML", "WEEK.ICS", "WEEK.TXT"}));
 }
 
 TEST_F(WeekSession, AnExportThatCannotBeMadeSaysWhyAndWritesNothing) {
@@ -240,6 +243,60 @@ TEST_F(WeekSession, PagesHoldSixtyLinesAndADayThatFitsStaysOnOnePage) {
                           " SLOT   JOB  DESCRIPTION"),
             std::string::npos);
   EXPECT_EQ(occurrences(readText(dir_ / "WEEK.CSV"), ",WATER THE PLANTS,2,,,NO\r\n"), 150u);
+}
+
+}  // namespace
+
+namespace {
+
+// A full calendar: every day's block full and day 9 to slot 3,000 (with
+// JOBSHARE_LONG=1 to the cap, 32,766), with descriptions of 60 characters.
+// The week files are far beyond 64 KiB, and a second export into the same
+// folder replaces them as the first made them: they are written, never read
+// back.
+TEST_F(WeekSession, AFullCalendarExportsAgainAndAgainIntoTheSameFolder) {
+  const int last = longVariant() ? 32766 : 3000;
+  const std::string anyDayTotal = std::to_string(last - 800);
+  const std::string description(60, 'D');
+  Bytes jobs = readBytes(dir_ / "JOBS2");
+  for (size_t job = 2; job <= 7; ++job) {
+    const Bytes text = padded(description.substr(0, 59) + std::to_string(job), 135);
+    std::copy(text.begin(), text.end(), jobs.begin() + static_cast<long>((job - 1) * 139));
+  }
+  writeBytes(dir_ / "JOBS2", jobs);
+  Bytes calendar;
+  for (int slot = 1; slot <= last; ++slot) {
+    const Bytes blank = kBlankSlot;
+    if (slot == 1) {
+      append(calendar, blank);
+      continue;
+    }
+    // Value 1, jobs 2 to 7 and members 1 to 5 in turn.
+    append(calendar, {0x00, 0x00, 0x00, 0x81, static_cast<std::uint8_t>(2 + slot % 6), 0x00,
+                      static_cast<std::uint8_t>(1 + slot % 5), 0x00, 0xFF, 0x7F});
+  }
+  writeBytes(dir_ / "DATA4", calendar);
+  writeText(dir_ / "DATA3",
+            " 0  100  99  200  100  300  100  400  100  500  100  600  100  700  100  800  100 "
+            " " +
+                std::to_string(last) + "  " + anyDayTotal + " \r\n");
+  fs::create_directory(dir_ / "out");
+  std::string first;
+  for (int round = 1; round <= 2; ++round) {
+    const SessionResult r = runCommand("./LEDGER --export out");
+    ASSERT_EQ(r.status, 0) << "export " << round << ": " << r.errors;
+    const std::string csv = readText(dir_ / "out" / "WEEK.CSV");
+    EXPECT_GT(csv.size(), 4u * 65536);
+    EXPECT_EQ(occurrences(csv, "\r\n"), static_cast<size_t>(last) + 1);  // a header, each slot
+    if (round == 2) EXPECT_EQ(csv, first);
+    first = csv;
+    const std::string text = readText(dir_ / "out" / "WEEK.TXT");
+    EXPECT_TRUE(text.ends_with("DAY TOTAL: " + anyDayTotal + "\n"));
+    EXPECT_EQ(occurrences(readText(dir_ / "out" / "WEEK.HTML"), "<span class=\"box\">"),
+              static_cast<size_t>(last) - 1);
+    EXPECT_EQ(occurrences(readText(dir_ / "out" / "WEEK.ICS"), "BEGIN:VTODO"),
+              static_cast<size_t>(last) - 800);
+  }
 }
 
 }  // namespace

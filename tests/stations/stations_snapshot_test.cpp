@@ -1,5 +1,6 @@
 // Copies of the data set (SETUP --backup) and the week written to files
-// (LEDGER --export) read every data file as one moment while stations write:
+// (LEDGER --export) read every data file as one moment while stations write
+// (the four week files of one export of one moment, with the same slots):
 // every copy holds whole records as some program wrote them, a DATA3 that
 // loads and counts that match the rosters' records; a copy taken between two
 // PLANNER runs has every day total equal to the sum of its list.
@@ -7,11 +8,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <thread>
 
 #include "datafiles/csv.h"
 #include "datafiles/encoding.h"
+#include "programs/dialogue/screen.h"
 #include "runtime/terminal/number_form.h"
 #include "support/file_harm.h"
 #include "support/held_lock.h"
@@ -85,15 +88,28 @@ std::string copyFault(const fs::path& copy, const Bytes& settings) {
   return "";
 }
 
-// What is wrong with the week written to `folder`, or "".
-std::string weekFault(const fs::path& folder) {
+// The moment in the first line of `text` after `lead`.
+std::string momentAfter(const std::string& text, const std::string& lead) {
+  const size_t at = text.find(lead);
+  return at == std::string::npos ? "" : text.substr(at + lead.size(), 19);
+}
+
+// What is wrong with the week written to `folder`, or "": each file whole, and
+// all four of one moment, the same slots in each. With `totalsMatch`, taken
+// between PLANNER runs, each day total is also the sum of its list.
+std::string weekFault(const fs::path& folder, bool totalsMatch) {
   const std::string csv = readText(folder / "WEEK.CSV");
-  size_t rows = 0;
+  size_t rows = 0, jobs = 0;
+  std::map<std::string, double> sums;
   for (size_t start = 0; start < csv.size(); ++rows) {
     const size_t end = csv.find("\r\n", start);
     if (end == std::string::npos) return "WEEK.CSV ends inside a row";
     const auto fields = df::parseCsvRecord(csv.substr(start, end - start));
     if (!fields || fields->size() != 9) return "WEEK.CSV row " + std::to_string(rows) + " torn";
+    if (rows > 0) {
+      sums[(*fields)[1]] += std::stod((*fields)[5]);
+      if ((*fields)[3] != "1" && !(*fields)[4].empty()) ++jobs;
+    }
     start = end + 2;
   }
   if (rows < 2) return "WEEK.CSV holds no rows";
@@ -102,6 +118,28 @@ std::string weekFault(const fs::path& folder) {
   if (!text.starts_with("THE PUBLIC RECORD") || !text.ends_with("\n") ||
       text.compare(lastLine, 11, "DAY TOTAL: ") != 0)
     return "WEEK.TXT is not whole";
+  const std::string page = readText(folder / "WEEK.HTML");
+  const std::string calendar = readText(folder / "WEEK.ICS");
+  if (!page.ends_with("</html>\n") || !calendar.ends_with("END:VCALENDAR\r\n"))
+    return "WEEK.HTML or WEEK.ICS is not whole";
+  const std::string moment = momentAfter(text, "WEEKLY CALENDAR AS OF ");
+  if (moment.empty() || momentAfter(page, "<title>THE WEEKLY CALENDAR AS OF ") != moment)
+    return "WEEK.TXT and WEEK.HTML are of two moments";
+  if (occurrences(page, "<span class=\"box\">") != jobs ||
+      occurrences(calendar, "BEGIN:VEVENT") + occurrences(calendar, "BEGIN:VTODO") != jobs)
+    return "WEEK.HTML or WEEK.ICS holds other slots than WEEK.CSV";
+  if (totalsMatch) {
+    for (int day = 1; day <= 9; ++day) {
+      const std::string name = dialogue::dayName(day);
+      const size_t heading = text.find(name + ", SLOTS ");
+      const size_t total = text.find("DAY TOTAL: ", heading);
+      if (heading == std::string::npos || total == std::string::npos) return name + " is missing";
+      const double written = std::stod(text.substr(total + 11));
+      if (written != sums[name])
+        return name + "'s total " + std::to_string(written) + " against its list's " +
+               std::to_string(sums[name]);
+    }
+  }
   return "";
 }
 
@@ -120,7 +158,8 @@ TEST_F(Snapshots, CopiesAndExportsAreOneMomentWhileStationsWrite) {
 
   std::mutex mutex;
   std::vector<fs::path> between, meanwhile;
-  std::vector<std::string> runFaults, inputs;
+  std::vector<std::string> runFaults, inputs, betweenExportFaults;
+  int betweenExports = 0;
   std::atomic<int> running{2};
   auto station = [&](const std::vector<Session>& plan, bool copyAfterEach) {
     for (const Session& session : plan) {
@@ -130,6 +169,14 @@ TEST_F(Snapshots, CopiesAndExportsAreOneMomentWhileStationsWrite) {
       if (copyAfterEach) {
         between.push_back(keepCopy());
         inputs.push_back(session.input);
+        const fs::path folder = dir_ / ("BETWEEN-" + std::to_string(betweenExports++));
+        fs::create_directory(folder);
+        const SessionResult exported = runAlone("LEDGER --export " + folder.string());
+        if (exported.status != 0) {
+          betweenExportFaults.push_back(exported.errors);
+        } else if (std::string fault = weekFault(folder, true); !fault.empty()) {
+          betweenExportFaults.push_back(fault + " after " + session.input);
+        }
       }
     }
     --running;
@@ -146,7 +193,7 @@ TEST_F(Snapshots, CopiesAndExportsAreOneMomentWhileStationsWrite) {
       const SessionResult r = runAlone("LEDGER --export " + folder.string());
       if (r.status != 0) {
         exportFaults.push_back(r.errors);
-      } else if (std::string fault = weekFault(folder); !fault.empty()) {
+      } else if (std::string fault = weekFault(folder, false); !fault.empty()) {
         exportFaults.push_back(fault);
       }
     }
@@ -155,6 +202,7 @@ TEST_F(Snapshots, CopiesAndExportsAreOneMomentWhileStationsWrite) {
   otherStation.join();
   EXPECT_TRUE(runFaults.empty()) << runFaults.front();
   EXPECT_TRUE(exportFaults.empty()) << exportFaults.front();
+  EXPECT_TRUE(betweenExportFaults.empty()) << betweenExportFaults.front();
 
   for (const fs::path& copy : meanwhile) EXPECT_EQ(copyFault(copy, settings), "") << copy;
   for (size_t i = 0; i < between.size(); ++i) {

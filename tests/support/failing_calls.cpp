@@ -16,7 +16,10 @@ struct Plan {
 };
 Plan plan{Call::Open, 0, 0};
 
+int endingAfter = -1;  // calls of any kind before the process ends; -1: never
+
 bool failsNow(Call call) {
+  if (endingAfter >= 0 && endingAfter-- == 0) _exit(kEndedAtCall);
   if (plan.call != call) return false;
   return ++plan.made == plan.passing + 1;
 }
@@ -78,6 +81,17 @@ FailingCall::FailingCall(Call call, int error, int passing) {
 }
 
 FailingCall::~FailingCall() {
+  rt::systemCalls() = rt::realSystemCalls();
+}
+
+EndingCall::EndingCall(int passing) {
+  plan = Plan{Call::Open, 0, -2};  // no call fails
+  endingAfter = passing;
+  rt::systemCalls() = {open, pwrite, ftruncate, fchmod, fsync, close, rename, link, unlink};
+}
+
+EndingCall::~EndingCall() {
+  endingAfter = -1;
   rt::systemCalls() = rt::realSystemCalls();
 }
 

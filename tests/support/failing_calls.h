@@ -38,4 +38,17 @@ class FailingCall {
   int calls() const;
 };
 
+// The process ends at once, as a kill ends it, at the file layer's call that
+// comes after `passing` calls of any kind went through, before that call is
+// made: for a child process that stands for a program killed there. Its exit
+// status is kEndedAtCall.
+class EndingCall {
+ public:
+  explicit EndingCall(int passing);
+  ~EndingCall();
+  EndingCall(const EndingCall&) = delete;
+  EndingCall& operator=(const EndingCall&) = delete;
+};
+inline constexpr int kEndedAtCall = 77;
+
 }  // namespace testing_support

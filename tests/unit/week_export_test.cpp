@@ -1,0 +1,199 @@
+// The files of one export come from one moment and go in place together:
+// whatever call fails and wherever the export is killed, the folder holds the
+// four files all new or all as they were, once the next export has begun; and
+// the data set is held under shared locks while the export reads it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+
+#include "datafiles/data_files.h"
+#include "programs/ledger/week_files.h"
+#include "runtime/errors/runtime_error.h"
+#include "runtime/files/files_together.h"
+#include "support/failing_calls.h"
+#include "support/held_lock.h"
+#include "support/sample_week.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+namespace {
+
+const std::vector<std::string> kNames{"WEEK.TXT", "WEEK.CSV", "WEEK.HTML", "WEEK.ICS"};
+
+class WeekExport : public ::testing::Test {
+ protected:
+  void TearDown() override { rt::systemCalls() = rt::realSystemCalls(); }
+
+  // Sets up the sample week and takes its snapshot; gives the new contents.
+  std::vector<std::string> snapshotOfSampleWeek() {
+    const SessionResult made =
+        runSession("/bin/sh", dir_.path(), "exec " + (binDir() / "SETUP").string() + " --sample\n");
+    EXPECT_EQ(made.status, 0) << made.errors;
+    arrangeSampleWeek(dir_.path());
+    ScopedCwd here(dir_.path());
+    week_ = ledger::takeWeekSnapshot(std::nullopt);
+    const ledger::WeekFiles files = ledger::composeWeek(week_);
+    return {files.text, files.csv, files.page, files.calendar};
+  }
+  void putOldFiles() {
+    fs::create_directories(out());
+    for (const std::string& name : kNames) writeText(out() / name, "LAST NIGHT'S " + name);
+  }
+  fs::path out() const { return dir_ / "out"; }
+
+  // "OLD", "NEW", or what is wrong, with any file of the folder beyond the
+  // four when `leftovers` counts.
+  std::string stateOf(const std::vector<std::string>& fresh, bool leftovers) {
+    int old = 0, made = 0;
+    for (size_t i = 0; i < kNames.size(); ++i) {
+      if (!fs::exists(out() / kNames[i])) return kNames[i] + " is missing";
+      const std::string content = readText(out() / kNames[i]);
+      if (content == "LAST NIGHT'S " + kNames[i]) ++old;
+      if (content == fresh[i]) ++made;
+    }
+    if (leftovers)
+      for (const auto& entry : fs::directory_iterator(out()))
+        if (std::find(kNames.begin(), kNames.end(), entry.path().filename()) == kNames.end())
+          return "left behind: " + entry.path().filename().string();
+    if (old == 4) return "OLD";
+    if (made == 4) return "NEW";
+    return std::to_string(old) + " old and " + std::to_string(made) + " new";
+  }
+  void exportOnce() { ledger::writeWeekFiles(out().string(), week_); }
+
+  TempDir dir_;
+  ledger::WeekSnapshot week_;
+};
+
+TEST_F(WeekExport, AFailureOfAnyCallLeavesTheFilesAllNewOrAllAsTheyWere) {
+  const std::vector<std::string> fresh = snapshotOfSampleWeek();
+  std::map<std::string, int> outcomes;
+  for (const Call call :
+       {Call::Open, Call::Pwrite, Call::Ftruncate, Call::Fchmod, Call::Fsync, Call::FsyncOfFolder,
+        Call::Close, Call::Rename, Call::Link, Call::Unlink}) {
+    for (const int error : {EIO, ENOSPC, EINTR}) {
+      for (int passing = 0;; ++passing) {
+        putOldFiles();
+        std::optional<int> failure;
+        int made = 0;
+        {
+          FailingCall failing(call, error, passing);
+          try {
+            exportOnce();
+          } catch (const rt::RuntimeError& e) {
+            failure = e.code();
+          }
+          made = failing.calls();
+        }
+        const std::string where = std::to_string(static_cast<int>(call)) + "/" +
+                                  std::to_string(error) + "/" + std::to_string(passing);
+        const std::string state = stateOf(fresh, false);
+        if (!failure || error == EINTR) {
+          EXPECT_FALSE(failure) << where;  // an interrupted call is made again
+          EXPECT_EQ(state, "NEW") << where;
+        } else {
+          EXPECT_TRUE(state == "OLD" || state == "NEW") << where << ": " << state;
+          ++outcomes[state];
+          // What the next export does first leaves it so, with nothing beside it.
+          rt::finishTogether((out() / ledger::kExportRecordFile).string(), {});
+          EXPECT_EQ(stateOf(fresh, false), state) << where;
+        }
+        if (made <= passing) break;  // the call that was to fail was never made
+      }
+    }
+  }
+  EXPECT_GT(outcomes["OLD"], 20);
+  reportFigures("WeekExport", std::to_string(outcomes["OLD"]) + " failed exports as they were, " +
+                                  std::to_string(outcomes["NEW"]) + " reported after all were new");
+  putOldFiles();
+  exportOnce();
+  EXPECT_EQ(stateOf(fresh, true), "NEW");
+}
+
+// A child process stands for LEDGER killed before its n-th call to the file
+// layer, for every n until the export runs to its end.
+TEST_F(WeekExport, AKillAtAnyCallLeavesTheFilesAllNewOrAllAsTheyWere) {
+  const std::vector<std::string> fresh = snapshotOfSampleWeek();
+  std::map<std::string, int> outcomes;
+  for (int passing = 0;; ++passing) {
+    putOldFiles();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      EndingCall ending(passing);
+      try {
+        exportOnce();
+      } catch (const rt::RuntimeError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        _exit(2);
+      }
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    ASSERT_TRUE(code == 0 || code == kEndedAtCall) << passing;
+    rt::finishTogether((out() / ledger::kExportRecordFile).string(),
+                       {(out() / kNames[0]).string()});
+    const std::string state = stateOf(fresh, false);
+    EXPECT_TRUE(state == "OLD" || state == "NEW") << "killed at call " << passing << ": " << state;
+    ++outcomes[state];
+    if (code == 0) break;
+  }
+  EXPECT_GT(outcomes["OLD"], 5);
+  EXPECT_GT(outcomes["NEW"], 1);
+  // The next export finds the folder whole and leaves nothing beside it.
+  exportOnce();
+  EXPECT_EQ(stateOf(fresh, true), "NEW");
+}
+
+// While the export reads the data set, no station can write any of its files
+// (a reader can), so what it reads is one moment. Looked at from the export's
+// opens of the files it reads (the second of each name: the first is the
+// snapshot's own, taking its lock).
+const fs::path* probedFolder = nullptr;
+std::vector<std::string> probeFaults;
+std::map<std::string, int> opens;
+int probes = 0;
+
+int probingOpen(const char* path, int flags, mode_t mode) {
+  const std::string name = fs::path(path).filename();
+  if (probedFolder && ++opens[name] == 2 &&
+      (name == "RECORDS1" || name == "DATA3" || name == "HISTORY.CSV")) {
+    ++probes;
+    for (const std::string& file :
+         {"DATA4", "DATA3", "JOBS2", "COUNTER5", "RECORDS1", "HISTORY.CSV"}) {
+      if (HeldLock(*probedFolder / file, F_WRLCK, 0, 0).held())
+        probeFaults.push_back("a station could write " + file + " as " + name + " was opened");
+      if (!HeldLock(*probedFolder / file, F_RDLCK, 0, 0).held())
+        probeFaults.push_back("a station could not read " + file);
+    }
+  }
+  return rt::realSystemCalls().open(path, flags, mode);
+}
+
+TEST_F(WeekExport, TheDataSetIsHeldSharedWhileTheExportReadsIt) {
+  snapshotOfSampleWeek();
+  rt::SystemCalls probing = rt::realSystemCalls();
+  probing.open = probingOpen;
+  probedFolder = &dir_.path();
+  {
+    ScopedCwd here(dir_.path());
+    rt::systemCalls() = probing;
+    ledger::takeWeekSnapshot(std::nullopt);
+    rt::systemCalls() = rt::realSystemCalls();
+  }
+  probedFolder = nullptr;
+  EXPECT_GE(probes, 3);
+  EXPECT_TRUE(probeFaults.empty()) << probeFaults.front();
+  // And let go once it is read.
+  EXPECT_TRUE(HeldLock(dir_ / "DATA4", F_WRLCK, 0, 0).held());
+}
+
+}  // namespace
