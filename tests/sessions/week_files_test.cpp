@@ -288,7 +288,9 @@ TEST_F(WeekSession, AFullCalendarExportsAgainAndAgainIntoTheSameFolder) {
     const std::string csv = readText(dir_ / "out" / "WEEK.CSV");
     EXPECT_GT(csv.size(), 4u * 65536);
     EXPECT_EQ(occurrences(csv, "\r\n"), static_cast<size_t>(last) + 1);  // a header, each slot
-    if (round == 2) EXPECT_EQ(csv, first);
+    if (round == 2) {
+      EXPECT_EQ(csv, first);
+    }
     first = csv;
     const std::string text = readText(dir_ / "out" / "WEEK.TXT");
     EXPECT_TRUE(text.ends_with("DAY TOTAL: " + anyDayTotal + "\n"));

@@ -266,7 +266,9 @@ TEST_F(WeekPage, ABrowserPrintsTheSampleWeekOnOneA4Page) {
   const std::string words = squeezed(text.screen);
   for (const SampleJob& job : sampleWeekJobs()) {
     EXPECT_NE(words.find(job.description), std::string::npos) << job.description << ": " << words;
-    if (!job.name.empty()) EXPECT_NE(words.find(job.name), std::string::npos) << job.name;
+    if (!job.name.empty()) {
+      EXPECT_NE(words.find(job.name), std::string::npos) << job.name;
+    }
   }
   for (double total : sampleWeekTotals())
     EXPECT_NE(words.find("TOTAL " + number(total)), std::string::npos) << total;

@@ -167,7 +167,7 @@ int probingOpen(const char* path, int flags, mode_t mode) {
   if (probedFolder && ++opens[name] == 2 &&
       (name == "RECORDS1" || name == "DATA3" || name == "HISTORY.CSV")) {
     ++probes;
-    for (const std::string& file :
+    for (const std::string file :
          {"DATA4", "DATA3", "JOBS2", "COUNTER5", "RECORDS1", "HISTORY.CSV"}) {
       if (HeldLock(*probedFolder / file, F_WRLCK, 0, 0).held())
         probeFaults.push_back("a station could write " + file + " as " + name + " was opened");
