@@ -1,6 +1,7 @@
 #include "programs/dialogue/program_run.h"
 
 #include "datafiles/data_files.h"
+#include "programs/dialogue/shown_text.h"
 #include "runtime/program/file_in_use_wait.h"
 #include "runtime/program/program_main.h"
 
@@ -17,6 +18,7 @@ void waitOutFilesInUse(rt::Console& console) {
 int runWithPleaseWait(int argc, char** argv, const rt::CommandLine& line,
                       void (*program)(rt::Console&)) {
   return rt::runMain(argc, argv, line, [program](rt::Console& console, const rt::Command& command) {
+    console.setTextGuard(shownText);
     df::requireRecordLocks();
     waitOutFilesInUse(console);
     if (command.form != nullptr) return command.form->run(console, command.operands);

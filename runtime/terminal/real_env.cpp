@@ -80,16 +80,13 @@ class RealEnv final : public Env {
   void write(std::string_view text) override { pending_.append(text); }
 
   void flush() override {
-    std::string_view rest = pending_;
-    while (!rest.empty()) {
-      ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        break;  // a closed screen cannot be reported on the screen
-      }
-      rest.remove_prefix(static_cast<size_t>(n));
-    }
+    writeAll(STDOUT_FILENO, pending_);
     pending_.clear();
+  }
+
+  void writeError(std::string_view text) override {
+    flush();
+    writeAll(STDERR_FILENO, text);
   }
 
   // Standard output is the same for the whole run: asked once, not at every
@@ -159,6 +156,17 @@ class RealEnv final : public Env {
   }
 
  private:
+  static void writeAll(int fd, std::string_view rest) {
+    while (!rest.empty()) {
+      ssize_t n = ::write(fd, rest.data(), rest.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        break;  // a closed screen cannot be reported on the screen
+      }
+      rest.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+
   std::string pending_;
   std::optional<bool> outputIsTerminal_;
 };

@@ -104,7 +104,9 @@ TEST_F(SetupSession, MistakenRepliesAreAnsweredAndAskedAgain) {
                             "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(occurrences(r.screen, "NO GOOD - THE TWO NUMBERS DIFFER."), 1u);
-  EXPECT_EQ(occurrences(r.screen, "NO GOOD - AT MOST 43 LETTERS"), 2u);
+  EXPECT_EQ(
+      occurrences(r.screen, "NO GOOD - TOO LONG: THE FIELD HOLDS 43 BYTES AND THIS TAKES 44."), 1u);
+  EXPECT_EQ(occurrences(r.screen, "NO GOOD - CHARACTER 2 CANNOT BE STORED"), 1u);
   EXPECT_EQ(occurrences(r.screen, "NO GOOD - TYPE A NUMBER FROM 0 TO 9999"), 2u);
   EXPECT_EQ(occurrences(r.screen, "?REDO FROM START"), 1u);
   EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x01, 0x00, 0x02, 0x00}));

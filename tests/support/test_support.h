@@ -21,6 +21,7 @@ class FakeEnv : public rt::Env {
 
   std::optional<char> readByte() override;
   void write(std::string_view text) override { screen_.append(text); }
+  void writeError(std::string_view text) override { errors_.append(text); }
   void flush() override {}
   bool outputIsTerminal() override { return terminal_; }
   bool inputIsTerminal() override { return terminal_; }
@@ -31,6 +32,7 @@ class FakeEnv : public rt::Env {
   [[noreturn]] void exec(const std::string& name) override;
 
   const std::string& screen() const { return screen_; }
+  const std::string& errors() const { return errors_; }
   size_t inputLeft() const { return input_.size() - next_; }
   std::vector<bool> echoChanges_;
   std::vector<double> sleeps_;
@@ -42,6 +44,7 @@ class FakeEnv : public rt::Env {
   std::string input_;
   size_t next_ = 0;
   std::string screen_;
+  std::string errors_;
 };
 
 // Thrown by FakeEnv::exec in place of starting a program.
