@@ -150,6 +150,14 @@ std::vector<std::string> wrapText(std::string_view text, size_t width) {
   return lines;
 }
 
+void printWrapped(rt::Console& console, std::string_view text) {
+  for (const std::string& line : wrapText(text, kScreenWidth)) console.printLine({line});
+}
+
+void printWrappedError(rt::Console& console, std::string_view text) {
+  for (const std::string& line : wrapText(text, kScreenWidth)) console.printErrorLine({line});
+}
+
 const char* dayName(int dayNumber) {
   static const std::array<const char*, 9> kNames{
       "MONDAY",   "TUESDAY", "WEDNESDAY",     "THURSDAY",           "FRIDAY",

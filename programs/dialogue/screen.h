@@ -50,6 +50,13 @@ bool askYesNo(rt::Console& console, std::string_view question);
 std::string leftAligned(std::string_view text, size_t width);
 std::string rightAligned(std::string_view text, size_t width);
 std::string withoutTrailingBlanks(std::string_view text);
+// Every line a program writes fits the screen's 80 columns.
+inline constexpr size_t kScreenWidth = 80;
+// Prints a text with a part of any length (a folder, a file) as lines that fit
+// the screen, broken at blanks (a part without one, at the last column).
+void printWrapped(rt::Console& console, std::string_view text);
+// The same on standard error, for a failure of a form run without a dialogue.
+void printWrappedError(rt::Console& console, std::string_view text);
 // Breaks a text into lines of at most `width` columns, at blanks where it can.
 std::vector<std::string> wrapText(std::string_view text, size_t width);
 

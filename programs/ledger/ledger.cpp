@@ -90,7 +90,8 @@ void writeTheWeek(rt::Console& console, PublicRecord&) {
   dialogue::showHeading(console, "WRITE THE WEEK TO FILES");
   const std::vector<std::string> paths = writeWeekFiles(".");
   console.printLine();
-  console.printLine({"THE WEEK IS WRITTEN TO THE FOLDER ", rt::absoluteFolder("."), ":"});
+  dialogue::printWrapped(console,
+                         "THE WEEK IS WRITTEN TO THE FOLDER " + rt::absoluteFolder(".") + ":");
   console.printLine({"   ", kWeekTextFile, "  FOR A PRINTER"});
   console.printLine({"   ", kWeekCsvFile, "  FOR A SPREADSHEET"});
   console.printLine();
@@ -141,16 +142,18 @@ void runLedger(rt::Console& console) {
 
 int writeWeekWithoutDialogue(rt::Console& console, const std::string& folder) {
   if (!rt::folderExists(folder)) {
-    console.printLine({"NO GOOD - THERE IS NO FOLDER ", folder, "; NOTHING HAS BEEN WRITTEN."});
+    dialogue::printWrappedError(
+        console, "NO GOOD - THERE IS NO FOLDER " + folder + "; NOTHING HAS BEEN WRITTEN.");
     return 1;
   }
   if (!df::dataSetPresent()) {
-    console.printLine({"NO GOOD - THERE IS NO DATA SET IN THIS FOLDER; NOTHING HAS BEEN WRITTEN."});
+    console.printErrorLine(
+        {"NO GOOD - THERE IS NO DATA SET IN THIS FOLDER; NOTHING HAS BEEN WRITTEN."});
     return 1;
   }
   const std::vector<std::string> paths = writeWeekFiles(folder);
-  console.printLine({"THE WEEK IS WRITTEN TO ", rt::absoluteFolder(paths[0]), " AND ",
-                     rt::absoluteFolder(paths[1]), "."});
+  dialogue::printWrapped(console, "THE WEEK IS WRITTEN TO " + rt::absoluteFolder(paths[0]) +
+                                      " AND " + rt::absoluteFolder(paths[1]) + ".");
   return 0;
 }
 

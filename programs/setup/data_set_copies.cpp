@@ -68,9 +68,10 @@ std::optional<std::string> writeCopy(rt::Console& console, const Contents& conte
     }
   } catch (const rt::RuntimeError&) {
     rt::removeFolder(part);
-    console.printLine({"NO GOOD - THE COPY COULD NOT BE WRITTEN. WHAT WAS WRITTEN OF IT HAS BEEN"});
-    console.printLine({"REMOVED; THE DATA SET IS AS IT WAS."});
-    console.flush();
+    // With the run-time error report that follows, on standard error.
+    console.printErrorLine(
+        {"NO GOOD - THE COPY COULD NOT BE WRITTEN. WHAT WAS WRITTEN OF IT HAS BEEN"});
+    console.printErrorLine({"REMOVED; THE DATA SET IS AS IT WAS."});
     throw;
   }
   rt::removeFolder(part);
@@ -218,8 +219,8 @@ std::string putBackCopy(rt::Console& console, const std::string& folder) {
   try {
     current.replaceAll(copy);
   } catch (const rt::RuntimeError&) {
-    console.printLine({"NO GOOD - THE COPY COULD NOT BE PUT BACK; THE DATA SET IS AS IT WAS."});
-    console.flush();
+    console.printErrorLine(
+        {"NO GOOD - THE COPY COULD NOT BE PUT BACK; THE DATA SET IS AS IT WAS."});
     throw;
   }
   return *kept;

@@ -123,7 +123,7 @@ bool makeNewDataSet(rt::Console& console) {
   console.printLine({"THE WEEKLY CALENDAR."});
   if (!kept.empty()) {
     console.printLine();
-    console.printLine({"THE OLD DATA SET IS KEPT IN THE FOLDER ", kept, "."});
+    dialogue::printWrapped(console, "THE OLD DATA SET IS KEPT IN THE FOLDER " + kept + ".");
   }
   console.printLine();
   console.acknowledge(dialogue::kPressReturn);
@@ -134,8 +134,8 @@ void keepCopyOfDataSet(rt::Console& console) {
   dialogue::showHeading(console, "KEEP A COPY OF THE DATA SET");
   console.printLine();
   const std::string kept = keepCopy(console);
-  console.printLine({"A COPY OF THE DATA SET IS KEPT IN THE FOLDER ", kept, " OF"});
-  console.printLine({rt::absoluteFolder("."), "."});
+  dialogue::printWrapped(console, "A COPY OF THE DATA SET IS KEPT IN THE FOLDER " + kept + " OF " +
+                                      rt::absoluteFolder(".") + ".");
   console.printLine({"CHOICE 3 OF SETUP PUTS IT BACK."});
   console.printLine();
   console.acknowledge(dialogue::kPressReturn);
@@ -173,11 +173,13 @@ void putBackACopy(rt::Console& console) {
   const CopyContents contents = judgeCopy(folder);
   console.printLine();
   if (!contents.problem.empty()) {
-    console.printLine({"NO GOOD - THIS COPY CANNOT BE PUT BACK: ", contents.problem, "."});
+    dialogue::printWrapped(console,
+                           "NO GOOD - THIS COPY CANNOT BE PUT BACK: " + contents.problem + ".");
     nothingChanged(console);
     return;
   }
-  console.printLine({"THE COPY OF ", momentOfCopy(folder), " HOLDS ", contentsLine(contents)});
+  console.printLine({"THE COPY OF ", momentOfCopy(folder), " HOLDS"});
+  console.printLine({contentsLine(contents)});
   console.printLine({"IT REPLACES ALL THE MEMBERS, JOBS, THE WEEKLY CALENDAR AND THE SECURITY"});
   console.printLine({"NUMBER OF THIS FOLDER; A COPY OF THE DATA SET NOW IN PLACE IS KEPT FIRST."});
   console.printLine();
@@ -188,7 +190,7 @@ void putBackACopy(rt::Console& console) {
   const std::string kept = putBackCopy(console, folder);
   console.printLine();
   console.printLine({"THE COPY OF ", momentOfCopy(folder), " IS BACK IN PLACE."});
-  console.printLine({"THE DATA SET IT REPLACED IS KEPT IN THE FOLDER ", kept, "."});
+  dialogue::printWrapped(console, "THE DATA SET IT REPLACED IS KEPT IN THE FOLDER " + kept + ".");
   console.printLine();
   console.acknowledge(dialogue::kPressReturn);
 }
@@ -217,8 +219,9 @@ void runSetup(rt::Console& console) {
 
 int writeSample(rt::Console& console) {
   if (df::anyOfDataSetPresent()) {
-    console.printLine({"THERE IS A DATA SET IN THIS FOLDER ALREADY; THE SAMPLE GOES ONLY WHERE"});
-    console.printLine({"THERE IS NONE. NOTHING HAS BEEN CHANGED."});
+    console.printErrorLine(
+        {"NO GOOD - THERE IS A DATA SET IN THIS FOLDER ALREADY; THE SAMPLE GOES ONLY"});
+    console.printErrorLine({"WHERE THERE IS NONE. NOTHING HAS BEEN CHANGED."});
     return 1;
   }
   const df::DataSetPlan plan = df::samplePlan();
@@ -233,28 +236,29 @@ int writeSample(rt::Console& console) {
 
 int keepCopyWithoutDialogue(rt::Console& console) {
   if (!df::anyOfDataSetPresent()) {
-    console.printLine({"THERE IS NO DATA SET IN THIS FOLDER TO KEEP A COPY OF."});
+    console.printErrorLine({"NO GOOD - THERE IS NO DATA SET IN THIS FOLDER TO KEEP A COPY OF."});
     return 1;
   }
-  console.printLine(
-      {"A COPY OF THE DATA SET IS KEPT IN ", rt::absoluteFolder(keepCopy(console)), "."});
+  dialogue::printWrapped(
+      console, "A COPY OF THE DATA SET IS KEPT IN " + rt::absoluteFolder(keepCopy(console)) + ".");
   return 0;
 }
 
 int putBackWithoutDialogue(rt::Console& console, const std::string& folder) {
   const CopyContents contents = judgeCopy(folder);
   if (!contents.problem.empty()) {
-    console.printLine({"NO GOOD - THE COPY IN ", folder, " CANNOT BE PUT BACK: ", contents.problem,
-                       ". NOTHING HAS BEEN CHANGED."});
+    dialogue::printWrappedError(console, "NO GOOD - THE COPY IN " + folder +
+                                             " CANNOT BE PUT BACK: " + contents.problem +
+                                             ". NOTHING HAS BEEN CHANGED.");
     return 1;
   }
   const std::string kept = putBackCopy(console, folder);
   if (kept.empty()) {
-    console.printLine({"THE COPY IN ", folder, " IS IN PLACE."});
+    dialogue::printWrapped(console, "THE COPY IN " + folder + " IS IN PLACE.");
   } else {
-    console.printLine({"THE COPY IN ", folder,
-                       " IS BACK IN PLACE; THE DATA SET IT REPLACED IS KEPT IN ",
-                       rt::absoluteFolder(kept), "."});
+    dialogue::printWrapped(console, "THE COPY IN " + folder +
+                                        " IS BACK IN PLACE; THE DATA SET IT REPLACED IS KEPT IN " +
+                                        rt::absoluteFolder(kept) + ".");
   }
   return 0;
 }

@@ -251,3 +251,27 @@ TEST(CreateEmptyFile, MakesOrEmptiesAFileButNotOneAnotherStationHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Run from cron, SETUP's forms without a dialogue say a failure on standard
+// error only, with status 1.
+TEST(SetupForms, RefusalsGoToStandardError) {
+  struct Run : ProgramSession {
+    void TestBody() override {}
+    using ProgramSession::runCommand;
+  } session;
+  const std::pair<const char*, const char*> cases[] = {
+      {"./SETUP --backup", "NO GOOD - THERE IS NO DATA SET IN THIS FOLDER TO KEEP A COPY OF.\n"},
+      {"./SETUP --sample >/dev/null && ./SETUP --sample",
+       "NO GOOD - THERE IS A DATA SET IN THIS FOLDER ALREADY; THE SAMPLE GOES ONLY\n"},
+  };
+  for (const auto& [command, report] : cases) {
+    const SessionResult r = session.runCommand(command);
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_EQ(r.screen, "") << command;
+    EXPECT_TRUE(r.errors.starts_with(report)) << command << ": " << r.errors;
+  }
+}
+
+}  // namespace

@@ -160,7 +160,8 @@ TEST_F(WeekSession, TheExportWithoutADialogueWritesTheSameFilesAndNamesThem) {
   SessionResult r = runCommand("./LEDGER --export out");
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::string out = (dir_ / "out").string();
-  EXPECT_EQ(r.screen, "THE WEEK IS WRITTEN TO " + out + "/WEEK.TXT AND " + out + "/WEEK.CSV.\n");
+  EXPECT_EQ(asOneLine(r.screen),
+            "THE WEEK IS WRITTEN TO " + out + "/WEEK.TXT AND " + out + "/WEEK.CSV.\n");
   EXPECT_EQ(weekTextAfterTitle(dir_ / "out"), kWeekText);
   EXPECT_EQ(readText(dir_ / "out" / "WEEK.CSV"), kWeekCsv);
 
@@ -178,7 +179,7 @@ TEST_F(WeekSession, TheExportWithoutADialogueWritesTheSameFilesAndNamesThem) {
 TEST_F(WeekSession, AnExportThatCannotBeMadeSaysWhyAndWritesNothing) {
   struct Case {
     const char* command;
-    const char* report;  // on the screen or in the error report
+    const char* report;  // on standard error, where cron looks for failures
   };
   const Case cases[] = {
       {"./LEDGER --export nothere",
@@ -191,7 +192,8 @@ TEST_F(WeekSession, AnExportThatCannotBeMadeSaysWhyAndWritesNothing) {
   for (const Case& c : cases) {
     SessionResult r = runCommand(c.command);
     EXPECT_EQ(r.status, 1) << c.command;
-    EXPECT_NE((r.screen + r.errors).find(c.report), std::string::npos)
+    EXPECT_EQ(r.screen, "") << c.command;
+    EXPECT_NE(asOneLine(r.errors).find(c.report), std::string::npos)
         << c.command << ": " << r.screen << r.errors;
     EXPECT_FALSE(fs::exists(dir_ / "WEEK.TXT")) << c.command;
     EXPECT_FALSE(fs::exists(dir_ / "WEEK.CSV")) << c.command;

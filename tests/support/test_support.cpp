@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +14,8 @@
 #include <iostream>
 #include <iterator>
 #include <stdexcept>
+
+#include "support/screen_width.h"
 
 namespace testing_support {
 
@@ -167,7 +170,18 @@ SessionResult runSession(const std::filesystem::path& program, const std::filesy
   int status = 0;
   waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  for (const std::string* output : {&result.screen, &result.errors})
+    for (const std::string& line : linesWiderThanTheScreen(*output))
+      ADD_FAILURE() << program.filename() << " wrote a line wider than " << kScreenColumns
+                    << " columns:\n"
+                    << line;
   return result;
+}
+
+std::string asOneLine(std::string text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '\n') text[i] = ' ';
+  return text;
 }
 
 size_t occurrences(const std::string& text, const std::string& part) {

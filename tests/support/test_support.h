@@ -105,6 +105,10 @@ int errorCodeOf(F f) {
 // begins "[ figures  ] NAME: ", where scripts/test.sh finds it for its summary.
 void reportFigures(const std::string& name, const std::string& figures);
 
+// The lines of `text` joined by blanks, as they were before being broken to
+// fit the screen; the last line end stays.
+std::string asOneLine(std::string text);
+
 // How often `part` occurs in `text` (occurrences may overlap).
 size_t occurrences(const std::string& text, const std::string& part);
 
