@@ -110,11 +110,25 @@ void changeJob(rt::Console& console) {
     if (description.empty() && !value) {
       console.printLine({"NOTHING HAS BEEN CHANGED."});
     } else {
+      // Compared with the record as it is under the lock, not as it was shown.
+      bool changed = false;
       jobs.updateRecord(number, [&] {
+        const std::string descriptionBefore = jobs.getText(df::job::kDescription);
+        const df::MbfBytes valueBefore = jobs.getMbf(df::job::kValue);
         if (!description.empty()) jobs.setText(df::job::kDescription, description);
         if (value) jobs.setReal(df::job::kValue, *value);
+        changed = jobs.getText(df::job::kDescription) != descriptionBefore ||
+                  jobs.getMbf(df::job::kValue) != valueBefore;
       });
-      console.printLine({"JOB ", rt::canonicalNumberText(number), " IS CHANGED."});
+      const std::string job = "JOB " + rt::canonicalNumberText(number);
+      if (changed) {
+        console.printLine({job, " IS CHANGED."});
+      } else {
+        const char* what = description.empty() ? "VALUE"
+                           : value             ? "DESCRIPTION AND VALUE"
+                                               : "DESCRIPTION";
+        console.printLine({"NOTHING HAS BEEN CHANGED: ", job, " HAS THAT ", what, " ALREADY."});
+      }
     }
   }
   jobs.close();

@@ -127,6 +127,11 @@ TEST_F(RosterSession, MistakesChangeNothingAndEveryMenuChoiceComesBack) {
       {"DUTIES", "4\n1\n8\n0\n3\n", "NO GOOD - JOB 1 IS THE BLANK JOB AND STAYS AS IT IS."},
       {"DUTIES", "4\n2\nA\aB\n\nN\n\n3\n", "NO GOOD - CHARACTER 2 CANNOT BE STORED"},
       {"DUTIES", "4\n2\n\nyes\n\n3\n", "NOTHING HAS BEEN CHANGED."},
+      // What is typed is what the job has already: nothing changes, and the screen says so.
+      {"DUTIES", "4\n2\nWASH THE DISHES\nY\n10\n\n3\n",
+       "NOTHING HAS BEEN CHANGED: JOB 2 HAS THAT DESCRIPTION AND VALUE ALREADY."},
+      {"DUTIES", "4\n2\nWASH THE DISHES\nN\n\n3\n",
+       "NOTHING HAS BEEN CHANGED: JOB 2 HAS THAT DESCRIPTION ALREADY."},
   };
   for (const Case& c : cases) {
     SessionResult r = run(c.program, c.input);
