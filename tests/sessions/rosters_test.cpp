@@ -262,3 +262,53 @@ TEST_F(RosterSession, AnAdditionThatMeetsAFullDiskLeavesNoPartOfARecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another station changes the record while the question waits for its reply:
+// the correction rewrites only its own field of the record as it is then.
+TEST_F(RosterSession, ACorrectionKeepsWhatAnotherStationChangedMeanwhile) {
+  struct Case {
+    const char* program;
+    const char* before;  // replies up to the question
+    const char* harm;    // the other station's write
+    const char* after;   // the reply and the way out
+    const char* file;
+    size_t offset;  // where the other station wrote
+    Bytes written;
+  };
+  const Case cases[] = {
+      // Member 2's current job becomes job 5.
+      {"CREW",
+       "4\\n2\\n",
+       "printf '\\005' | dd of=RECORDS1 bs=1 seek=214 conv=notrunc",
+       "NEW NAME\\n\\n3\\n",
+       "RECORDS1",
+       214,
+       {0x05}},
+      // Job 2's value becomes 7.
+      {"DUTIES",
+       "4\\n2\\n",
+       "printf '\\000\\000\\140\\203' | dd of=JOBS2 bs=1 seek=274 conv=notrunc",
+       "NEW DESCRIPTION\\nN\\n\\n3\\n",
+       "JOBS2",
+       274,
+       {0x00, 0x00, 0x60, 0x83}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    const SessionResult r =
+        runCommand(std::string("{ printf '") + c.before + "'; sleep 0.5; " + c.harm +
+                   " 2>/dev/null; printf '" + c.after + "'; } | ./" + c.program);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const Bytes now = readBytes(dir_ / c.file);
+    EXPECT_EQ(Bytes(now.begin() + static_cast<long>(c.offset),
+                    now.begin() + static_cast<long>(c.offset + c.written.size())),
+              c.written);
+    const std::string text(now.begin(), now.end());
+    EXPECT_NE(text.find(c.program == std::string("CREW") ? "NEW NAME" : "NEW DESCRIPTION"),
+              std::string::npos);
+  }
+}
+
+}  // namespace

@@ -128,12 +128,14 @@ class TypedTextRound : public StoredTextSession {
 // Every screen with accented and East Asian names looks as it does with plain
 // names of the same widths: the columns are aligned by what a terminal shows.
 TEST(TypedText, AccentedNamesAreStoredAsTypedAndAlignedOnEveryScreen) {
-  const Names accented{{"Ram\xC3\xADrez", "Zo\xC3\xAB", "\xE5\xB1\xB1\xE7\x94\xB0"},
+  std::string fullField = "X";  // 43 bytes, the whole name field
+  for (int i = 0; i < 21; ++i) fullField += "\xC3\xA9";
+  const Names accented{{"Ram\xC3\xADrez", "Zo\xC3\xAB", "\xE5\xB1\xB1\xE7\x94\xB0", fullField},
                        {"Caf\xC3\xA9 cleanup", "\xC3\x89TAG\xC3\x88RES"},
                        "Bj\xC3\xB6rk Gu\xC3\xB0mundsd\xC3\xB3ttir",
                        "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m",
                        "Pr\xC3\xA9parer le caf\xC3\xA9 \xE2\x80\x94 cr\xC3\xA8me"};
-  const Names plain{{"Ramirez", "Zoe", "XXXX"},
+  const Names plain{{"Ramirez", "Zoe", "XXXX", "X" + std::string(21, 'e')},
                     {"Cafe cleanup", "ETAGERES"},
                     "Bjork Gudmundsdottir",
                     "Zoe Angstrom",
@@ -146,7 +148,8 @@ TEST(TypedText, AccentedNamesAreStoredAsTypedAndAlignedOnEveryScreen) {
     EXPECT_NE(accentedScreens.find(name), std::string::npos) << name;
 
   const std::string members = readText(withAccents / "RECORDS1");
-  for (const std::string& name : {accented.members[0], accented.renamed, accented.members[2]})
+  for (const std::string& name :
+       {accented.members[0], accented.renamed, accented.members[2], fullField})
     EXPECT_NE(members.find(name), std::string::npos) << name;
   EXPECT_NE(readText(withAccents / "JOBS2").find(accented.description), std::string::npos);
 
