@@ -94,8 +94,8 @@ void changeJob(rt::Console& console) {
     const float number = askJobToChange(console, jobCount);
     if (number == 0) return;
     const df::JobRecord job = df::readJob(jobs, number);
-    console.printLine({"JOB ", rt::canonicalNumberText(number), ": ",
-                       dialogue::withoutTrailingBlanks(job.description)});
+    dialogue::printWrapped(console, "JOB " + rt::canonicalNumberText(number) + ": " +
+                                        dialogue::withoutTrailingBlanks(job.description));
     console.printLine({"ITS VALUE: ", rt::canonicalNumberText(job.value)});
     console.printLine();
     const std::string description = dialogue::askFieldText(

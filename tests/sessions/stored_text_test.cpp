@@ -19,7 +19,7 @@ const std::pair<const char*, const char*> kEveryScreen[] = {
     {"CREW", "1\n\n4\n1\n\n\n3\n"},
     {"DUTIES", "1\n\n4\n2\n\nN\n\n3\n"},
     {"SIGNON", "1\nY\n\nN\n0\n"},
-    {"LEDGER", "2\n\n11\n0\n\n12\n\n0\n"},
+    {"LEDGER", "2\n\n11\n1\n\n11\n0\n\n12\n\n0\n"},
 };
 
 class StoredTextSession : public ProgramSession {
@@ -85,6 +85,23 @@ TEST_F(StoredTextSession, StoredControlBytesReachNoScreen) {
     EXPECT_NE(screens.find(shown), std::string::npos) << shown << "\n" << screens;
   // The history keeps the name as stored; LEDGER shows it as above.
   EXPECT_NE(readText(dir_ / "HISTORY.CSV").find("\x1B]0;PWNED"), std::string::npos);
+}
+
+// Names and descriptions that fill their fields still leave every line of
+// every screen within 80 columns (the session runner checks each line).
+TEST_F(StoredTextSession, FullLengthNamesAndDescriptionsFitEveryScreen) {
+  makeSample();
+  arrange();
+  std::string longName, longDescription;
+  while (longName.size() < 43) longName += "LONGNAME ";
+  while (longDescription.size() < 135) longDescription += "A LONG DESCRIPTION ";
+  storeName(1, longName.substr(0, 43));
+  storeName(2, std::string(43, 'W'));
+  storeDescription(2, longDescription.substr(0, 135));
+  storeDescription(3, std::string(135, 'D'));
+  visitEveryScreen();
+  const SessionResult r = run("DUTIES", "4\n3\n\nN\n\n3\n");
+  EXPECT_EQ(r.status, 0) << r.errors;
 }
 
 // The names and descriptions of one session, typed where a data set is made,
