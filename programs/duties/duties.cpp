@@ -120,14 +120,14 @@ void changeJob(rt::Console& console) {
         changed = jobs.getText(df::job::kDescription) != descriptionBefore ||
                   jobs.getMbf(df::job::kValue) != valueBefore;
       });
-      const std::string job = "JOB " + rt::canonicalNumberText(number);
+      const std::string jobName = "JOB " + rt::canonicalNumberText(number);
       if (changed) {
-        console.printLine({job, " IS CHANGED."});
+        console.printLine({jobName, " IS CHANGED."});
       } else {
         const char* what = description.empty() ? "VALUE"
                            : value             ? "DESCRIPTION AND VALUE"
                                                : "DESCRIPTION";
-        console.printLine({"NOTHING HAS BEEN CHANGED: ", job, " HAS THAT ", what, " ALREADY."});
+        console.printLine({"NOTHING HAS BEEN CHANGED: ", jobName, " HAS THAT ", what, " ALREADY."});
       }
     }
   }
