@@ -25,8 +25,11 @@ volatile sig_atomic_t secretWanted = 0;
 volatile sig_atomic_t terminalFound = 0;  // foundTerminal holds the modes found
 volatile sig_atomic_t quietInPlace = 0;
 
+// A terminal that is not this program's controlling one has no job control
+// over it (tcgetpgrp fails): the program may always change that one.
 bool inForeground() {
-  return tcgetpgrp(STDIN_FILENO) == getpgrp();
+  const pid_t group = tcgetpgrp(STDIN_FILENO);
+  return group == -1 || group == getpgrp();
 }
 
 // The modes found, with what a secret reply needs whatever they were: no

@@ -203,6 +203,12 @@ TEST_F(PlannerTerminal, AnInputErrorInTheMiddleOfAReplyIsError57) {
   while (readText(out).find(kSecurityQuestion) == std::string::npos &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // A terminal that is not the program's controlling one gets the modes the
+  // reply needs too: whole lines, though it was raw.
+  struct termios asked {};
+  ASSERT_EQ(tcgetattr(master, &asked), 0);
+  EXPECT_NE(asked.c_lflag & ICANON, 0u);
+  EXPECT_EQ(asked.c_lflag & ECHO, 0u);
   ASSERT_EQ(write(master, "47", 2), 2);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   close(master);
