@@ -176,6 +176,20 @@ TEST_F(WeekSession, TheExportWithoutADialogueWritesTheSameFilesAndNamesThem) {
   EXPECT_EQ(left, (std::vector<std::string>{"WEEK.CSV", "WEEK.TXT"}));
 }
 
+// The error report names a folder of any length in lines that fit the screen
+// (the session runner checks every line).
+TEST_F(WeekSession, AFailureInALongFolderIsReportedWithinTheScreen) {
+  const std::string folder = std::string(70, 'F');
+  fs::create_directories(dir_ / folder / "WEEK.TXT");  // a folder where the file goes
+  SessionResult r = runCommand("./LEDGER --export " + folder);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.screen, "");
+  EXPECT_NE(r.errors.find("(ERROR "), std::string::npos) << r.errors;
+  std::string joined = r.errors;
+  std::erase(joined, '\n');
+  EXPECT_NE(joined.find(folder + "/WEEK.TXT"), std::string::npos) << r.errors;
+}
+
 TEST_F(WeekSession, AnExportThatCannotBeMadeSaysWhyAndWritesNothing) {
   struct Case {
     const char* command;
