@@ -3,8 +3,6 @@
 // and any stored byte that is not printable text shown as "?".
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "programs/dialogue/shown_text.h"
 #include "support/programs_fixture.h"
 
@@ -111,6 +109,31 @@ struct Names {
   std::string added, renamed, description;
 };
 
+// Every digit of a date ("2026-12-25") or a time ("10:00:00") as "D".
+std::string withoutMoments(std::string text) {
+  auto fits = [&](size_t at, std::string_view shape) {
+    if (at + shape.size() > text.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i) {
+      const bool digit = text[at + i] >= '0' && text[at + i] <= '9';
+      if (shape[i] == 'D' ? !digit : text[at + i] != shape[i]) return false;
+    }
+    return true;
+  };
+  for (size_t at = 0; at < text.size(); ++at)
+    for (std::string_view shape : {"DDDD-DD-DD", "DD:DD:DD"})
+      if (fits(at, shape))
+        for (size_t i = 0; i < shape.size(); ++i)
+          if (shape[i] == 'D') text[at + i] = 'D';
+  return text;
+}
+
+// Every `from` in `text` as `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 // The whole round: the data set made, a member and a job added and
 // corrected, then every screen; the moments of the report taken out.
 class TypedTextRound : public StoredTextSession {
@@ -137,8 +160,7 @@ class TypedTextRound : public StoredTextSession {
     }
     arrange();
     screens += visitEveryScreen();
-    screens = std::regex_replace(screens, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"), "HH:MM:SS");
-    return std::regex_replace(screens, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}"), "YYYY-MM-DD");
+    return withoutMoments(screens);
   }
 };
 
@@ -175,8 +197,7 @@ TEST(TypedText, AccentedNamesAreStoredAsTypedAndAlignedOnEveryScreen) {
       {"\xC3\xA9", "e"}, {"\xC3\x89", "E"}, {"\xC3\x88", "E"},
       {"\xC3\xB6", "o"}, {"\xC3\xB0", "d"}, {"\xC3\xB3", "o"},
       {"\xC3\x85", "A"}, {"\xC3\xA8", "e"}, {"\xE2\x80\x94", "-"}};
-  for (const auto& [from, to] : sameWidth)
-    accentedScreens = std::regex_replace(accentedScreens, std::regex(from), to);
+  for (const auto& [from, to] : sameWidth) accentedScreens = replaced(accentedScreens, from, to);
   EXPECT_EQ(accentedScreens, plainScreens);
 }
 
