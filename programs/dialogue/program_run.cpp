@@ -1,6 +1,7 @@
 #include "programs/dialogue/program_run.h"
 
 #include "datafiles/data_files.h"
+#include "programs/dialogue/shown_text.h"
 #include "runtime/files/data_set_claim.h"
 #include "runtime/program/file_in_use_wait.h"
 #include "runtime/program/program_main.h"
@@ -18,6 +19,7 @@ void waitOutFilesInUse(rt::Console& console) {
 int runWithPleaseWait(int argc, char** argv, const rt::CommandLine& line,
                       void (*program)(rt::Console&), DataSetClaimFor claim) {
   return rt::runMain(argc, argv, line, [=](rt::Console& console, const rt::Command& command) {
+    console.setTextGuard(shownText);
     df::requireRecordLocks();
     waitOutFilesInUse(console);
     if (claim == DataSetClaimFor::TheWholeRun || command.form != nullptr)

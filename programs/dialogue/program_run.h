@@ -1,7 +1,9 @@
 #pragma once
 // The run of SIGNON, LEDGER, CREW, DUTIES and SETUP. They wait out a file held
 // by another station with the program frame's wait (rt::installFileInUseWait),
-// showing "PLEASE WAIT" the first time only.
+// showing "PLEASE WAIT" the first time only, and show every text through
+// shownText: a name or description stored by anyone who can write the folder
+// reaches their screens as printable text only.
 
 #include "runtime/program/command_line.h"
 #include "runtime/terminal/console.h"

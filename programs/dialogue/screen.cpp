@@ -1,8 +1,10 @@
 #include "programs/dialogue/screen.h"
 
+#include <algorithm>
 #include <array>
 
 #include "datafiles/record_file.h"
+#include "programs/dialogue/shown_text.h"
 #include "runtime/terminal/number_form.h"
 
 namespace dialogue {
@@ -55,14 +57,39 @@ float askNumberInRange(rt::Console& console, std::string_view question, float lo
   }
 }
 
+namespace {
+
+// The number of characters in `text` (bytes that do not continue one).
+size_t characterCount(std::string_view text) {
+  size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;
+  return count;
+}
+
+}  // namespace
+
 std::string askFieldText(rt::Console& console, std::string_view question, int width) {
   for (;;) {
     std::string reply = console.askText(question);
-    bool printable = true;
-    for (char c : reply) printable = printable && c >= ' ' && c <= '~';
-    if (printable && reply.size() <= static_cast<size_t>(width)) return reply;
-    console.printLine({"NO GOOD - AT MOST", static_cast<float>(width),
-                       "LETTERS, DIGITS, BLANKS OR PUNCTUATION MARKS."});
+    const std::string shown = shownText(reply);
+    if (shown != reply) {
+      const size_t at = static_cast<size_t>(
+          std::mismatch(shown.begin(), shown.end(), reply.begin(), reply.end()).first -
+          shown.begin());
+      const float character = static_cast<float>(characterCount(shown.substr(0, at)) + 1);
+      console.printLine({"NO GOOD - CHARACTER ", rt::canonicalNumberText(character),
+                         " CANNOT BE STORED: ONLY PRINTABLE"});
+      console.printLine({"UTF-8 TEXT CAN, WITHOUT TABS OR CONTROL CODES."});
+    } else if (reply.size() > static_cast<size_t>(width)) {
+      console.printLine({"NO GOOD - TOO LONG: THE FIELD HOLDS ",
+                         rt::canonicalNumberText(static_cast<float>(width)),
+                         " BYTES AND THIS TAKES ",
+                         rt::canonicalNumberText(static_cast<float>(reply.size())), "."});
+      console.printLine({"A LETTER WITHOUT AN ACCENT, A DIGIT OR A BLANK TAKES 1 BYTE, AN"});
+      console.printLine({"ACCENTED LETTER 2, MOST OTHER CHARACTERS 3 OR 4."});
+    } else {
+      return reply;
+    }
   }
 }
 
@@ -71,15 +98,36 @@ bool askYesNo(rt::Console& console, std::string_view question) {
   return reply == "Y" || reply == "y";
 }
 
+namespace {
+
+// The length in bytes of the longest front part of `text` that takes at most
+// `columns` columns, never cut inside a character: the marks that combine
+// with the last character taken stay with it.
+size_t prefixWithin(std::string_view text, size_t columns) {
+  size_t end = 0, width = 0;
+  while (end < text.size()) {
+    size_t next = end + 1;
+    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0u) == 0x80u) ++next;
+    const size_t more = displayWidth(text.substr(end, next - end));
+    if (width + more > columns) break;
+    width += more;
+    end = next;
+  }
+  return end;
+}
+
+}  // namespace
+
 std::string leftAligned(std::string_view text, size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
+  std::string out(text.substr(0, prefixWithin(text, width)));
+  out.append(width - displayWidth(out), ' ');
   return out;
 }
 
 std::string rightAligned(std::string_view text, size_t width) {
-  if (text.size() >= width) return std::string(text);
-  return std::string(width - text.size(), ' ') + std::string(text);
+  const size_t columns = displayWidth(text);
+  if (columns >= width) return std::string(text);
+  return std::string(width - columns, ' ') + std::string(text);
 }
 
 std::string withoutTrailingBlanks(std::string_view text) {
@@ -89,15 +137,25 @@ std::string withoutTrailingBlanks(std::string_view text) {
 
 std::vector<std::string> wrapText(std::string_view text, size_t width) {
   std::vector<std::string> lines;
-  while (text.size() > width) {
-    size_t cut = text.rfind(' ', width);
-    if (cut == std::string_view::npos || cut == 0) cut = width;
+  while (displayWidth(text) > width) {
+    const size_t fits = prefixWithin(text, width);
+    // A blank just past what fits ends the line there; else the last blank in it.
+    size_t cut = fits < text.size() && text[fits] == ' ' ? fits : text.rfind(' ', fits);
+    if (cut == std::string_view::npos || cut == 0) cut = std::max<size_t>(fits, 1);
     lines.emplace_back(withoutTrailingBlanks(text.substr(0, cut)));
     text.remove_prefix(cut);
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   }
   if (!text.empty() || lines.empty()) lines.emplace_back(text);
   return lines;
+}
+
+void printWrapped(rt::Console& console, std::string_view text) {
+  for (const std::string& line : wrapText(text, kScreenWidth)) console.printLine({line});
+}
+
+void printWrappedError(rt::Console& console, std::string_view text) {
+  for (const std::string& line : wrapText(text, kScreenWidth)) console.printErrorLine({line});
 }
 
 const char* dayName(int dayNumber) {

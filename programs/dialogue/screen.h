@@ -37,19 +37,28 @@ float askWholeNumber(rt::Console& console, std::string_view question, float lowe
 float askNumberInRange(rt::Console& console, std::string_view question, float lowest,
                        float highest);
 
-// Asks for a text that fits a field of `width` bytes: printable characters
-// only (so that nothing typed can upset the screen). An empty reply is given
-// back as it is; the caller takes it as "done" or "quit".
+// Asks for a text that fits a field of `width` bytes: printable UTF-8 only
+// (so that nothing typed can upset another screen). A refusal says why: the
+// character that cannot be stored, or the bytes the reply takes. An empty
+// reply is given back as it is; the caller takes it as "done" or "quit".
 std::string askFieldText(rt::Console& console, std::string_view question, int width);
 
 // A yes/no question: exactly "Y" or "y" is yes, every other reply is no.
 bool askYesNo(rt::Console& console, std::string_view question);
 
-// Column helpers: pad with blanks, or cut to the width.
+// Column helpers, in display columns (shown_text.h): pad with blanks, or cut
+// to the width, never inside a character.
 std::string leftAligned(std::string_view text, size_t width);
 std::string rightAligned(std::string_view text, size_t width);
 std::string withoutTrailingBlanks(std::string_view text);
-// Breaks a text into lines of at most `width` characters, at blanks where it can.
+// Every line a program writes fits the screen's 80 columns.
+inline constexpr size_t kScreenWidth = 80;
+// Prints a text with a part of any length (a folder, a file) as lines that fit
+// the screen, broken at blanks (a part without one, at the last column).
+void printWrapped(rt::Console& console, std::string_view text);
+// The same on standard error, for a failure of a form run without a dialogue.
+void printWrappedError(rt::Console& console, std::string_view text);
+// Breaks a text into lines of at most `width` columns, at blanks where it can.
 std::vector<std::string> wrapText(std::string_view text, size_t width);
 
 // "MONDAY" ... "SUNDAY", "ALL WEEK LONG", "ANY DAY OF THE WEEK" for day

@@ -96,8 +96,8 @@ void changeJob(rt::Console& console) {
     const float number = askJobToChange(console, jobCount);
     if (number == 0) return;
     const df::JobRecord job = df::readJob(jobs, number);
-    console.printLine({"JOB ", rt::canonicalNumberText(number), ": ",
-                       dialogue::withoutTrailingBlanks(job.description)});
+    dialogue::printWrapped(console, "JOB " + rt::canonicalNumberText(number) + ": " +
+                                        dialogue::withoutTrailingBlanks(job.description));
     console.printLine({"ITS VALUE: ", rt::canonicalNumberText(job.value)});
     console.printLine();
     const std::string description = dialogue::askFieldText(
@@ -112,11 +112,25 @@ void changeJob(rt::Console& console) {
     if (description.empty() && !value) {
       console.printLine({"NOTHING HAS BEEN CHANGED."});
     } else {
+      // Compared with the record as it is under the lock, not as it was shown.
+      bool changed = false;
       jobs.updateRecord(number, [&] {
+        const std::string descriptionBefore = jobs.getText(df::job::kDescription);
+        const df::MbfBytes valueBefore = jobs.getMbf(df::job::kValue);
         if (!description.empty()) jobs.setText(df::job::kDescription, description);
         if (value) jobs.setReal(df::job::kValue, *value);
+        changed = jobs.getText(df::job::kDescription) != descriptionBefore ||
+                  jobs.getMbf(df::job::kValue) != valueBefore;
       });
-      console.printLine({"JOB ", rt::canonicalNumberText(number), " IS CHANGED."});
+      const std::string jobName = "JOB " + rt::canonicalNumberText(number);
+      if (changed) {
+        console.printLine({jobName, " IS CHANGED."});
+      } else {
+        const char* what = description.empty() ? "VALUE"
+                           : value             ? "DESCRIPTION AND VALUE"
+                                               : "DESCRIPTION";
+        console.printLine({"NOTHING HAS BEEN CHANGED: ", jobName, " HAS THAT ", what, " ALREADY."});
+      }
     }
   }
   jobs.close();

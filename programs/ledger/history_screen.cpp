@@ -44,9 +44,15 @@ void showWhoHasDoneWhat(rt::Console& console, PublicRecord& record) {
   const std::string whom = member == 0 ? std::string("EVERYBODY")
                                        : "MEMBER " + rt::canonicalNumberText(member) + ", " +
                                              record.memberName(member).value_or("(UNKNOWN)");
-  dialogue::Pager pager(
-      console, {"", "WHO HAS DONE WHAT: " + whom + ", NEWEST FIRST", "",
-                historyLine("DONE AT", "MEMBER", "NAME", "JOB", "DESCRIPTION", "SLOT", "VALUE")});
+  // A name that fills its field takes the heading past one line.
+  std::vector<std::string> heading{""};
+  for (std::string& line :
+       dialogue::wrapText("WHO HAS DONE WHAT: " + whom + ", NEWEST FIRST", dialogue::kScreenWidth))
+    heading.push_back(std::move(line));
+  heading.push_back("");
+  heading.push_back(
+      historyLine("DONE AT", "MEMBER", "NAME", "JOB", "DESCRIPTION", "SLOT", "VALUE"));
+  dialogue::Pager pager(console, std::move(heading));
   float count = 0, value = 0;
   for (auto done = history.jobs.rbegin(); done != history.jobs.rend(); ++done) {
     if (member != 0 && done->member != member) continue;

@@ -95,7 +95,8 @@ void explainDamagedTotals(rt::Console& console) {
 
 void showFilesWritten(rt::Console& console, const std::string& folder) {
   console.printLine();
-  console.printLine({"THE WEEK IS WRITTEN TO THE FOLDER ", rt::absoluteFolder(folder), ":"});
+  dialogue::printWrapped(console,
+                         "THE WEEK IS WRITTEN TO THE FOLDER " + rt::absoluteFolder(folder) + ":");
   console.printLine({"   ", kWeekTextFile, "   FOR A PRINTER"});
   console.printLine({"   ", kWeekCsvFile, "   FOR A SPREADSHEET"});
   console.printLine({"   ", kWeekPageFile, "  A CHART TO OPEN IN A BROWSER AND PRINT"});
@@ -190,28 +191,31 @@ int writeWeekWithoutDialogue(rt::Console& console, const std::string& folder,
   if (memberText) {
     member = rt::parseNumberText(*memberText);
     if (!member || !(*member >= 1) || !df::isWholeNumber(*member)) {
-      console.printLine(
+      console.printErrorLine(
           {"NO GOOD - ", *memberText, " IS NO PERSON NUMBER; NOTHING HAS BEEN WRITTEN."});
       return 1;
     }
   }
   if (!rt::folderExists(folder)) {
-    console.printLine({"NO GOOD - THERE IS NO FOLDER ", folder, "; NOTHING HAS BEEN WRITTEN."});
+    dialogue::printWrappedError(
+        console, "NO GOOD - THERE IS NO FOLDER " + folder + "; NOTHING HAS BEEN WRITTEN.");
     return 1;
   }
   if (!df::dataSetPresent()) {
-    console.printLine({"NO GOOD - THERE IS NO DATA SET IN THIS FOLDER; NOTHING HAS BEEN WRITTEN."});
+    console.printErrorLine(
+        {"NO GOOD - THERE IS NO DATA SET IN THIS FOLDER; NOTHING HAS BEEN WRITTEN."});
     return 1;
   }
   const WeekSnapshot week = takeWeekSnapshot(member);
   if (member && !week.memberName) {
-    console.printLine(
+    console.printErrorLine(
         {"NO GOOD - NO MEMBER HAS THE PERSON NUMBER ", *memberText, "; NOTHING HAS BEEN WRITTEN."});
     return 1;
   }
   const std::vector<std::string> paths = writeWeekFiles(folder, week);
-  console.printLine({"THE WEEK IS WRITTEN TO ", rt::absoluteFolder(folder), ": ", kWeekTextFile,
-                     ", ", kWeekCsvFile, ", ", kWeekPageFile, " AND ", kWeekCalendarFile, "."});
+  dialogue::printWrapped(console, "THE WEEK IS WRITTEN TO " + rt::absoluteFolder(folder) + ": " +
+                                      kWeekTextFile + ", " + kWeekCsvFile + ", " + kWeekPageFile +
+                                      " AND " + kWeekCalendarFile + ".");
   return 0;
 }
 

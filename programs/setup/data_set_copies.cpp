@@ -74,9 +74,10 @@ std::optional<std::string> writeCopy(rt::Console& console, rt::LockedFileSet& se
     }
   } catch (const rt::RuntimeError&) {
     rt::removeFolder(part);
-    console.printLine({"NO GOOD - THE COPY COULD NOT BE WRITTEN. WHAT WAS WRITTEN OF IT HAS BEEN"});
-    console.printLine({"REMOVED; THE DATA SET IS AS IT WAS."});
-    console.flush();
+    // With the run-time error report that follows, on standard error.
+    console.printErrorLine(
+        {"NO GOOD - THE COPY COULD NOT BE WRITTEN. WHAT WAS WRITTEN OF IT HAS BEEN"});
+    console.printErrorLine({"REMOVED; THE DATA SET IS AS IT WAS."});
     throw;
   }
   rt::removeFolder(part);
@@ -185,11 +186,13 @@ PutBack putBackCopy(rt::Console& console, const std::string& folder) {
     replaceEveryFile(current, copy, files);
   } catch (const rt::RuntimeError&) {
     if (rt::replacementInterrupted()) {
-      console.printLine({"NO GOOD - THE PUT-BACK WAS CUT SHORT. THE NEXT PROGRAM TO START HERE"});
-      console.printLine({"FINISHES IT, SO THAT THE COPY IS IN PLACE WHOLE."});
+      console.printErrorLine(
+          {"NO GOOD - THE PUT-BACK WAS CUT SHORT. THE NEXT PROGRAM TO START HERE"});
+      console.printErrorLine({"FINISHES IT, SO THAT THE COPY IS IN PLACE WHOLE."});
     } else {
       if (!kept.empty()) removeCopy(kept);
-      console.printLine({"NO GOOD - THE COPY COULD NOT BE PUT BACK; THE DATA SET IS AS IT WAS."});
+      console.printErrorLine(
+          {"NO GOOD - THE COPY COULD NOT BE PUT BACK; THE DATA SET IS AS IT WAS."});
     }
     console.flush();
     throw;

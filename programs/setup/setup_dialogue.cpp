@@ -161,7 +161,7 @@ bool makeNewDataSet(rt::Console& console) {
   console.printLine({"THE WEEKLY CALENDAR."});
   if (!kept.empty()) {
     console.printLine();
-    console.printLine({"THE OLD DATA SET IS KEPT IN THE FOLDER ", kept, "."});
+    dialogue::printWrapped(console, "THE OLD DATA SET IS KEPT IN THE FOLDER " + kept + ".");
   }
   console.printLine();
   console.acknowledge(dialogue::kPressReturn);
@@ -194,8 +194,8 @@ void keepCopyOfDataSet(rt::Console& console) {
   dialogue::showHeading(console, "KEEP A COPY OF THE DATA SET");
   console.printLine();
   const std::string kept = keepCopy(console);
-  console.printLine({"A COPY OF THE DATA SET IS KEPT IN THE FOLDER ", kept, " OF"});
-  console.printLine({rt::absoluteFolder("."), "."});
+  dialogue::printWrapped(console, "A COPY OF THE DATA SET IS KEPT IN THE FOLDER " + kept + " OF " +
+                                      rt::absoluteFolder(".") + ".");
   console.printLine({"CHOICE 3 OF SETUP PUTS IT BACK."});
   offerToRemoveOlderCopies(console, kept);
   console.printLine();
@@ -239,11 +239,13 @@ void putBackACopy(rt::Console& console) {
   const CopyContents contents = judgeCopy(folder);
   console.printLine();
   if (!contents.problem.empty()) {
-    console.printLine({"NO GOOD - THIS COPY CANNOT BE PUT BACK: ", contents.problem, "."});
+    dialogue::printWrapped(console,
+                           "NO GOOD - THIS COPY CANNOT BE PUT BACK: " + contents.problem + ".");
     nothingChanged(console);
     return;
   }
-  console.printLine({"THE COPY OF ", momentOfCopy(folder), " HOLDS ", contentsLine(contents)});
+  console.printLine({"THE COPY OF ", momentOfCopy(folder), " HOLDS"});
+  console.printLine({contentsLine(contents)});
   console.printLine({"IT REPLACES ALL THE MEMBERS, JOBS, THE WEEKLY CALENDAR AND THE SECURITY"});
   console.printLine({"NUMBER OF THIS FOLDER; A COPY OF THE DATA SET NOW IN PLACE IS KEPT FIRST."});
   console.printLine();
@@ -259,7 +261,8 @@ void putBackACopy(rt::Console& console) {
     return;
   }
   console.printLine({"THE COPY OF ", momentOfCopy(folder), " IS BACK IN PLACE."});
-  console.printLine({"THE DATA SET IT REPLACED IS KEPT IN THE FOLDER ", done.kept, "."});
+  dialogue::printWrapped(console,
+                         "THE DATA SET IT REPLACED IS KEPT IN THE FOLDER " + done.kept + ".");
   console.printLine();
   console.acknowledge(dialogue::kPressReturn);
 }
@@ -288,8 +291,9 @@ void runSetup(rt::Console& console) {
 
 int writeSample(rt::Console& console) {
   if (df::anyOfDataSetPresent()) {
-    console.printLine({"THERE IS A DATA SET IN THIS FOLDER ALREADY; THE SAMPLE GOES ONLY WHERE"});
-    console.printLine({"THERE IS NONE. NOTHING HAS BEEN CHANGED."});
+    console.printErrorLine(
+        {"NO GOOD - THERE IS A DATA SET IN THIS FOLDER ALREADY; THE SAMPLE GOES ONLY"});
+    console.printErrorLine({"WHERE THERE IS NONE. NOTHING HAS BEEN CHANGED."});
     return 1;
   }
   const df::DataSetPlan plan = df::samplePlan();
@@ -308,37 +312,40 @@ int writeSample(rt::Console& console) {
 
 int keepCopyWithoutDialogue(rt::Console& console, std::optional<size_t> keep) {
   if (!df::anyOfDataSetPresent()) {
-    console.printLine({"THERE IS NO DATA SET IN THIS FOLDER TO KEEP A COPY OF."});
+    console.printErrorLine({"NO GOOD - THERE IS NO DATA SET IN THIS FOLDER TO KEEP A COPY OF."});
     return 1;
   }
   const std::string kept = keepCopy(console);
-  console.printLine({"A COPY OF THE DATA SET IS KEPT IN ", rt::absoluteFolder(kept), "."});
+  dialogue::printWrapped(console,
+                         "A COPY OF THE DATA SET IS KEPT IN " + rt::absoluteFolder(kept) + ".");
   if (keep) {
     const std::vector<std::string> removed = removeOlderCopies(*keep, kept);
     for (const std::string& name : removed)
-      console.printLine({"THE OLDER COPY ", rt::absoluteFolder(name), " IS REMOVED."});
+      dialogue::printWrapped(console,
+                             "THE OLDER COPY " + rt::absoluteFolder(name) + " IS REMOVED.");
   }
   return 0;
 }
 
 int putBackWithoutDialogue(rt::Console& console, const std::string& folder) {
   if (df::anyOfDataSetPresent() && !knowsTheSecurityNumber(console)) {
-    console.printLine({"NOTHING HAS BEEN CHANGED."});
+    console.printErrorLine({"NOTHING HAS BEEN CHANGED."});
     return 1;
   }
   const PutBack done = putBackCopy(console, folder);
   if (!done.problem.empty()) {
-    console.printLine({"NO GOOD - THE COPY IN ", folder, " CANNOT BE PUT BACK: ", done.problem,
-                       ". NOTHING HAS BEEN CHANGED."});
+    dialogue::printWrappedError(console, "NO GOOD - THE COPY IN " + folder +
+                                             " CANNOT BE PUT BACK: " + done.problem +
+                                             ". NOTHING HAS BEEN CHANGED.");
     return 1;
   }
   const std::string& kept = done.kept;
   if (kept.empty()) {
-    console.printLine({"THE COPY IN ", folder, " IS IN PLACE."});
+    dialogue::printWrapped(console, "THE COPY IN " + folder + " IS IN PLACE.");
   } else {
-    console.printLine({"THE COPY IN ", folder,
-                       " IS BACK IN PLACE; THE DATA SET IT REPLACED IS KEPT IN ",
-                       rt::absoluteFolder(kept), "."});
+    dialogue::printWrapped(console, "THE COPY IN " + folder +
+                                        " IS BACK IN PLACE; THE DATA SET IT REPLACED IS KEPT IN " +
+                                        rt::absoluteFolder(kept) + ".");
   }
   return 0;
 }

@@ -121,8 +121,8 @@ void showReport(rt::Console& console, SignonFiles& files, float jobCount, float 
       const std::string day = dialogue::dayName(df::dayIndexOfSlot(done.slot) + 1);
       if (report.offTheCalendar) {
         console.printLine({"IT WAS TO BE DONE ONLY ONCE: SLOT ", rt::canonicalNumberText(done.slot),
-                           " IS NOW BLANK AND THE DAY TOTAL FOR ", day, " IS NOW ",
-                           rt::canonicalNumberText(report.dayTotal), "."});
+                           " IS NOW BLANK AND THE DAY TOTAL FOR"});
+        console.printLine({day, " IS NOW ", rt::canonicalNumberText(report.dayTotal), "."});
       } else if (report.totalsDamaged) {
         console.printLine({"IT WAS TO BE DONE ONLY ONCE, BUT THE DAY TOTALS FILE DATA3 DOES NOT"});
         console.printLine({"HOLD ITS 19 NUMBERS: SLOT ", rt::canonicalNumberText(done.slot),

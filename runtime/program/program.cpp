@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <string_view>
 
 #include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
@@ -42,6 +44,29 @@ void finishPutBackCutShort(Env& env) {
   disableErrorTrap();
 }
 
+// Every line a program writes fits an 80-column screen: a report that names a
+// long file goes on with the file on lines of its own, broken where it must.
+std::string reportWithinScreen(const std::string& report) {
+  constexpr size_t kWidth = 80;
+  if (report.size() <= kWidth) return report + "\n";
+  const size_t in = report.find(" IN ");
+  std::string lines;
+  std::string_view rest = report;
+  if (in != std::string::npos && in + 3 <= kWidth) {
+    lines = report.substr(0, in + 3) + "\n";
+    rest.remove_prefix(in + 4);
+  }
+  while (!rest.empty()) {
+    // Bytes are at least as many as columns; a UTF-8 character stays whole.
+    size_t cut = std::min(kWidth, rest.size());
+    while (cut > 1 && cut < rest.size() && (static_cast<unsigned char>(rest[cut]) & 0xC0u) == 0x80u)
+      --cut;
+    lines += std::string(rest.substr(0, cut)) + "\n";
+    rest.remove_prefix(cut);
+  }
+  return lines;
+}
+
 }  // namespace
 
 int runProgram(Env& env, const std::function<void()>& mainRoutine) {
@@ -56,7 +81,7 @@ int runProgram(Env& env, const std::function<void()>& mainRoutine) {
     return 0;
   } catch (const RuntimeError& e) {
     env.flush();
-    std::string report = errorReport(e) + "\n";
+    const std::string report = reportWithinScreen(errorReport(e));
     [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, report.data(), report.size());
     return 1;
   }

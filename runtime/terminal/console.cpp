@@ -14,11 +14,23 @@ void Console::clearScreen() {
   env_.write(env_.outputIsTerminal() ? "\x1b[H\x1b[2J" : "\f");
 }
 
-void Console::printLine(std::initializer_list<PrintItem> items) {
+std::string Console::guarded(std::string_view text) const {
+  return guard_ ? guard_(text) : std::string(text);
+}
+
+std::string Console::lineOf(std::initializer_list<PrintItem> items) const {
   std::string line;
   for (const PrintItem& item : items) line += item.render();
-  line += '\n';
-  env_.write(line);
+  return guarded(line) + '\n';
+}
+
+void Console::printLine(std::initializer_list<PrintItem> items) {
+  env_.write(lineOf(items));
+}
+
+void Console::printErrorLine(std::initializer_list<PrintItem> items) {
+  env_.flush();
+  env_.writeError(lineOf(items));
 }
 
 std::string Console::readReplyLine() {
@@ -39,7 +51,7 @@ std::string Console::readReplyLine() {
 
 float Console::askNumberWithPrompt(std::string_view text) {
   for (;;) {
-    env_.write(std::string(text) + "? ");
+    env_.write(guarded(text) + "? ");
     std::string reply = readReplyLine();
     if (std::optional<float> value = parseNumericReply(reply)) return *value;
     env_.write("?REDO FROM START\n");
@@ -51,7 +63,7 @@ float Console::askNumber(std::string_view text) {
 }
 
 std::string Console::askText(std::string_view text) {
-  env_.write(std::string(text) + "? ");
+  env_.write(guarded(text) + "? ");
   return std::string(trimBlanks(readReplyLine()));
 }
 
@@ -65,7 +77,7 @@ float Console::askSecretNumber(std::string_view text) {
 }
 
 std::string Console::acknowledge(std::string_view text) {
-  env_.write(text);
+  env_.write(guarded(text));
   return std::string(trimBlanks(readReplyLine()));
 }
 

@@ -8,6 +8,11 @@
 // whatever reply line comes. End of input while a reply is awaited is run-time
 // error 62. Output is flushed before every read.
 //
+// A program may set a text guard: every text it prints or asks with then
+// passes through the guard on its way to the screen (the programs that show
+// stored names and descriptions use it so that no stored byte reaches a
+// terminal raw). The console's own clear screen does not.
+//
 // A reply line is cut at kReplyLimit bytes: the rest of the line is read and
 // dropped, so that an endless line (input from /dev/zero) costs no memory.
 
@@ -37,12 +42,19 @@ inline constexpr size_t kReplyLimit = 64 * 1024;
 
 class Console {
  public:
+  using TextGuard = std::string (*)(std::string_view);
+
   explicit Console(Env& env) : env_(env) {}
+
+  void setTextGuard(TextGuard guard) { guard_ = guard; }
 
   void clearScreen();
   // Prints the items one after the other with nothing between them, then ends
   // the line. No items gives an empty line.
   void printLine(std::initializer_list<PrintItem> items = {});
+  // The same line on standard error, for the forms run without a dialogue
+  // (from cron), whose failures a script must see apart from their output.
+  void printErrorLine(std::initializer_list<PrintItem> items);
 
   float askNumber(std::string_view text);
   std::string askText(std::string_view text);
@@ -57,9 +69,12 @@ class Console {
 
  private:
   std::string readReplyLine();
+  std::string lineOf(std::initializer_list<PrintItem> items) const;
+  std::string guarded(std::string_view text) const;
   float askNumberWithPrompt(std::string_view text);
 
   Env& env_;
+  TextGuard guard_ = nullptr;
 };
 
 }  // namespace rt

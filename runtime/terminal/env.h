@@ -20,6 +20,9 @@ class Env {
   virtual std::optional<char> readByte() = 0;
   virtual void write(std::string_view text) = 0;
   virtual void flush() = 0;
+  // Writes to standard error at once, after the screen's pending output. An
+  // environment without one shows the text on its screen.
+  virtual void writeError(std::string_view text) { write(text); }
   virtual bool outputIsTerminal() = 0;
   virtual bool inputIsTerminal() = 0;
   // Turns the terminal's echo of typed input off or on. While it is off, the

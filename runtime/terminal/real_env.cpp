@@ -13,18 +13,60 @@
 namespace rt {
 namespace {
 
-// The terminal settings to put back while echo is off, and the quiet ones to
-// put in place again after a stop. Kept at file scope so that the signal
-// handlers can reach them.
-struct termios savedTerminal;
-struct termios quietTerminal;
-volatile sig_atomic_t echoIsOff = 0;
+// The secret prompt's hold on the terminal, at file scope so that the signal
+// handlers reach it. While a secret is wanted, the terminal has the modes the
+// reply needs whenever this program has it in the foreground, and the modes
+// it was found with whenever it stops, ends or is sent to the background.
+// Only the foreground process group may change the terminal: in the
+// background its modes are the shell's and are left alone (a change from there
+// would stop the program, or alter the shell's terminal).
+struct termios foundTerminal;
+volatile sig_atomic_t secretWanted = 0;
+volatile sig_atomic_t terminalFound = 0;  // foundTerminal holds the modes found
+volatile sig_atomic_t quietInPlace = 0;
+
+// A terminal that is not this program's controlling one has no job control
+// over it (tcgetpgrp fails): the program may always change that one.
+bool inForeground() {
+  const pid_t group = tcgetpgrp(STDIN_FILENO);
+  return group == -1 || group == getpgrp();
+}
+
+// The modes found, with what a secret reply needs whatever they were: no
+// echo but of the line end, whole lines, RETURN as a line end, the signal
+// keys. Set each time the reading starts or goes on after a stop: a shell
+// may leave its own modes in place for a program started in the background.
+void quietIfInForeground() {
+  if (!secretWanted || !inForeground()) return;
+  if (!terminalFound) {
+    if (tcgetattr(STDIN_FILENO, &foundTerminal) != 0) return;
+    terminalFound = 1;
+  }
+  struct termios quiet = foundTerminal;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  quiet.c_lflag |= ECHONL | ICANON | ISIG;
+  quiet.c_iflag |= ICRNL;
+  quiet.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
+  // Typed ahead of the question, nothing counts as the reply.
+  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0) quietInPlace = 1;
+}
+
+void putBackTerminal() {
+  if (quietInPlace && inForeground()) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &foundTerminal);
+    quietInPlace = 0;
+  }
+}
+
+// The secret as far as it was typed is dropped, so that it does not land on
+// the shell's next line, and the terminal goes back as it was found.
+void dropTheSecretTyped() {
+  if (secretWanted && inForeground()) tcflush(STDIN_FILENO, TCIFLUSH);
+  putBackTerminal();
+}
 
 void restoreTerminal() {
-  if (echoIsOff) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-    echoIsOff = 0;
-  }
+  putBackTerminal();
 }
 
 void setAction(int sig, void (*handler)(int)) {
@@ -35,33 +77,53 @@ void setAction(int sig, void (*handler)(int)) {
   sigaction(sig, &action, nullptr);
 }
 
-// Ended by a signal while the secret is being typed: the digits typed but not
-// entered are dropped, so that they do not land on the shell's next line.
-extern "C" void restoreAndReraise(int sig) {
-  if (echoIsOff) tcflush(STDIN_FILENO, TCIFLUSH);
-  restoreTerminal();
+extern "C" void dropSecretAndReraise(int sig) {
+  dropTheSecretTyped();
   signal(sig, SIG_DFL);
   raise(sig);
 }
 
-// Stopped (Ctrl-Z) while echo is off: the shell gets its terminal back as it
-// was, and when the program is continued, echo is off again.
-extern "C" void restoreStopAndQuietAgain(int sig) {
+// Stopped (Ctrl-Z, or a stop signal from outside or from the background):
+// the shell gets its terminal back as it was, and when the program goes on
+// in the foreground the reply's modes are set again.
+extern "C" void dropSecretStopAndQuietAgain(int sig) {
   const int savedErrno = errno;
-  restoreTerminal();
+  dropTheSecretTyped();
   signal(sig, SIG_DFL);
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, sig);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(sig);  // stops here until continued
-  setAction(sig, restoreStopAndQuietAgain);
-  echoIsOff = 1;
-  tcsetattr(STDIN_FILENO, TCSANOW, &quietTerminal);
+  setAction(sig, dropSecretStopAndQuietAgain);
+  quietIfInForeground();
   errno = savedErrno;
 }
 
-const int kFatalSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
+// Continued after a stop that could not be caught (SIGSTOP), or brought to
+// the foreground: the reply's modes again.
+extern "C" void quietAgain(int) {
+  const int savedErrno = errno;
+  quietIfInForeground();
+  errno = savedErrno;
+}
+
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
+const int kStopSignals[] = {SIGTSTP, SIGTTOU, SIGTTIN};
+
+// What each signal did before the secret was asked for, to go back to after.
+struct sigaction before[NSIG];
+
+// Catches `sig`, unless it was ignored (a program run with nohup, or in the
+// background of a shell without job control, ignores some): it stays so.
+void catchWhileSecretWanted(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, &before[sig]);
+  if (before[sig].sa_handler == SIG_IGN) sigaction(sig, &before[sig], nullptr);
+}
 
 class RealEnv final : public Env {
  public:
@@ -80,16 +142,13 @@ class RealEnv final : public Env {
   void write(std::string_view text) override { pending_.append(text); }
 
   void flush() override {
-    std::string_view rest = pending_;
-    while (!rest.empty()) {
-      ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        break;  // a closed screen cannot be reported on the screen
-      }
-      rest.remove_prefix(static_cast<size_t>(n));
-    }
+    writeAll(STDOUT_FILENO, pending_);
     pending_.clear();
+  }
+
+  void writeError(std::string_view text) override {
+    flush();
+    writeAll(STDERR_FILENO, text);
   }
 
   // Standard output is the same for the whole run: asked once, not at every
@@ -102,19 +161,23 @@ class RealEnv final : public Env {
 
   void setEcho(bool on) override {
     if (!inputIsTerminal()) return;
-    if (!on && !echoIsOff) {
-      if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
-      quietTerminal = savedTerminal;
-      quietTerminal.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-      quietTerminal.c_lflag |= ECHONL;
-      for (int sig : kFatalSignals) setAction(sig, restoreAndReraise);
-      setAction(SIGTSTP, restoreStopAndQuietAgain);
-      echoIsOff = 1;
-      tcsetattr(STDIN_FILENO, TCSAFLUSH, &quietTerminal);
-    } else if (on && echoIsOff) {
-      restoreTerminal();
-      for (int sig : kFatalSignals) signal(sig, SIG_DFL);
-      signal(SIGTSTP, SIG_DFL);
+    if (!on) {
+      if (!secretWanted) {
+        for (int sig : kEndingSignals) catchWhileSecretWanted(sig, dropSecretAndReraise);
+        for (int sig : kStopSignals) catchWhileSecretWanted(sig, dropSecretStopAndQuietAgain);
+        catchWhileSecretWanted(SIGCONT, quietAgain);
+        secretWanted = 1;
+      }
+      // In the background, the first read stops the program; it sets the
+      // modes when it is continued in the foreground.
+      quietIfInForeground();
+    } else if (secretWanted) {
+      putBackTerminal();
+      secretWanted = 0;
+      terminalFound = 0;
+      for (int sig : kEndingSignals) sigaction(sig, &before[sig], nullptr);
+      for (int sig : kStopSignals) sigaction(sig, &before[sig], nullptr);
+      sigaction(SIGCONT, &before[SIGCONT], nullptr);
     }
   }
 
@@ -159,6 +222,17 @@ class RealEnv final : public Env {
   }
 
  private:
+  static void writeAll(int fd, std::string_view rest) {
+    while (!rest.empty()) {
+      ssize_t n = ::write(fd, rest.data(), rest.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        break;  // a closed screen cannot be reported on the screen
+      }
+      rest.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+
   std::string pending_;
   std::optional<bool> outputIsTerminal_;
 };

@@ -162,7 +162,8 @@ TEST_F(HostileFolder, OnlyTheCurrentSecurityNumberReplacesTheDataSet) {
   EXPECT_EQ(
       r.screen,
       "WHAT IS THE CURRENT SECURITY NUMBER? NO GOOD - THAT IS NOT THE SECURITY NUMBER OF THIS "
-      "DATA SET.\nNOTHING HAS BEEN CHANGED.\n");
+      "DATA SET.\n");
+  EXPECT_EQ(r.errors, "NOTHING HAS BEEN CHANGED.\n");
   EXPECT_EQ(files(), before);
   EXPECT_EQ(copiesIn(dir_.path()).size(), 1u);
 
@@ -196,8 +197,8 @@ TEST_F(HostileFolder, SetupFindsItCannotWriteTheFolderBeforeItsFirstQuestion) {
 TEST_F(HostileFolder, ABackupUnderAFileSizeLimitLeavesNoPartOfItself) {
   SessionResult r = runCommand("prlimit --fsize=4000 ./SETUP --backup");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.screen.find("NO GOOD - THE COPY COULD NOT BE WRITTEN."), std::string::npos)
-      << r.screen;
+  EXPECT_NE(r.errors.find("NO GOOD - THE COPY COULD NOT BE WRITTEN."), std::string::npos)
+      << r.errors;
   EXPECT_NE(r.errors.find("DATA4"), std::string::npos) << r.errors;
   EXPECT_TRUE(copiesIn(dir_.path()).empty());
   EXPECT_TRUE(hiddenNames().empty());

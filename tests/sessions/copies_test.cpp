@@ -64,7 +64,7 @@ TEST_F(CopiesSession, ACopyKeptThenPutBackAfterChangesGivesBackEveryFileByteForB
   ASSERT_EQ(r.status, 0) << r.errors;
   std::vector<fs::path> copies = copiesIn(dir_.path());
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(r.screen, "A COPY OF THE DATA SET IS KEPT IN " + copies[0].string() + ".\n");
+  EXPECT_EQ(asOneLine(r.screen), "A COPY OF THE DATA SET IS KEPT IN " + copies[0].string() + ".\n");
   EXPECT_EQ(filesIn(copies[0]), old);
 
   changeEverything();
@@ -76,9 +76,9 @@ TEST_F(CopiesSession, ACopyKeptThenPutBackAfterChangesGivesBackEveryFileByteForB
   EXPECT_EQ(files(), old);
   copies = copiesIn(dir_.path());
   ASSERT_EQ(copies.size(), 2u);
-  EXPECT_EQ(r.screen, kAskedTheNumber + "THE COPY IN " + name +
-                          " IS BACK IN PLACE; THE DATA SET IT REPLACED IS KEPT IN " +
-                          copies[0].string() + ".\n");
+  EXPECT_EQ(asOneLine(r.screen), kAskedTheNumber + "THE COPY IN " + name +
+                                     " IS BACK IN PLACE; THE DATA SET IT REPLACED IS KEPT IN " +
+                                     copies[0].string() + ".\n");
   EXPECT_EQ(filesIn(copies[0]), changed);  // the set it replaced, kept first
 
   // Put in place in a folder without a data set, it keeps no copy there.
@@ -129,7 +129,7 @@ TEST_F(CopiesSession, TheMenuKeepsACopyListsTheCopiesAndPutsOneBack) {
             std::string::npos)
       << r.screen;
   EXPECT_NE(r.screen.find("THE COPY OF " + moment +
-                          " HOLDS MEMBERS 1 TO 5 AND JOBS 1 TO 7, WITH THEIR HISTORY.\n"),
+                          " HOLDS\nMEMBERS 1 TO 5 AND JOBS 1 TO 7, WITH THEIR HISTORY.\n"),
             std::string::npos)
       << r.screen;
   EXPECT_NE(r.screen.find("NOTHING HAS BEEN CHANGED."), std::string::npos);
@@ -200,15 +200,16 @@ TEST_F(CopiesSession, ACopyThatIsNotWholeAndValidIsRefusedBeforeAnythingChanges)
     ASSERT_EQ(runCommand(std::string("cd BAD && ") + c.harm).status, 0);
     SessionResult r = runCommand("echo 4711 | ./SETUP --restore BAD");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.screen, kAskedTheNumber +
-                            std::string("NO GOOD - THE COPY IN BAD CANNOT BE PUT BACK: ") +
-                            c.reason + ". NOTHING HAS BEEN CHANGED.\n");
+    // On standard error, where a script run from cron looks for failures.
+    EXPECT_EQ(r.screen, kAskedTheNumber);
+    EXPECT_EQ(asOneLine(r.errors), std::string("NO GOOD - THE COPY IN BAD CANNOT BE PUT BACK: ") +
+                                       c.reason + ". NOTHING HAS BEEN CHANGED.\n");
     EXPECT_EQ(files(), current);
     EXPECT_EQ(copiesIn(dir_.path()).size(), 1u);
   }
   SessionResult r = runCommand("echo 4711 | ./SETUP --restore NOWHERE");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.screen.find("THERE IS NO FOLDER NOWHERE"), std::string::npos);
+  EXPECT_NE(asOneLine(r.errors).find("THERE IS NO FOLDER NOWHERE"), std::string::npos);
 
   // The menu says the same of a copy in the list.
   fs::remove(good / "JOBS2");
@@ -228,11 +229,13 @@ TEST_F(CopiesSession, AFullDiskLeavesNoPartOfACopyAndTheDataSetAsItWas) {
   const Files old = files();
   SessionResult r = runCommand("trap '' XFSZ; ulimit -f 8; ./SETUP --backup");
   EXPECT_EQ(r.status, 1);
+  // Every word of the failure on standard error, where a script run from cron looks.
+  EXPECT_EQ(r.screen, "");
   EXPECT_NE(
-      r.screen.find("NO GOOD - THE COPY COULD NOT BE WRITTEN. WHAT WAS WRITTEN OF IT HAS BEEN\n"
+      r.errors.find("NO GOOD - THE COPY COULD NOT BE WRITTEN. WHAT WAS WRITTEN OF IT HAS BEEN\n"
                     "REMOVED; THE DATA SET IS AS IT WAS.\n"),
       std::string::npos)
-      << r.screen;
+      << r.errors;
   EXPECT_NE(r.errors.find("DATA4"), std::string::npos) << r.errors;
   EXPECT_TRUE(copiesIn(dir_.path()).empty());
   EXPECT_EQ(files(), old);
@@ -253,9 +256,10 @@ TEST_F(CopiesSession, AFullDiskLeavesNoPartOfACopyAndTheDataSetAsItWas) {
   r = runCommand("trap '' XFSZ; ulimit -f 20; echo 4711 | ./SETUP --restore " +
                  big.filename().string());
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.screen.find("NO GOOD - THE COPY COULD NOT BE PUT BACK; THE DATA SET IS AS IT WAS.\n"),
+  EXPECT_EQ(r.screen, kAskedTheNumber);
+  EXPECT_NE(r.errors.find("NO GOOD - THE COPY COULD NOT BE PUT BACK; THE DATA SET IS AS IT WAS.\n"),
             std::string::npos)
-      << r.screen;
+      << r.errors;
   EXPECT_EQ(files(), old);
   names = otherNames();
   EXPECT_EQ(

@@ -65,7 +65,7 @@ TEST_F(HistorySession, AMemberReportsThreeJobsInARowAndLedgerShowsThem) {
   EXPECT_NE(r.screen.find(":\n   JOB    3  SWEEP THE KITCHEN               AT SLOT  102  TUESDAY\n"
                           "   VALUE 5.\n"
                           "IT WAS TO BE DONE ONLY ONCE: SLOT 102 IS NOW BLANK AND THE DAY TOTAL "
-                          "FOR TUESDAY IS NOW 13.\n\n"
+                          "FOR\nTUESDAY IS NOW 13.\n\n"
                           "YOUR CURRENT JOB NOW:\n"
                           "   JOB    4  TAKE OUT THE RUBBISH            AT SLOT  103  TUESDAY\n"
                           "\nPRESS RETURN."),

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -105,19 +106,75 @@ TEST_F(PlannerTerminal, AfterStopAndContinueTheNumberIsStillNotShown) {
 // Ended by a signal with digits typed but not entered: they are dropped, not
 // handed to the shell's next read.
 TEST_F(PlannerTerminal, DigitsTypedBeforeASignalDoNotReachTheShell) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    TerminalShell shell(dir_.path(),
+                        "./PLANNER </dev/tty & echo \"PLANNER $!\"; wait; IFS= read -r rest; echo "
+                        "\"REST[$rest]\"");
+    ASSERT_TRUE(shell.started());
+    const pid_t planner = std::stoi("0" + shell.lineAfter("PLANNER "));
+    ASSERT_GT(planner, 0);
+    ASSERT_TRUE(shell.waitFor(kSecurityQuestion));
+    shell.type("47");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(kill(planner, sig), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    shell.type("\r");
+    EXPECT_EQ(shell.lineAfter("REST["), "]");
+  }
+}
+
+// Stopped by any stop signal, from the keyboard or from outside, with digits
+// typed: they are dropped, the shell has the terminal as it was found, and
+// after fg the reply is typed afresh, unseen, and the terminal left as found.
+TEST_F(PlannerTerminal, AStopSignalLeavesNothingTypedAndTheTerminalAsFound) {
+  for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    SCOPED_TRACE(strsignal(sig));
+    TerminalShell shell(dir_.path(),
+                        "set -m; echo \"BEGAN $(stty -g)\"; ./PLANNER & echo \"PLANNER $!\"; "
+                        "fg >/dev/null; echo \"STOPPED $(stty -g)\"; IFS= read -r rest; "
+                        "echo \"REST[$rest]\"; fg >/dev/null; echo \"ENDED $(stty -g)\"");
+    ASSERT_TRUE(shell.started());
+    const std::string found = shell.lineAfter("BEGAN ");
+    const pid_t planner = std::stoi("0" + shell.lineAfter("PLANNER "));
+    ASSERT_GT(planner, 0);
+    ASSERT_TRUE(shell.waitFor(kSecurityQuestion));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    shell.type("47");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(kill(planner, sig), 0);
+    EXPECT_EQ(shell.lineAfter("STOPPED "), found);
+    shell.type("\r");
+    EXPECT_EQ(shell.lineAfter("REST["), "]");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // fg continues it
+    const size_t afterFg = shell.mark();
+    shell.type("4711\r");
+    ASSERT_TRUE(shell.waitFor("WHICH TASK DO YOU WISH TO DO:")) << shell.since(0);
+    EXPECT_EQ(shell.since(afterFg).find("4711"), std::string::npos) << shell.since(afterFg);
+    shell.type("1\r0\r");
+    EXPECT_EQ(shell.lineAfter("ENDED "), found);
+    kill(planner, SIGKILL);
+  }
+}
+
+// Started in the background, where the shell's own modes are in place (no
+// whole lines, RETURN not a line end), and brought to the foreground: the
+// reply ends with RETURN, is not shown, and the terminal is left as found.
+TEST_F(PlannerTerminal, StartedInTheBackgroundTheReplyEndsWithReturnAfterFg) {
   TerminalShell shell(dir_.path(),
-                      "./PLANNER </dev/tty & echo \"PLANNER $!\"; wait; IFS= read -r rest; echo "
-                      "\"REST[$rest]\"");
+                      "set -m; found=$(stty -g); echo \"BEGAN $found\"; stty -icrnl -icanon; "
+                      "./PLANNER & sleep 0.5; stty \"$found\"; fg >/dev/null; "
+                      "echo \"ENDED $(stty -g)\"");
   ASSERT_TRUE(shell.started());
-  const pid_t planner = std::stoi("0" + shell.lineAfter("PLANNER "));
-  ASSERT_GT(planner, 0);
+  const std::string found = shell.lineAfter("BEGAN ");
   ASSERT_TRUE(shell.waitFor(kSecurityQuestion));
-  shell.type("47");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_EQ(kill(planner, SIGTERM), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  shell.type("\r");
-  EXPECT_EQ(shell.lineAfter("REST["), "]");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // until after fg
+  const size_t afterFg = shell.mark();
+  shell.type("4711\r");
+  ASSERT_TRUE(shell.waitFor("WHICH TASK DO YOU WISH TO DO:", 5)) << shell.since(0);
+  EXPECT_EQ(shell.since(afterFg).find("4711"), std::string::npos) << shell.since(afterFg);
+  shell.type("1\r0\r");
+  EXPECT_EQ(shell.lineAfter("ENDED "), found);
 }
 
 // The terminal goes away after two digits of the reply: that is an input
@@ -146,6 +203,12 @@ TEST_F(PlannerTerminal, AnInputErrorInTheMiddleOfAReplyIsError57) {
   while (readText(out).find(kSecurityQuestion) == std::string::npos &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // A terminal that is not the program's controlling one gets the modes the
+  // reply needs too: whole lines, though it was raw.
+  struct termios asked {};
+  ASSERT_EQ(tcgetattr(master, &asked), 0);
+  EXPECT_NE(asked.c_lflag & ICANON, 0u);
+  EXPECT_EQ(asked.c_lflag & ECHO, 0u);
   ASSERT_EQ(write(master, "47", 2), 2);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   close(master);

@@ -103,6 +103,28 @@ TEST_F(RosterSession, CrewAddsTheLastPossibleMemberAndNoneAfterIt) {
   EXPECT_EQ(recordOf(members, 131, 32766), newMember("LAST"));
 }
 
+// The name field holds 43 bytes: a name of 43 (plain, or accented letters of
+// two bytes each) is stored and listed whole, in an addition as in a rename.
+TEST_F(RosterSession, CrewKeepsAFullLengthNameWhole) {
+  const std::string plain = "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789-ABCDE";
+  std::string accented = "X";
+  for (int i = 0; i < 21; ++i) accented += "\xC3\xA9";
+  ASSERT_EQ(plain.size(), 43u);
+  ASSERT_EQ(accented.size(), 43u);
+  SessionResult r = run("CREW", "2\n" + plain + "\n\n4\n2\n" + accented + "\n\n1\n\n3\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(member(6), newMember(plain));
+  EXPECT_EQ(member(2), [&] {
+    Bytes renamed = members_;
+    renamed = recordOf(renamed, 131, 2);
+    const Bytes name = padded(accented, 43);
+    std::copy(name.begin(), name.end(), renamed.begin() + 10);
+    return renamed;
+  }());
+  EXPECT_NE(r.screen.find("     6  " + plain + "  "), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("     2  " + accented + std::string(22, ' ')), std::string::npos);
+}
+
 TEST_F(RosterSession, MistakesChangeNothingAndEveryMenuChoiceComesBack) {
   struct Case {
     const char* program;
@@ -114,16 +136,23 @@ TEST_F(RosterSession, MistakesChangeNothingAndEveryMenuChoiceComesBack) {
       {"DUTIES", "0\n6\n-2\n3\n", ""},
       {"CREW", "2\n\n3\n", ""},    // RETURN alone: quit
       {"DUTIES", "2\n\n3\n", ""},  //
-      {"CREW", "2\n" + std::string(44, 'N') + "\n\n3\n", "NO GOOD - AT MOST 43"},
-      {"DUTIES", "2\n" + std::string(136, 'J') + "\n\n3\n", "NO GOOD - AT MOST 135"},
-      {"DUTIES", "2\nTAB\tHERE\n\n3\n", "NO GOOD - AT MOST 135"},
+      {"CREW", "2\n" + std::string(44, 'N') + "\n\n3\n",
+       "NO GOOD - TOO LONG: THE FIELD HOLDS 43 BYTES AND THIS TAKES 44."},
+      {"DUTIES", "2\n" + std::string(136, 'J') + "\n\n3\n",
+       "NO GOOD - TOO LONG: THE FIELD HOLDS 135 BYTES AND THIS TAKES 136."},
+      {"DUTIES", "2\nTAB\tHERE\n\n3\n", "NO GOOD - CHARACTER 4 CANNOT BE STORED"},
       // Corrections: every reply checked, RETURN alone keeps what there is.
       {"CREW", "4\n6\n1.5\n0\n3\n", "NO GOOD - TYPE A WHOLE NUMBER FROM 0 TO 5 \n"},
-      {"CREW", "4\n2\n" + std::string(44, 'N') + "\n\n\n3\n", "NO GOOD - AT MOST 43"},
+      {"CREW", "4\n2\n" + std::string(44, 'N') + "\n\n\n3\n", "THE FIELD HOLDS 43 BYTES"},
       {"CREW", "4\n2\n\n\n3\n", "NOTHING HAS BEEN CHANGED."},
       {"DUTIES", "4\n1\n8\n0\n3\n", "NO GOOD - JOB 1 IS THE BLANK JOB AND STAYS AS IT IS."},
-      {"DUTIES", "4\n2\nA\aB\n\nN\n\n3\n", "NO GOOD - AT MOST 135"},
+      {"DUTIES", "4\n2\nA\aB\n\nN\n\n3\n", "NO GOOD - CHARACTER 2 CANNOT BE STORED"},
       {"DUTIES", "4\n2\n\nyes\n\n3\n", "NOTHING HAS BEEN CHANGED."},
+      // What is typed is what the job has already: nothing changes, and the screen says so.
+      {"DUTIES", "4\n2\nWASH THE DISHES\nY\n10\n\n3\n",
+       "NOTHING HAS BEEN CHANGED: JOB 2 HAS THAT DESCRIPTION AND VALUE ALREADY."},
+      {"DUTIES", "4\n2\nWASH THE DISHES\nN\n\n3\n",
+       "NOTHING HAS BEEN CHANGED: JOB 2 HAS THAT DESCRIPTION ALREADY."},
   };
   for (const Case& c : cases) {
     SessionResult r = run(c.program, c.input);
@@ -251,6 +280,56 @@ TEST_F(RosterSession, AnAdditionThatMeetsAFullDiskLeavesNoPartOfARecord) {
   EXPECT_EQ(readBytes(dir_ / "COUNTER5"), counts);
   EXPECT_EQ(run("CREW", "2\nFRED\n\n3\n").status, 0);
   EXPECT_EQ(readBytes(dir_ / "RECORDS1").size(), members_.size() + 131);
+}
+
+}  // namespace
+
+namespace {
+
+// Another station changes the record while the question waits for its reply:
+// the correction rewrites only its own field of the record as it is then.
+TEST_F(RosterSession, ACorrectionKeepsWhatAnotherStationChangedMeanwhile) {
+  struct Case {
+    const char* program;
+    const char* before;  // replies up to the question
+    const char* harm;    // the other station's write
+    const char* after;   // the reply and the way out
+    const char* file;
+    size_t offset;  // where the other station wrote
+    Bytes written;
+  };
+  const Case cases[] = {
+      // Member 2's current job becomes job 5.
+      {"CREW",
+       "4\\n2\\n",
+       "printf '\\005' | dd of=RECORDS1 bs=1 seek=214 conv=notrunc",
+       "NEW NAME\\n\\n3\\n",
+       "RECORDS1",
+       214,
+       {0x05}},
+      // Job 2's value becomes 7.
+      {"DUTIES",
+       "4\\n2\\n",
+       "printf '\\000\\000\\140\\203' | dd of=JOBS2 bs=1 seek=274 conv=notrunc",
+       "NEW DESCRIPTION\\nN\\n\\n3\\n",
+       "JOBS2",
+       274,
+       {0x00, 0x00, 0x60, 0x83}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    const SessionResult r =
+        runCommand(std::string("{ printf '") + c.before + "'; sleep 0.5; " + c.harm +
+                   " 2>/dev/null; printf '" + c.after + "'; } | ./" + c.program);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const Bytes now = readBytes(dir_ / c.file);
+    EXPECT_EQ(Bytes(now.begin() + static_cast<long>(c.offset),
+                    now.begin() + static_cast<long>(c.offset + c.written.size())),
+              c.written);
+    const std::string text(now.begin(), now.end());
+    EXPECT_NE(text.find(c.program == std::string("CREW") ? "NEW NAME" : "NEW DESCRIPTION"),
+              std::string::npos);
+  }
 }
 
 }  // namespace

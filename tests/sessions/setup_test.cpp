@@ -104,7 +104,9 @@ TEST_F(SetupSession, MistakenRepliesAreAnsweredAndAskedAgain) {
                             "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(occurrences(r.screen, "NO GOOD - THE TWO NUMBERS DIFFER."), 1u);
-  EXPECT_EQ(occurrences(r.screen, "NO GOOD - AT MOST 43 LETTERS"), 2u);
+  EXPECT_EQ(
+      occurrences(r.screen, "NO GOOD - TOO LONG: THE FIELD HOLDS 43 BYTES AND THIS TAKES 44."), 1u);
+  EXPECT_EQ(occurrences(r.screen, "NO GOOD - CHARACTER 2 CANNOT BE STORED"), 1u);
   EXPECT_EQ(occurrences(r.screen, "NO GOOD - TYPE A NUMBER FROM 0 TO 9999"), 2u);
   EXPECT_EQ(occurrences(r.screen, "?REDO FROM START"), 1u);
   EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x01, 0x00, 0x02, 0x00}));
@@ -246,6 +248,30 @@ TEST(CreateEmptyFile, MakesOrEmptiesAFileButNotOneAnotherStationHolds) {
   }
   rt::createEmptyFile(path);
   EXPECT_EQ(readText(path), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Run from cron, SETUP's forms without a dialogue say a failure on standard
+// error only, with status 1.
+TEST(SetupForms, RefusalsGoToStandardError) {
+  struct Run : ProgramSession {
+    void TestBody() override {}
+    using ProgramSession::runCommand;
+  } session;
+  const std::pair<const char*, const char*> cases[] = {
+      {"./SETUP --backup", "NO GOOD - THERE IS NO DATA SET IN THIS FOLDER TO KEEP A COPY OF.\n"},
+      {"./SETUP --sample >/dev/null && ./SETUP --sample",
+       "NO GOOD - THERE IS A DATA SET IN THIS FOLDER ALREADY; THE SAMPLE GOES ONLY\n"},
+  };
+  for (const auto& [command, report] : cases) {
+    const SessionResult r = session.runCommand(command);
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_EQ(r.screen, "") << command;
+    EXPECT_TRUE(r.errors.starts_with(report)) << command << ": " << r.errors;
+  }
 }
 
 }  // namespace

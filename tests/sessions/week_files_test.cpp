@@ -162,7 +162,7 @@ TEST_F(WeekSession, TheExportWithoutADialogueWritesTheSameFilesAndNamesThem) {
   SessionResult r = runCommand("./LEDGER --export out");
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::string out = (dir_ / "out").string();
-  EXPECT_EQ(r.screen,
+  EXPECT_EQ(asOneLine(r.screen),
             "THE WEEK IS WRITTEN TO " + out + ": WEEK.TXT, WEEK.CSV, WEEK.HTML AND WEEK.ICS.\n");
   EXPECT_EQ(weekTextAfterTitle(dir_ / "out"), kWeekText);
   EXPECT_EQ(readText(dir_ / "out" / "WEEK.CSV"), kWeekCsv);
@@ -178,10 +178,24 @@ TEST_F(WeekSession, TheExportWithoutADialogueWritesTheSameFilesAndNamesThem) {
   EXPECT_EQ(left, (std::vector<std::string>{"WEEK.CSV", "WEEK.HTML", "WEEK.ICS", "WEEK.TXT"}));
 }
 
+// The error report names a folder of any length in lines that fit the screen
+// (the session runner checks every line).
+TEST_F(WeekSession, AFailureInALongFolderIsReportedWithinTheScreen) {
+  const std::string folder = std::string(70, 'F');
+  fs::create_directories(dir_ / folder / "WEEK.TXT");  // a folder where the file goes
+  SessionResult r = runCommand("./LEDGER --export " + folder);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.screen, "");
+  EXPECT_NE(r.errors.find("(ERROR "), std::string::npos) << r.errors;
+  std::string joined = r.errors;
+  std::erase(joined, '\n');
+  EXPECT_NE(joined.find(folder + "/WEEK.TXT"), std::string::npos) << r.errors;
+}
+
 TEST_F(WeekSession, AnExportThatCannotBeMadeSaysWhyAndWritesNothing) {
   struct Case {
     const char* command;
-    const char* report;  // on the screen or in the error report
+    const char* report;  // on standard error, where cron looks for failures
   };
   const Case cases[] = {
       {"./LEDGER --export nothere",
@@ -194,7 +208,8 @@ TEST_F(WeekSession, AnExportThatCannotBeMadeSaysWhyAndWritesNothing) {
   for (const Case& c : cases) {
     SessionResult r = runCommand(c.command);
     EXPECT_EQ(r.status, 1) << c.command;
-    EXPECT_NE((r.screen + r.errors).find(c.report), std::string::npos)
+    EXPECT_EQ(r.screen, "") << c.command;
+    EXPECT_NE(asOneLine(r.errors).find(c.report), std::string::npos)
         << c.command << ": " << r.screen << r.errors;
     EXPECT_FALSE(fs::exists(dir_ / "WEEK.TXT")) << c.command;
     EXPECT_FALSE(fs::exists(dir_ / "WEEK.CSV")) << c.command;

@@ -88,7 +88,7 @@ class WeekPage : public ProgramSession {
   // The check's lines: the page's, then the calendar's with each UID taken
   // out into `uids`.
   std::vector<std::string> readBack(const fs::path& folder, std::vector<std::string>& uids) {
-    const SessionResult r = runCommand(kCheck + " " + folder.string());
+    const SessionResult r = runTool(kCheck + " " + folder.string());
     EXPECT_EQ(r.status, 0) << r.errors;
     std::vector<std::string> lines = linesOf(r.screen);
     for (std::string& line : lines) {
@@ -102,7 +102,7 @@ class WeekPage : public ProgramSession {
   // What the page is printed with is missing: why, or "".
   std::string browserMissing() {
     for (const std::string tool : {"chromium", "pdfinfo", "pdftotext"})
-      if (runCommand("command -v " + tool).status != 0)
+      if (runTool("command -v " + tool).status != 0)
         return tool + " is not installed (apt-get install chromium poppler-utils)";
     return "";
   }
@@ -119,12 +119,12 @@ class WeekPage : public ProgramSession {
   // what the browser said where it made none.
   std::string printToPdf() {
     const SessionResult printed =
-        runCommand("timeout 60 chromium " + browserFlags() +
-                   " --print-to-pdf=" + (dir_ / "week.pdf").string() + " " + pageUrl() + " 2>&1");
+        runTool("timeout 60 chromium " + browserFlags() +
+                " --print-to-pdf=" + (dir_ / "week.pdf").string() + " " + pageUrl() + " 2>&1");
     return fs::exists(dir_ / "week.pdf") ? "" : printed.screen.substr(0, 600);
   }
   bool parsersAreThere() {
-    return runCommand("/usr/bin/python3 -c 'import html5lib, icalendar'").status == 0;
+    return runTool("/usr/bin/python3 -c 'import html5lib, icalendar'").status == 0;
   }
 };
 
@@ -244,7 +244,7 @@ TEST_F(WeekPage, OneMembersOwnJobsGoToTheirFiles) {
     fs::create_directory(dir_ / "out2");
     const SessionResult failed = runCommand(std::string("./LEDGER --export ") + c.line);
     EXPECT_EQ(failed.status, 1) << c.line;
-    EXPECT_NE(failed.screen.find(c.report), std::string::npos) << failed.screen;
+    EXPECT_NE(failed.errors.find(c.report), std::string::npos) << failed.errors;
     EXPECT_TRUE(fs::is_empty(dir_ / "out2")) << c.line;
   }
 }
@@ -256,12 +256,12 @@ TEST_F(WeekPage, ABrowserPrintsTheSampleWeekOnOneA4Page) {
   exportTo("out");
   if (const std::string failed = printToPdf(); !failed.empty())
     GTEST_SKIP() << "chromium cannot run here: " << failed;
-  const SessionResult info = runCommand("pdfinfo week.pdf");
+  const SessionResult info = runTool("pdfinfo week.pdf");
   ASSERT_EQ(info.status, 0) << info.errors;
   const std::string facts = squeezed(info.screen);
   EXPECT_NE(facts.find("Pages: 1 "), std::string::npos) << info.screen;
   EXPECT_NE(facts.find("x 594.96 pts (A4)"), std::string::npos) << info.screen;  // landscape
-  const SessionResult text = runCommand("pdftotext -raw week.pdf -");
+  const SessionResult text = runTool("pdftotext -raw week.pdf -");
   ASSERT_EQ(text.status, 0) << text.errors;
   const std::string words = squeezed(text.screen);
   for (const SampleJob& job : sampleWeekJobs()) {
@@ -274,8 +274,8 @@ TEST_F(WeekPage, ABrowserPrintsTheSampleWeekOnOneA4Page) {
     EXPECT_NE(words.find("TOTAL " + number(total)), std::string::npos) << total;
   // For the README: JOBSHARE_SCREENSHOT=FILE.png keeps a picture of the page.
   if (const char* shot = std::getenv("JOBSHARE_SCREENSHOT"))
-    runCommand("timeout 60 chromium " + browserFlags() + " --window-size=1400,900 --screenshot=" +
-               shot + " " + pageUrl() + " >/dev/null 2>&1");
+    runTool("timeout 60 chromium " + browserFlags() +
+            " --window-size=1400,900 --screenshot=" + shot + " " + pageUrl() + " >/dev/null 2>&1");
 }
 
 // A full week goes on over further pages, each with the days' headings above
@@ -303,7 +303,7 @@ TEST_F(WeekPage, AFullWeekGoesOnOverPagesThatEachHeadTheirColumns) {
   exportTo("out");
   if (const std::string failed = printToPdf(); !failed.empty())
     GTEST_SKIP() << "chromium cannot run here: " << failed;
-  const std::string facts = squeezed(runCommand("pdfinfo week.pdf").screen);
+  const std::string facts = squeezed(runTool("pdfinfo week.pdf").screen);
   const size_t at = facts.find("Pages: ");
   ASSERT_NE(at, std::string::npos) << facts;
   const int pages = std::stoi(facts.substr(at + 7));
@@ -311,7 +311,7 @@ TEST_F(WeekPage, AFullWeekGoesOnOverPagesThatEachHeadTheirColumns) {
   for (int page = 1; page <= pages; ++page) {
     const std::string n = std::to_string(page);
     const std::string words =
-        squeezed(runCommand("pdftotext -raw -f " + n + " -l " + n + " week.pdf -").screen);
+        squeezed(runTool("pdftotext -raw -f " + n + " -l " + n + " week.pdf -").screen);
     for (const char* heading : {"MONDAY", "TUESDAY", "SUNDAY", "ALL WEEK", "ANY DAY BY SUNDAY"})
       EXPECT_NE(words.find(heading), std::string::npos) << "page " << page << ": " << heading;
     EXPECT_EQ(words.find("TOTAL 99") != std::string::npos, page == pages) << "page " << page;

@@ -35,6 +35,10 @@ class ProgramSession : public ::testing::Test {
   SessionResult runCommand(const std::string& line) {
     return runSession("/bin/sh", dir_.path(), line + "\n");
   }
+  // A tool of the tests' own, whose lines are no screen of ours.
+  SessionResult runTool(const std::string& line) {
+    return runSession("/bin/sh", dir_.path(), line + "\n", 120, false);
+  }
   SessionResult runSample() { return runCommand("./SETUP --sample"); }
 
   void makeSample() { ASSERT_EQ(runSample().status, 0); }

@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +14,8 @@
 #include <iostream>
 #include <iterator>
 #include <stdexcept>
+
+#include "support/screen_width.h"
 
 namespace testing_support {
 
@@ -114,7 +117,7 @@ PipedChild startOnPipes(const std::filesystem::path& program, const std::filesys
 }
 
 SessionResult runSession(const std::filesystem::path& program, const std::filesystem::path& cwd,
-                         const std::string& input, double timeoutSeconds) {
+                         const std::string& input, double timeoutSeconds, bool ourScreens) {
   const PipedChild child = startOnPipes(program, cwd);
   const pid_t pid = child.pid;
 
@@ -167,7 +170,19 @@ SessionResult runSession(const std::filesystem::path& program, const std::filesy
   int status = 0;
   waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  for (const std::string* output : {&result.screen, &result.errors})
+    for (const std::string& line :
+         ourScreens ? linesWiderThanTheScreen(*output) : std::vector<std::string>())
+      ADD_FAILURE() << program.filename() << " wrote a line wider than " << kScreenColumns
+                    << " columns:\n"
+                    << line;
   return result;
+}
+
+std::string asOneLine(std::string text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '\n') text[i] = ' ';
+  return text;
 }
 
 size_t occurrences(const std::string& text, const std::string& part) {

@@ -21,6 +21,7 @@ class FakeEnv : public rt::Env {
 
   std::optional<char> readByte() override;
   void write(std::string_view text) override { screen_.append(text); }
+  void writeError(std::string_view text) override { errors_.append(text); }
   void flush() override {}
   bool outputIsTerminal() override { return terminal_; }
   bool inputIsTerminal() override { return terminal_; }
@@ -31,6 +32,7 @@ class FakeEnv : public rt::Env {
   [[noreturn]] void exec(const std::string& name) override;
 
   const std::string& screen() const { return screen_; }
+  const std::string& errors() const { return errors_; }
   size_t inputLeft() const { return input_.size() - next_; }
   std::vector<bool> echoChanges_;
   std::vector<double> sleeps_;
@@ -42,6 +44,7 @@ class FakeEnv : public rt::Env {
   std::string input_;
   size_t next_ = 0;
   std::string screen_;
+  std::string errors_;
 };
 
 // Thrown by FakeEnv::exec in place of starting a program.
@@ -102,6 +105,10 @@ int errorCodeOf(F f) {
 // begins "[ figures  ] NAME: ", where scripts/test.sh finds it for its summary.
 void reportFigures(const std::string& name, const std::string& figures);
 
+// The lines of `text` joined by blanks, as they were before being broken to
+// fit the screen; the last line end stays.
+std::string asOneLine(std::string text);
+
 // How often `part` occurs in `text` (occurrences may overlap).
 size_t occurrences(const std::string& text, const std::string& part);
 
@@ -123,8 +130,11 @@ struct PipedChild {
 PipedChild startOnPipes(const std::filesystem::path& program, const std::filesystem::path& cwd);
 
 // Runs `program` (a path) in `cwd` with `input` on its standard input; gives up
-// after `timeoutSeconds` and kills it.
+// after `timeoutSeconds` and kills it. Every line it writes must fit the
+// screen, unless `ourScreens` is false: a tool of the tests' own (a parser, a
+// browser) that reads back what the programs wrote.
 SessionResult runSession(const std::filesystem::path& program, const std::filesystem::path& cwd,
-                         const std::string& input, double timeoutSeconds = 30);
+                         const std::string& input, double timeoutSeconds = 30,
+                         bool ourScreens = true);
 
 }  // namespace testing_support
