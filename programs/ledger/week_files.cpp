@@ -5,6 +5,7 @@
 #include "datafiles/days.h"
 #include "datafiles/slot_record.h"
 #include "programs/dialogue/screen.h"
+#include "programs/dialogue/shown_text.h"
 #include "programs/ledger/week_calendar.h"
 #include "programs/ledger/week_page.h"
 #include "runtime/errors/error_trap.h"
@@ -66,7 +67,8 @@ class PageWriter {
   void flushPage() {
     if (lines_.empty()) return;
     if (page_ > 1) text_ += '\f';
-    for (const std::string& line : lines_) text_ += line + "\n";
+    // A listing for a printer: a stored control byte would drive it.
+    for (const std::string& line : lines_) text_ += dialogue::shownText(line) + "\n";
     lines_.clear();
   }
 
