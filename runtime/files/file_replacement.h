@@ -14,7 +14,7 @@
 namespace rt {
 
 // The file that a save of `path` replaces: `path`, or where its symbolic links
-// lead.
+// lead, as far as the link rule (name_lookup.h) lets them be followed.
 std::string replacedFileOf(const std::string& path);
 
 // Error 75 naming `path` unless this user may replace it as replaceFile does:
@@ -23,11 +23,14 @@ void checkReplaceable(const std::string& path);
 
 // New content for `path`, written to a file beside it and flushed to disk,
 // waiting to be put in place. Until it is, the file under the name is as it
-// was; one never put in place is removed. Where `path` is a symbolic link,
-// the new file is made beside the file it leads to and put in its place, so
-// the link stays. The new file's name is its own: `.NAME.` and six random
-// letters, made with O_EXCL, so that nothing left in the folder can block it.
-// Failures name `path`.
+// was; one never put in place is removed. Where `path` is a symbolic link
+// that the link rule lets us follow, the new file is made beside the file it
+// leads to and renamed over that file, so the link stays and keeps leading to
+// the content (a rename over the link would replace the link, and cut the
+// folders it joins apart); any other link is refused (error 75) before
+// anything is written. The new file's name is its own: `.NAME.` and six
+// random letters, made with O_EXCL, so that nothing left in the folder can
+// block it. Failures name `path`.
 class NewFileBeside {
  public:
   // `locked`: the file now under the name, which this process holds under an
@@ -47,7 +50,9 @@ class NewFileBeside {
   bool putInPlaceIfNameFree();
 
  private:
-  std::string path_, target_, temp_;
+  std::string path_;
+  PlacedName target_;
+  std::string temp_;  // its name in the target's folder
   bool placed_ = false;
 };
 

@@ -9,6 +9,7 @@
 // them again; stations hold a lock for one operation only, so that is soon. A
 // file that is not in the folder takes no lock, and reads as nullopt.
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +25,11 @@ class LockedFileSet {
   LockedFileSet(LockedFileSet&&) = default;
 
   const std::vector<std::string>& paths() const { return paths_; }
-  // The whole content of the file `paths()[i]`, nullopt where it is missing.
-  std::optional<std::string> read(size_t i);
+  // The whole content of the file `paths()[i]`, nullopt where it is missing;
+  // more than `limit` bytes (the most its layout can hold) is error 72, found
+  // before the rest is read. Every file of a set is a regular file (error 75
+  // where one is not, when the set is locked).
+  std::optional<std::string> read(size_t i, size_t limit = std::numeric_limits<size_t>::max());
 
   // With exclusive locks: puts `contents[i]` in place of every file i (nullopt
   // removes it). Every new content is first written beside its file and
