@@ -22,17 +22,29 @@ bool openMissingStandardStreams() {
   return true;
 }
 
+namespace {
+int reportAndStop(Env& env, const RuntimeError& e) {
+  try {
+    env.flush();
+  } catch (...) {
+    // The screen may be what failed: the report goes to standard error all the same.
+  }
+  const std::string report = errorReport(e) + "\n";
+  [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, report.data(), report.size());
+  return 1;
+}
+}  // namespace
+
 int runProgram(Env& env, const std::function<void()>& mainRoutine) {
   if (!openMissingStandardStreams()) return 1;
   try {
     mainRoutine();
     env.flush();
     return 0;
-  } catch (const RuntimeError& e) {
-    env.flush();
-    std::string report = errorReport(e) + "\n";
-    [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, report.data(), report.size());
-    return 1;
+  } catch (const std::exception& e) {
+    return reportAndStop(env, runtimeErrorOf(e));
+  } catch (...) {
+    return reportAndStop(env, RuntimeError(kInternalError));
   }
 }
 
