@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "runtime/errors/runtime_error.h"
+#include "runtime/files/system_calls.h"
 
 namespace rt {
 
@@ -13,7 +14,7 @@ bool openMissingStandardStreams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free descriptor is taken: this one, as those below are open.
-    const int opened = ::open("/dev/null", O_RDWR);
+    const int opened = retryingInterrupted([] { return ::open("/dev/null", O_RDWR); });
     if (opened != fd) {
       if (opened >= 0) ::close(opened);
       return false;
@@ -30,7 +31,8 @@ int reportAndStop(Env& env, const RuntimeError& e) {
     // The screen may be what failed: the report goes to standard error all the same.
   }
   const std::string report = errorReport(e) + "\n";
-  [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, report.data(), report.size());
+  [[maybe_unused]] ssize_t n =
+      retryingInterrupted([&] { return ::write(STDERR_FILENO, report.data(), report.size()); });
   return 1;
 }
 }  // namespace

@@ -105,8 +105,9 @@ TEST_F(FileReplacement, ALinkedFileIsReplacedWhereTheLinkLeads) {
 
 // An interrupted call is made again, whichever it is, and the save succeeds.
 TEST_F(FileReplacement, AnInterruptedCallIsMadeAgain) {
-  for (Call call : {Call::Open, Call::Pwrite, Call::Fchmod, Call::Fsync, Call::FsyncOfFolder,
-                    Call::Rename, Call::Unlink}) {
+  for (Call call : {Call::LookUp, Call::Open, Call::Pread, Call::Pwrite, Call::Fchmod, Call::Fchown,
+                    Call::Fsync, Call::FsyncOfFolder, Call::Fstat, Call::Fstatat, Call::Lock,
+                    Call::ReadFolder, Call::Rename, Call::Unlink}) {
     SCOPED_TRACE(static_cast<int>(call));
     writeText(path(), kOld);
     writeText(dir_ / ".DATA3.LeftOv", "a crashed save's");  // so that unlink is called
@@ -117,6 +118,11 @@ TEST_F(FileReplacement, AnInterruptedCallIsMadeAgain) {
     }
     EXPECT_EQ(readText(path()), kNew);
     EXPECT_EQ(temporariesOf(path()), std::vector<std::string>{});
+  }
+  for (Call call : {Call::Flags, Call::Pread, Call::Lock}) {
+    FailingCall interrupted(call, EINTR);
+    EXPECT_EQ(rt::readWholeFile(path()), kNew);
+    EXPECT_GE(interrupted.calls(), 2);
   }
   fs::remove(path());
   FailingCall interrupted(Call::Link, EINTR);
@@ -138,6 +144,7 @@ TEST_F(FileReplacement, EveryFailureIsReportedAndLeavesTheOldContent) {
         Case{Call::Pwrite, ENOSPC, rt::kDiskFull},
         Case{Call::Fchmod, EPERM, rt::kPathFileAccessError},
         Case{Call::Rename, EXDEV, rt::kDeviceIoError},
+        Case{Call::ReadFolder, EIO, rt::kDeviceIoError}, Case{Call::Pread, EIO, rt::kDeviceIoError},
         Case{Call::FsyncOfFolder, EIO, rt::kDeviceIoError}}) {
     SCOPED_TRACE(static_cast<int>(c.call));
     writeText(path(), kOld);
