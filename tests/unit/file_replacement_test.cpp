@@ -9,13 +9,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "datafiles/record_file.h"
 #include "datafiles/slot_record.h"
 #include "runtime/errors/runtime_error.h"
+#include "runtime/files/append_file.h"
+#include "runtime/files/file_set.h"
 #include "runtime/files/os_file.h"
+#include "runtime/files/system_calls.h"
 #include "support/failing_calls.h"
 #include "support/test_support.h"
 
@@ -208,6 +213,62 @@ TEST_F(FileReplacement, OnlyARegularFileWithinTheBoundIsRead) {
   EXPECT_EQ(rt::readWholeFile(path()).size(), rt::kSmallFileLimit);
   writeText(path(), std::string(rt::kSmallFileLimit + 1, ' '));
   EXPECT_EQ(errorCodeOf([&] { rt::readWholeFile(path()); }), rt::kDamagedFile);
+}
+
+}  // namespace
+
+namespace {
+
+// A second save that finishes between a save's open and its lock: the lock
+// call, made the first time, lets the other save run to its end first.
+std::function<void()> beforeTheLock;
+int lockAfterAnotherSave(int fd, int command, struct flock* range) {
+  if (range->l_type == F_WRLCK && beforeTheLock) {
+    auto other = std::move(beforeTheLock);
+    beforeTheLock = nullptr;
+    rt::systemCalls() = rt::realSystemCalls();
+    other();
+  }
+  return rt::realSystemCalls().lock(fd, command, range);
+}
+
+// The save locks the file that another station has just renamed over the one
+// it opened: it must see that its file is no longer under the name, and merge
+// into the new one, not the old.
+TEST_F(FileReplacement, ASaveThatLosesTheRaceToTheLockMergesTheNewFile) {
+  writeText(path(), "old ");
+  beforeTheLock = [&] { save("other's "); };
+  rt::systemCalls().lock = lockAfterAnotherSave;
+  std::optional<std::string> seen;
+  rt::replaceFile(path(), [&](const std::optional<std::string>& current) {
+    seen = current;
+    return current.value_or("") + "ours";
+  });
+  rt::systemCalls() = rt::realSystemCalls();
+  EXPECT_EQ(seen, "other's ");
+  EXPECT_EQ(readText(path()), "other's ours");
+}
+
+// A name that another client has just renamed a new file over gives ESTALE
+// for a moment; every open looks it up again and goes on.
+TEST_F(FileReplacement, AStaleNameIsLookedUpAgainAtEveryOpen) {
+  const std::vector<std::pair<const char*, std::function<void()>>> opens{
+      {"read whole", [&] { EXPECT_EQ(rt::readWholeFile(path()), kOld); }},
+      {"open a record file", [&] { rt::OsFile::openExisting(path(), true).close(); }},
+      {"save", [&] { save(); }},
+      {"append",
+       [&] { EXPECT_EQ(rt::appendToFile(path(), [](const auto&) { return ""; }), std::nullopt); }},
+      {"lock as a set", [&] { rt::LockedFileSet({path()}, rt::LockKind::Shared); }},
+  };
+  for (Call call : {Call::LookUp, Call::Open}) {
+    for (const auto& [what, open] : opens) {
+      SCOPED_TRACE(std::string(what) + (call == Call::Open ? " at the open" : " at the lookup"));
+      writeText(path(), kOld);
+      FailingCall stale(call, ESTALE);
+      EXPECT_NO_THROW(open());
+      EXPECT_GE(stale.calls(), 2);
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/errors/runtime_error.h"
+#include "support/failing_calls.h"
 #include "support/held_lock.h"
 #include "support/test_support.h"
 
@@ -49,6 +50,29 @@ TEST_F(FileSet, OneHeldFileRefusesTheWholeSetAndLeavesNoLockBehind) {
 }
 
 TEST_F(FileSet, ReplacesEveryFileOrNoneAndRemovesOneWithoutNewContent) {
+  // A write of any file that fails (the disk fills at the second, a flush
+  // fails at the second) or the first rename: every file as it was, nothing new.
+  struct Case {
+    Call call;
+    int error;
+    int passing;
+    int code;
+  };
+  for (const Case& c :
+       {Case{Call::Pwrite, ENOSPC, 1, rt::kDiskFull}, Case{Call::Pwrite, ENOSPC, 0, rt::kDiskFull},
+        Case{Call::Fsync, EIO, 1, rt::kDeviceIoError},
+        Case{Call::Rename, EIO, 0, rt::kDeviceIoError}}) {
+    SCOPED_TRACE(static_cast<int>(c.call) * 10 + c.passing);
+    rt::LockedFileSet set(paths(), rt::LockKind::Exclusive);
+    FailingCall fails(c.call, c.error, c.passing);
+    EXPECT_EQ(errorCodeOf([&] { set.replaceAll({"new first", std::nullopt, "made"}); }), c.code);
+    EXPECT_EQ(readText(dir_ / "A"), "first");
+    EXPECT_EQ(readText(dir_ / "B"), "second");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "MISSING"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                            std::filesystem::directory_iterator()),
+              2);
+  }
   {
     rt::LockedFileSet set(paths(), rt::LockKind::Exclusive);
     set.replaceAll({"new first", std::nullopt, "made"});
