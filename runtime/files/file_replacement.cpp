@@ -163,8 +163,14 @@ bool NewFileBeside::putInPlaceIfNameFree() {
   return true;  // the new file's own name goes with the destructor
 }
 
-void replaceFile(const std::string& path,
-                 const std::function<std::string(const std::optional<std::string>&)>& makeContent) {
+namespace {
+
+// The replacement of `path`; the old content is read (within the small
+// files' bound) only where the new one is made from it.
+void replaceUnderLock(
+    const std::string& path,
+    const std::function<std::string(const std::optional<std::string>&)>& makeContent,
+    bool readsOld) {
   for (int stale = 0;;) {
     std::optional<OsFile> file = OsFile::openToReplace(path, path);
     if (!file) {
@@ -180,7 +186,7 @@ void replaceFile(const std::string& path,
       // The file we locked must still be the one under the name: a save that
       // finished meanwhile renamed a new file over it, and we lock that one.
       if (!file->isUnderItsName()) continue;
-      content = file->readAll(kSmallFileLimit);
+      if (readsOld) content = file->readAll(kSmallFileLimit);
     } catch (const StaleFileError&) {
       // Renamed over through another client before we had it locked: the
       // same case as a name that no longer holds the file we opened.
@@ -192,6 +198,18 @@ void replaceFile(const std::string& path,
     made.putInPlace();
     return;
   }
+}
+
+}  // namespace
+
+void replaceFile(const std::string& path,
+                 const std::function<std::string(const std::optional<std::string>&)>& makeContent) {
+  replaceUnderLock(path, makeContent, true);
+}
+
+void replaceFileWith(const std::string& path, const std::string& content) {
+  replaceUnderLock(
+      path, [&](const auto&) { return content; }, false);
 }
 
 }  // namespace rt

@@ -66,4 +66,8 @@ class NewFileBeside {
 void replaceFile(const std::string& path,
                  const std::function<std::string(const std::optional<std::string>&)>& makeContent);
 
+// The same with content that does not depend on the old, which is never read:
+// a file written for others to read (the week files) may be of any length.
+void replaceFileWith(const std::string& path, const std::string& content);
+
 }  // namespace rt

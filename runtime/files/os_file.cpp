@@ -329,13 +329,17 @@ void createEmptyFile(const std::string& path) {
 }
 
 std::string readWholeFile(const std::string& path) {
+  return readWholeFile(path, kSmallFileLimit);
+}
+
+std::string readWholeFile(const std::string& path, size_t limit) {
   for (int stale = 0;; ++stale) {
     try {
       OsFile file = OsFile::openRegular(path);
       std::string content;
       {
         OperationLock hold(file, LockKind::Shared, 0, 0);
-        content = file.readAll(kSmallFileLimit);
+        content = file.readAll(limit);
       }
       file.close();
       return content;

@@ -172,5 +172,7 @@ void createEmptyFile(const std::string& path);
 // lock: error 53 when missing, 70 when held, 75 when not a regular file, 72
 // when larger.
 std::string readWholeFile(const std::string& path);
+// The same with the bound the file's own layout implies, given by the caller.
+std::string readWholeFile(const std::string& path, size_t limit);
 
 }  // namespace rt

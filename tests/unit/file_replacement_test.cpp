@@ -213,6 +213,15 @@ TEST_F(FileReplacement, OnlyARegularFileWithinTheBoundIsRead) {
   EXPECT_EQ(rt::readWholeFile(path()).size(), rt::kSmallFileLimit);
   writeText(path(), std::string(rt::kSmallFileLimit + 1, ' '));
   EXPECT_EQ(errorCodeOf([&] { rt::readWholeFile(path()); }), rt::kDamagedFile);
+  // A save made from the old content reads it within the bound; one that
+  // does not need it (a week file) never reads it, whatever its length.
+  EXPECT_EQ(errorCodeOf([&] { save(); }), rt::kDamagedFile);
+  rt::replaceFileWith(path(), kNew);
+  EXPECT_EQ(readText(path()), kNew);
+  const std::string large(3 * rt::kSmallFileLimit, 'x');
+  rt::replaceFileWith(path(), large);
+  rt::replaceFileWith(path(), large + kNew);
+  EXPECT_EQ(readText(path()), large + kNew);
 }
 
 }  // namespace

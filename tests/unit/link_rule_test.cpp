@@ -174,4 +174,18 @@ TEST_F(LinkRule, ALinkSwappedInAfterTheLookupIsNotFollowed) {
   }
 }
 
+// Our own link that leads nowhere: a clear error at once, never a loop
+// between making the file and opening it (the name is taken, the open finds
+// nothing).
+TEST(DanglingLink, IsAnErrorAtOnceForEveryUse) {
+  TempDir dir;
+  const std::string link = (dir / "HISTORY.CSV").string();
+  fs::create_symlink("/nowhere/x", link);
+  for (const Use& use : kUses) {
+    SCOPED_TRACE(use.name);
+    EXPECT_EQ(testing_support::errorCodeOf([&] { use.use(link); }), rt::kFileNotFound);
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+}
+
 }  // namespace
