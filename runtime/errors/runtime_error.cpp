@@ -1,8 +1,8 @@
 #include "runtime/errors/runtime_error.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <new>
+#include <system_error>
 
 namespace rt {
 
@@ -110,12 +110,14 @@ void throwErrno(int err, const std::string& file) {
 RuntimeError runtimeErrorOf(const std::exception& e) {
   if (const auto* runtime = dynamic_cast<const RuntimeError*>(&e)) return *runtime;
   if (dynamic_cast<const std::bad_alloc*>(&e)) return RuntimeError(kOutOfMemory);
-  if (const auto* files = dynamic_cast<const std::filesystem::filesystem_error*>(&e)) {
-    const int err = files->code().category() == std::system_category() ||
-                            files->code().category() == std::generic_category()
-                        ? files->code().value()
-                        : EIO;
-    return RuntimeError(codeForErrno(err), files->path1().string());
+  // A file-system error of the library is a system_error with the errno;
+  // std::filesystem itself stays out of the programs (it would double the
+  // memory a program starts with).
+  if (const auto* system = dynamic_cast<const std::system_error*>(&e)) {
+    const std::error_code& code = system->code();
+    const bool isErrno =
+        code.category() == std::system_category() || code.category() == std::generic_category();
+    return RuntimeError(codeForErrno(isErrno ? code.value() : EIO));
   }
   return RuntimeError(kInternalError);
 }

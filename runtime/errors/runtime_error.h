@@ -68,8 +68,8 @@ int codeForErrno(int err);
 [[noreturn]] void throwErrno(int err, const std::string& file);
 
 // The run-time error for an exception of the standard library that reached
-// the program's trap: out of memory (7), a file-system error with its code and
-// path, anything else an internal error (51).
+// the program's trap: out of memory (7), a system error with its errno's code,
+// anything else an internal error (51).
 RuntimeError runtimeErrorOf(const std::exception& e);
 
 // The one-line report of an error that stops a program.

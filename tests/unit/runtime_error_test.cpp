@@ -27,14 +27,14 @@ TEST(RuntimeError, EveryErrnoMapsToItsCode) {
 }
 
 // What the standard library throws reaches the trap as a run-time error with
-// a code (and a file, where it names one), never as an abort.
+// a code, never as an abort.
 TEST(RuntimeError, AnExceptionOfTheLibraryBecomesTheErrorItStandsFor) {
   const rt::RuntimeError memory = rt::runtimeErrorOf(std::bad_alloc());
   EXPECT_EQ(memory.code(), rt::kOutOfMemory);
   EXPECT_EQ(rt::errorReport(memory), "?OUT OF MEMORY (ERROR 7)");
   const rt::RuntimeError folder = rt::runtimeErrorOf(std::filesystem::filesystem_error(
       "reading", "BACKUP-1", std::make_error_code(std::errc::io_error)));
-  EXPECT_EQ(rt::errorReport(folder), "?DEVICE I/O ERROR (ERROR 57) IN BACKUP-1");
+  EXPECT_EQ(rt::errorReport(folder), "?DEVICE I/O ERROR (ERROR 57)");
   EXPECT_EQ(rt::runtimeErrorOf(std::out_of_range("at")).code(), rt::kInternalError);
   EXPECT_EQ(rt::runtimeErrorOf(rt::RuntimeError(rt::kDiskFull, "DATA3")).file(), "DATA3");
 }
