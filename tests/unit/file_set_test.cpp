@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "runtime/errors/runtime_error.h"
 #include "support/failing_calls.h"
@@ -85,6 +86,30 @@ TEST_F(FileSet, ReplacesEveryFileOrNoneAndRemovesOneWithoutNewContent) {
   rt::LockedFileSet shared(paths(), rt::LockKind::Shared);
   EXPECT_EQ(errorCodeOf([&] { shared.replaceAll({"x", "y", "z"}); }), rt::kIllegalFunctionCall);
   EXPECT_EQ(readText(dir_ / "A"), "new first");
+}
+
+// What is not a regular file in a set's place (a FIFO, which would hold a
+// blocking open for ever; a device, read for ever) is refused at once naming
+// it, and a file is read only within the bound its caller gives.
+TEST_F(FileSet, TakesRegularFilesOnlyAndReadsThemWithinTheirBound) {
+  ASSERT_EQ(mkfifo((dir_ / "MISSING").c_str(), 0600), 0);
+  for (const rt::LockKind kind : {rt::LockKind::Shared, rt::LockKind::Exclusive}) {
+    try {
+      rt::LockedFileSet set(paths(), kind);
+      ADD_FAILURE() << "a FIFO was taken";
+    } catch (const rt::RuntimeError& e) {
+      EXPECT_EQ(e.code(), rt::kPathFileAccessError);
+      EXPECT_EQ(e.file(), paths()[2]);
+    }
+  }
+  std::filesystem::remove(dir_ / "MISSING");
+  std::filesystem::create_symlink("/dev/zero", dir_ / "MISSING");
+  EXPECT_EQ(errorCodeOf([&] { rt::LockedFileSet set(paths(), rt::LockKind::Shared); }),
+            rt::kPathFileAccessError);
+  std::filesystem::remove(dir_ / "MISSING");
+  rt::LockedFileSet set(paths(), rt::LockKind::Shared);
+  EXPECT_EQ(set.read(1, 6), "second");
+  EXPECT_EQ(errorCodeOf([&] { set.read(1, 5); }), rt::kDamagedFile);
 }
 
 }  // namespace
