@@ -8,7 +8,6 @@
 #include <ctime>
 
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/paths.h"
 #include "runtime/files/system_calls.h"
 
 namespace rt {
