@@ -131,7 +131,7 @@ TEST_F(LinkRule, EveryLinkOnTheWayKeepsTheRule) {
   fs::create_symlink(dir_ / "other" / "hop", shared() / "DATA3");
   fs::create_symlink(dir_ / "outside", shared() / "sub");
   giveTo(shared() / "sub", kOtherUser);
-  for (const std::string path :
+  for (const std::string& path :
        {(shared() / "DATA3").string(), (shared() / "sub/victim").string()}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(testing_support::errorCodeOf(
