@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "datafiles/data_files.h"
@@ -40,17 +39,23 @@ TEST_F(FailingDisk, EveryWriterStopsWithTheOneLineReport) {
   std::filesystem::create_directory(dir_ / "out");
   ASSERT_EQ(runCommand("./LEDGER --export out").status, 0);  // replaced from now on
   const std::vector<Bytes> before = dataSet();
-  const std::vector<std::pair<std::string, std::string>> runs{
-      {"SETUP", "--backup"}, {"SETUP", "--restore " + copy}, {"LEDGER", "--export out"}};
-  for (const char* call : {"getdents64", "fsync"}) {
-    for (const auto& [program, arguments] : runs) {
-      SCOPED_TRACE(std::string(call) + ": " + program + " " + arguments);
-      SessionResult r = runFailing(call, "'" + (dir_ / program).string() + "' " + arguments);
-      EXPECT_EQ(r.status, 1) << r.errors;
-      EXPECT_TRUE(r.errors.starts_with("?DEVICE I/O ERROR (ERROR 57) IN ")) << r.errors;
-      EXPECT_EQ(occurrences(r.errors, "\n"), 1u) << r.errors;
-      EXPECT_EQ(dataSet(), before);
-    }
+  // A backup in a second of its own reads no folder; every other run here
+  // reads one (a put-back and a save look for a crashed save's leftovers).
+  const struct {
+    const char* call;
+    std::string program, arguments;
+  } runs[] = {{"getdents64", "SETUP", "--restore " + copy},
+              {"getdents64", "LEDGER", "--export out"},
+              {"fsync", "SETUP", "--backup"},
+              {"fsync", "SETUP", "--restore " + copy},
+              {"fsync", "LEDGER", "--export out"}};
+  for (const auto& [call, program, arguments] : runs) {
+    SCOPED_TRACE(std::string(call) + ": " + program + " " + arguments);
+    SessionResult r = runFailing(call, "'" + (dir_ / program).string() + "' " + arguments);
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_TRUE(r.errors.starts_with("?DEVICE I/O ERROR (ERROR 57) IN ")) << r.errors;
+    EXPECT_EQ(occurrences(r.errors, "\n"), 1u) << r.errors;
+    EXPECT_EQ(dataSet(), before);
   }
 }
 
