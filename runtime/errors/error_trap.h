@@ -3,8 +3,10 @@
 // run; every run-time error raised inside `trapped` reaches it with its code.
 // Resume performs the failed operation again from its start; Stop disables the
 // trap, so the error goes on to the run-time error report and the program stops.
-// Without a handler every run-time error stops the program.
+// Without a handler every run-time error stops the program. An exception of
+// the standard library reaches the handler as the run-time error it stands for.
 
+#include <exception>
 #include <functional>
 
 #include "runtime/errors/runtime_error.h"
@@ -31,6 +33,11 @@ decltype(auto) trapped(Operation&& operation) {
       return operation();
     } catch (const RuntimeError& e) {
       if (!resumeAfter(e)) throw;
+    } catch (const std::exception& e) {
+      // Out of memory, or a library call that failed its own way: an error
+      // with a code like any other, never an abort.
+      const RuntimeError error = runtimeErrorOf(e);
+      if (!resumeAfter(error)) throw error;
     }
   }
 }

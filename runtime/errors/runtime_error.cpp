@@ -1,6 +1,8 @@
 #include "runtime/errors/runtime_error.h"
 
 #include <cerrno>
+#include <new>
+#include <system_error>
 
 namespace rt {
 
@@ -18,6 +20,10 @@ const char* errorText(int code) {
       return "TYPE MISMATCH";
     case kFileNotFound:
       return "FILE NOT FOUND";
+    case kOutOfMemory:
+      return "OUT OF MEMORY";
+    case kInternalError:
+      return "INTERNAL ERROR";
     case kDeviceIoError:
       return "DEVICE I/O ERROR";
     case kFileAlreadyExists:
@@ -55,6 +61,9 @@ static std::string describe(int code, const std::string& file) {
 RuntimeError::RuntimeError(int code, std::string file)
     : std::runtime_error(describe(code, file)), code_(code), file_(std::move(file)) {}
 
+RuntimeError::RuntimeError(int code, std::string file, const std::string& why)
+    : std::runtime_error(describe(code, file) + ", " + why), code_(code), file_(std::move(file)) {}
+
 // clang-format off
 int codeForErrno(int err) {
   switch (err) {
@@ -79,6 +88,8 @@ int codeForErrno(int err) {
     case EMFILE:
     case ENFILE:
       return kTooManyFiles;
+    case ELOOP:
+      return kPathFileAccessError;
     case ENAMETOOLONG:
       return kBadFileName;
     case EEXIST:
@@ -94,6 +105,21 @@ int codeForErrno(int err) {
 void throwErrno(int err, const std::string& file) {
   if (err == ESTALE) throw StaleFileError(file);
   throw RuntimeError(codeForErrno(err), file);
+}
+
+RuntimeError runtimeErrorOf(const std::exception& e) {
+  if (const auto* runtime = dynamic_cast<const RuntimeError*>(&e)) return *runtime;
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return RuntimeError(kOutOfMemory);
+  // A file-system error of the library is a system_error with the errno;
+  // std::filesystem itself stays out of the programs (it would double the
+  // memory a program starts with).
+  if (const auto* system = dynamic_cast<const std::system_error*>(&e)) {
+    const std::error_code& code = system->code();
+    const bool isErrno =
+        code.category() == std::system_category() || code.category() == std::generic_category();
+    return RuntimeError(codeForErrno(isErrno ? code.value() : EIO));
+  }
+  return RuntimeError(kInternalError);
 }
 
 std::string errorReport(const RuntimeError& e) {

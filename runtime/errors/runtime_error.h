@@ -11,9 +11,11 @@ namespace rt {
 enum ErrorCode : int {
   kIllegalFunctionCall = 5,
   kOverflow = 6,
+  kOutOfMemory = 7,
   kSubscriptOutOfRange = 9,
   kTypeMismatch = 13,
   kFileNotFound = 53,
+  kInternalError = 51,
   kDeviceIoError = 57,
   kFileAlreadyExists = 58,
   kDiskFull = 61,
@@ -27,6 +29,9 @@ enum ErrorCode : int {
   kDamagedFile = 72,
   // The folder's file system has no record locks at all (runtime/files/lock_probe.h).
   kNoRecordLocks = 73,
+  // What no file operation raises: memory that ran out, and a fault of the
+  // program itself that reached its one trap as an exception of the library.
+  // Both stop the program with the one-line report.
   kPathFileAccessError = 75,
 };
 
@@ -36,6 +41,9 @@ const char* errorText(int code);
 class RuntimeError : public std::runtime_error {
  public:
   explicit RuntimeError(int code, std::string file = {});
+  // With a few words on why, where the code alone would leave the user
+  // guessing (a link refused: the file is there and its mode allows it).
+  RuntimeError(int code, std::string file, const std::string& why);
   int code() const { return code_; }
   // The data file or program concerned; empty when there is none.
   const std::string& file() const { return file_; }
@@ -58,6 +66,11 @@ int codeForErrno(int err);
 
 // Throws the run-time error for errno `err` concerning `file`.
 [[noreturn]] void throwErrno(int err, const std::string& file);
+
+// The run-time error for an exception of the standard library that reached
+// the program's trap: out of memory (7), a system error with its errno's code,
+// anything else an internal error (51).
+RuntimeError runtimeErrorOf(const std::exception& e);
 
 // The one-line report of an error that stops a program.
 std::string errorReport(const RuntimeError& e);

@@ -7,11 +7,10 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <filesystem>
 #include <random>
 
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/paths.h"
+#include "runtime/files/folders.h"
 #include "runtime/files/system_calls.h"
 
 namespace rt {
@@ -25,31 +24,24 @@ SystemCalls& sys() {
 }  // namespace
 
 std::string replacedFileOf(const std::string& path) {
-  std::string name = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    char target[PATH_MAX];
-    ssize_t n = ::readlink(name.c_str(), target, sizeof target);
-    if (n < 0) {
-      if (errno == EINVAL || errno == ENOENT) return name;  // no link (or nothing) there
-      throwErrno(errno, path);
-    }
-    if (static_cast<size_t>(n) == sizeof target) throwErrno(ENAMETOOLONG, path);
-    std::string link(target, static_cast<size_t>(n));
-    name = link.front() == '/' ? link : folderPartOf(name) + link;
-  }
-  throwErrno(ELOOP, path);
+  return lookUpName(path, path).text;
 }
 
 void checkReplaceable(const std::string& path) {
-  const std::string target = replacedFileOf(path);
-  const std::string folder = folderOf(target);
+  const PlacedName target = lookUpName(path, path);
+  const int folder = target.folder->fd();
+  const char* name = target.name.c_str();
   struct stat file {
   }, dir{};
-  const bool exists = ::stat(target.c_str(), &file) == 0;
-  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+  const bool exists = retryingInterrupted([&] {
+                        return sys().fstatat(folder, name, &file, AT_SYMLINK_NOFOLLOW);
+                      }) == 0;
+  if (exists &&
+      retryingInterrupted([&] { return sys().faccessat(folder, name, W_OK, AT_EACCESS); }) != 0)
     throw RuntimeError(kPathFileAccessError, path);
-  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 ||
-      ::stat(folder.c_str(), &dir) != 0)
+  if (retryingInterrupted([&] { return sys().faccessat(folder, ".", W_OK | X_OK, AT_EACCESS); }) !=
+          0 ||
+      retryingInterrupted([&] { return sys().fstatat(folder, "", &dir, AT_EMPTY_PATH); }) != 0)
     throw RuntimeError(kPathFileAccessError, path);
   // In a sticky folder only the file's owner, the folder's and root rename over it.
   const uid_t me = ::geteuid();
@@ -59,14 +51,14 @@ void checkReplaceable(const std::string& path) {
 
 namespace {
 
-// ".NAME." and six random letters, beside `target`.
-std::string temporaryNameFor(const std::string& target) {
+// ".NAME." and six random letters.
+std::string temporaryNameFor(const std::string& name) {
   static std::mt19937 random{std::random_device{}()};
   static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
-  std::string name = folderPartOf(target) + "." + baseNameOf(target) + ".";
-  for (int i = 0; i < 6; ++i) name += kLetters[letter(random)];
-  return name;
+  std::string temp = "." + name + ".";
+  for (int i = 0; i < 6; ++i) temp += kLetters[letter(random)];
+  return temp;
 }
 
 bool isTemporaryNameOf(const std::string& name, const std::string& base) {
@@ -77,24 +69,41 @@ bool isTemporaryNameOf(const std::string& name, const std::string& base) {
   return true;
 }
 
-void removeQuietly(const std::string& path) {
-  retryingInterrupted([&] { return sys().unlink(path.c_str()); });
+void removeQuietly(const PlacedName& file) {
+  retryingInterrupted([&] { return sys().unlinkat(file.folder->fd(), file.name.c_str(), 0); });
+}
+
+// Removes the new files that saves of `target` which crashed left behind. Only
+// regular files go: anything else is not ours. One we may not remove (another
+// user's in a sticky folder) stays, and blocks nothing.
+void removeLeftoversOf(const PlacedName& target, const std::string& reportedName) {
+  for (const FolderEntry& entry : entriesOf(target.folder, reportedName)) {
+    if (!isTemporaryNameOf(entry.name, target.name)) continue;
+    struct stat st;
+    if (retryingInterrupted([&] {
+          return sys().fstatat(target.folder->fd(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+        }) != 0 ||
+        !S_ISREG(st.st_mode))
+      continue;
+    removeQuietly(PlacedName{target.folder, entry.name, entry.name});
+  }
 }
 
 // Writes `content` to a new file beside `target`, flushed to disk, and gives
-// its name. A failure names `reportedName`, the file the user knows. `old` is the file it will
-// replace, or nullptr for a new one, which keeps the permission bits that creation gave (0666 less
-// the umask).
-std::string writeTemporary(const std::string& target, const std::string& content,
+// its name. A failure names `reportedName`, the file the user knows. `old` is
+// the file it will replace, or nullptr for a new one, which keeps the
+// permission bits that creation gave (0666 less the umask).
+std::string writeTemporary(const PlacedName& target, const std::string& content,
                            const struct stat* old, const std::string& reportedName) {
   std::optional<OsFile> file;
   std::string temp;
   try {
     for (int tries = 1; !file; ++tries) {
-      file = OsFile::createNew(temporaryNameFor(target), old ? 0600 : 0666);
+      file = OsFile::createNewIn(target.folder, temporaryNameFor(target.name), old ? 0600 : 0666,
+                                 reportedName);
       if (!file && tries == 100) throwErrno(EEXIST, reportedName);
     }
-    temp = file->path();
+    temp = file->place().name;
     file->writeAt(content.data(), content.size(), 0);
     if (old) {
       // Stations of several users share the folder: the file keeps its group
@@ -106,51 +115,37 @@ std::string writeTemporary(const std::string& target, const std::string& content
     file->syncToDisk();
     file->close();
   } catch (const RuntimeError& e) {
-    if (!temp.empty()) removeQuietly(temp);
+    if (!temp.empty()) removeQuietly(PlacedName{target.folder, temp, temp});
     throw RuntimeError(e.code(), reportedName);  // the name the user knows
   }
   return temp;
 }
 
-void syncFolderOf(const std::string& target, const std::string& reportedName) {
-  OsFile folder = OsFile::openFolder(folderOf(target));
-  try {
-    folder.syncToDisk();
-    folder.close();
-  } catch (const RuntimeError& e) {
-    throw RuntimeError(e.code(), reportedName);
-  }
-}
-
 }  // namespace
 
 void removeLeftoversOf(const std::string& target) {
-  std::error_code ec;
-  const std::string base = baseNameOf(target);
-  for (const auto& entry : std::filesystem::directory_iterator(folderOf(target), ec)) {
-    const std::string name = entry.path().filename().string();
-    if (!isTemporaryNameOf(name, base) || !entry.is_regular_file(ec) || entry.is_symlink(ec))
-      continue;
-    retryingInterrupted([&] { return sys().unlink(entry.path().c_str()); });
-  }
+  removeLeftoversOf(lookUpName(target, target), target);
 }
 
 NewFileBeside::NewFileBeside(const std::string& path, const std::string& content, OsFile* locked)
-    : path_(path), target_(replacedFileOf(path)) {
+    : path_(path), target_(locked ? locked->place() : lookUpName(path, path)) {
   std::optional<struct stat> old;
   if (locked) {
     old = locked->status();
-    removeLeftoversOf(target_);
+    removeLeftoversOf(target_, path_);
   }
   temp_ = writeTemporary(target_, content, old ? &*old : nullptr, path_);
 }
 
 NewFileBeside::~NewFileBeside() {
-  if (!placed_) removeQuietly(temp_);
+  if (!placed_) removeQuietly(PlacedName{target_.folder, temp_, temp_});
 }
 
 void NewFileBeside::putInPlace() {
-  if (retryingInterrupted([&] { return sys().rename(temp_.c_str(), target_.c_str()); }) != 0)
+  const int folder = target_.folder->fd();
+  if (retryingInterrupted([&] {
+        return sys().renameat2(folder, temp_.c_str(), folder, target_.name.c_str(), 0);
+      }) != 0)
     throwErrno(errno, path_);
   placed_ = true;
   syncFolderOf(target_, path_);
@@ -159,7 +154,10 @@ void NewFileBeside::putInPlace() {
 bool NewFileBeside::putInPlaceIfNameFree() {
   // link() fails where another station made the file meanwhile, so the name
   // never stands for an empty or partial file, nor loses one just made.
-  if (retryingInterrupted([&] { return sys().link(temp_.c_str(), target_.c_str()); }) != 0) {
+  const int folder = target_.folder->fd();
+  if (retryingInterrupted([&] {
+        return sys().linkat(folder, temp_.c_str(), folder, target_.name.c_str(), 0);
+      }) != 0) {
     // EEXIST: another station made it first. ENOENT: a save under the lock
     // took ours for a leftover of a crash.
     if (errno == EEXIST || errno == ENOENT) return false;
@@ -169,11 +167,16 @@ bool NewFileBeside::putInPlaceIfNameFree() {
   return true;  // the new file's own name goes with the destructor
 }
 
-void replaceFile(const std::string& path,
-                 const std::function<std::string(const std::optional<std::string>&)>& makeContent) {
-  const std::string target = replacedFileOf(path);
+namespace {
+
+// The replacement of `path`; the old content is read (within the small
+// files' bound) only where the new one is made from it.
+void replaceUnderLock(
+    const std::string& path,
+    const std::function<std::string(const std::optional<std::string>&)>& makeContent,
+    bool readsOld) {
   for (int stale = 0;;) {
-    std::optional<OsFile> file = OsFile::openToReplace(target, path);
+    std::optional<OsFile> file = OsFile::openToReplace(path, path);
     if (!file) {
       NewFileBeside made(path, makeContent(std::nullopt), nullptr);
       if (made.putInPlaceIfNameFree()) return;
@@ -187,7 +190,7 @@ void replaceFile(const std::string& path,
       // The file we locked must still be the one under the name: a save that
       // finished meanwhile renamed a new file over it, and we lock that one.
       if (!file->isUnderItsName()) continue;
-      content = file->readAll(kSmallFileLimit);
+      if (readsOld) content = file->readAll(kSmallFileLimit);
     } catch (const StaleFileError&) {
       // Renamed over through another client before we had it locked: the
       // same case as a name that no longer holds the file we opened.
@@ -199,6 +202,18 @@ void replaceFile(const std::string& path,
     made.putInPlace();
     return;
   }
+}
+
+}  // namespace
+
+void replaceFile(const std::string& path,
+                 const std::function<std::string(const std::optional<std::string>&)>& makeContent) {
+  replaceUnderLock(path, makeContent, true);
+}
+
+void replaceFileWith(const std::string& path, const std::string& content) {
+  replaceUnderLock(
+      path, [&](const auto&) { return content; }, false);
 }
 
 }  // namespace rt

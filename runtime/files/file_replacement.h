@@ -10,11 +10,12 @@
 #include <string>
 
 #include "runtime/files/os_file.h"
+#include "runtime/files/paths.h"
 
 namespace rt {
 
 // The file that a save of `path` replaces: `path`, or where its symbolic links
-// lead.
+// lead, as far as the link rule (name_lookup.h) lets them be followed.
 std::string replacedFileOf(const std::string& path);
 
 // Error 75 naming `path` unless this user may replace it as replaceFile does:
@@ -28,11 +29,14 @@ void removeLeftoversOf(const std::string& target);
 
 // New content for `path`, written to a file beside it and flushed to disk,
 // waiting to be put in place. Until it is, the file under the name is as it
-// was; one never put in place is removed. Where `path` is a symbolic link,
-// the new file is made beside the file it leads to and put in its place, so
-// the link stays. The new file's name is its own: `.NAME.` and six random
-// letters, made with O_EXCL, so that nothing left in the folder can block it.
-// Failures name `path`.
+// was; one never put in place is removed. Where `path` is a symbolic link
+// that the link rule lets us follow, the new file is made beside the file it
+// leads to and renamed over that file, so the link stays and keeps leading to
+// the content (a rename over the link would replace the link, and cut the
+// folders it joins apart); any other link is refused (error 75) before
+// anything is written. The new file's name is its own: `.NAME.` and six
+// random letters, made with O_EXCL, so that nothing left in the folder can
+// block it. Failures name `path`.
 class NewFileBeside {
  public:
   // `locked`: the file now under the name, which this process holds under an
@@ -51,17 +55,19 @@ class NewFileBeside {
   // the caller starts again.
   bool putInPlaceIfNameFree();
   // The file the new one is to replace (where `path`'s links lead).
-  const std::string& target() const { return target_; }
-  // Gives the new file's name and leaves the file to the caller, who puts it
-  // in place or removes it (files_together.h): the end of this object no
-  // longer removes it.
+  const std::string& target() const { return target_.text; }
+  // Gives the new file's path (beside target()) and leaves the file to the
+  // caller, who puts it in place or removes it (files_together.h): the end of
+  // this object no longer removes it.
   std::string handOver() {
     placed_ = true;
-    return temp_;
+    return folderPartOf(target_.text) + temp_;
   }
 
  private:
-  std::string path_, target_, temp_;
+  std::string path_;
+  PlacedName target_;
+  std::string temp_;  // its name in the target's folder
   bool placed_ = false;
 };
 
@@ -74,5 +80,9 @@ class NewFileBeside {
 // The new file is a NewFileBeside. Failures name `path`.
 void replaceFile(const std::string& path,
                  const std::function<std::string(const std::optional<std::string>&)>& makeContent);
+
+// The same with content that does not depend on the old, which is never read:
+// a file written for others to read (the week files) may be of any length.
+void replaceFileWith(const std::string& path, const std::string& content);
 
 }  // namespace rt

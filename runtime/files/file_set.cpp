@@ -1,12 +1,11 @@
 #include "runtime/files/file_set.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <memory>
 
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/file_replacement.h"
+#include "runtime/files/system_calls.h"
 
 namespace rt {
 
@@ -68,7 +67,13 @@ void LockedFileSet::replaceAll(const std::vector<std::optional<std::string>>& co
   for (std::unique_ptr<NewFileBeside>& file : written) file->putInPlace();
   for (size_t i = 0; i < paths_.size(); ++i) {
     if (contents[i] || !files_[i].isOpen()) continue;
-    if (::unlink(paths_[i].c_str()) != 0 && errno != ENOENT) throwErrno(errno, paths_[i]);
+    // The file where the lookup found it: through a link, what it leads to.
+    const PlacedName& place = files_[i].place();
+    if (retryingInterrupted([&] {
+          return systemCalls().unlinkat(place.folder->fd(), place.name.c_str(), 0);
+        }) != 0 &&
+        errno != ENOENT)
+      throwErrno(errno, paths_[i]);
   }
 }
 

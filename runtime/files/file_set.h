@@ -28,7 +28,9 @@ class LockedFileSet {
 
   const std::vector<std::string>& paths() const { return paths_; }
   // The whole content of the file `paths()[i]`, nullopt where it is missing;
-  // more than `limit` bytes is error 72 naming it.
+  // more than `limit` bytes (the most its layout can hold) is error 72, found
+  // before the rest is read. Every file of a set is a regular file (error 75
+  // where one is not, when the set is locked).
   std::optional<std::string> read(size_t i, size_t limit = std::numeric_limits<size_t>::max());
   // The file `paths()[i]` as opened and locked (closed where it is missing),
   // to be read a part at a time.

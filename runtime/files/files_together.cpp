@@ -43,12 +43,14 @@ bool exists(const std::string& path) {
 }
 
 void renameOrThrow(const std::string& from, const std::string& to, const std::string& name) {
-  if (retryingInterrupted([&] { return sys().rename(from.c_str(), to.c_str()); }) != 0)
+  if (retryingInterrupted(
+          [&] { return sys().renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0); }) != 0)
     throwErrno(errno, name);
 }
 
 void removeOrThrow(const std::string& path, const std::string& name) {
-  if (retryingInterrupted([&] { return sys().unlink(path.c_str()); }) != 0 && errno != ENOENT)
+  if (retryingInterrupted([&] { return sys().unlinkat(AT_FDCWD, path.c_str(), 0); }) != 0 &&
+      errno != ENOENT)
     throwErrno(errno, name);
 }
 
@@ -182,7 +184,9 @@ void replaceTogether(const std::string& journal, const std::vector<std::string>&
       if (old[i]) {
         const std::string second = secondNameOf(step.file);
         removeOrThrow(second, paths[i]);
-        if (retryingInterrupted([&] { return sys().link(step.file.c_str(), second.c_str()); }) != 0)
+        if (retryingInterrupted([&] {
+              return sys().linkat(AT_FDCWD, step.file.c_str(), AT_FDCWD, second.c_str(), 0);
+            }) != 0)
           throwErrno(errno, paths[i]);
         step.oldFile = second;
       }
@@ -194,9 +198,9 @@ void replaceTogether(const std::string& journal, const std::vector<std::string>&
     // No record stands: nothing was renamed, and what was made goes.
     for (const Step& step : steps) {
       if (step.oldFile != kNoOldFile)
-        retryingInterrupted([&] { return sys().unlink(step.oldFile.c_str()); });
+        retryingInterrupted([&] { return sys().unlinkat(AT_FDCWD, step.oldFile.c_str(), 0); });
       if (!step.newFile.empty())
-        retryingInterrupted([&] { return sys().unlink(step.newFile.c_str()); });
+        retryingInterrupted([&] { return sys().unlinkat(AT_FDCWD, step.newFile.c_str(), 0); });
     }
     throw;
   }

@@ -6,54 +6,119 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 
 #include "runtime/errors/runtime_error.h"
+#include "runtime/files/os_file.h"
 #include "runtime/files/system_calls.h"
 
 namespace rt {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-[[noreturn]] void throwCode(const std::error_code& ec, const std::string& path) {
-  throwErrno(ec.value(), path);
+SystemCalls& sys() {
+  return systemCalls();
 }
 
-std::string parentOf(const std::string& path) {
-  const fs::path parent = fs::path(path).parent_path();
-  return parent.empty() ? "." : parent.string();
-}
-
-// Closes a folder read with readdir on every way out.
-struct OpenFolder {
-  DIR* dir;
-  ~OpenFolder() {
-    if (dir) ::closedir(dir);
-  }
+// The linux_dirent64 records that getdents64 fills its buffer with.
+struct DirentHead {
+  ino64_t inode;
+  off64_t next;
+  unsigned short length;
+  unsigned char type;
 };
+
+// Opens `folder` itself for reading its names.
+int openForListing(const Folder& folder, const std::string& reportedName) {
+  const int fd = retryingInterrupted(
+      [&] { return sys().openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+  if (fd < 0) throwErrno(errno, reportedName);
+  return fd;
+}
+
+// Removes everything in `folder`, folders in it with what they hold.
+void removeEverythingIn(const std::shared_ptr<const Folder>& folder,
+                        const std::string& reportedName) {
+  for (const FolderEntry& entry : entriesOf(folder, reportedName)) {
+    if (entry.kind == EntryKind::Folder) {
+      const int fd = retryingInterrupted([&] {
+        return sys().openat(folder->fd(), entry.name.c_str(),
+                            O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+      });
+      if (fd < 0) throwErrno(errno, reportedName);
+      removeEverythingIn(std::make_shared<const Folder>(fd), reportedName);
+    }
+    const int flags = entry.kind == EntryKind::Folder ? AT_REMOVEDIR : 0;
+    if (retryingInterrupted(
+            [&] { return sys().unlinkat(folder->fd(), entry.name.c_str(), flags); }) != 0 &&
+        errno != ENOENT)
+      throwErrno(errno, reportedName);
+  }
+}
 
 }  // namespace
 
+std::vector<FolderEntry> entriesOf(const std::shared_ptr<const Folder>& folder,
+                                   const std::string& reportedName) {
+  const int fd = openForListing(*folder, reportedName);
+  const Folder listing(fd);  // closed on every way out
+  std::vector<FolderEntry> entries;
+  alignas(DirentHead) char buffer[16384];
+  for (;;) {
+    const ssize_t n =
+        retryingInterrupted([&] { return sys().getdents64(fd, buffer, sizeof buffer); });
+    if (n < 0) throwErrno(errno, reportedName);
+    if (n == 0) return entries;
+    for (ssize_t at = 0; at < n;) {
+      DirentHead head;
+      std::memcpy(&head, buffer + at, sizeof head);
+      const char* name = buffer + at + offsetof(struct dirent64, d_name);
+      at += head.length;
+      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+      FolderEntry entry{name,
+                        head.type == DT_DIR   ? EntryKind::Folder
+                        : head.type == DT_REG ? EntryKind::RegularFile
+                                              : EntryKind::Other,
+                        0};
+      if (head.type == DT_UNKNOWN) {  // some file systems leave the type to a stat
+        struct stat st;
+        if (retryingInterrupted(
+                [&] { return sys().fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW); }) == 0) {
+          if (S_ISDIR(st.st_mode)) entry.kind = EntryKind::Folder;
+          if (S_ISREG(st.st_mode)) entry.kind = EntryKind::RegularFile;
+        }
+      }
+      entries.push_back(std::move(entry));
+    }
+  }
+}
+
 bool folderExists(const std::string& path) {
-  std::error_code ec;
-  return fs::is_directory(path, ec);
+  struct stat st;
+  return retryingInterrupted([&] { return sys().fstatat(AT_FDCWD, path.c_str(), &st, 0); }) == 0 &&
+         S_ISDIR(st.st_mode);
 }
 
 void makeFolder(const std::string& path) {
-  if (retryingInterrupted([&] { return ::mkdir(path.c_str(), 0777); }) != 0)
+  const PlacedName place = lookUpName(path, path, false);
+  if (retryingInterrupted(
+          [&] { return sys().mkdirat(place.folder->fd(), place.name.c_str(), 0777); }) != 0)
     throwErrno(errno, path);
 }
 
 void makePrivateFolder(const std::string& path) {
-  if (retryingInterrupted([&] { return ::mkdir(path.c_str(), 0700); }) != 0)
+  const PlacedName place = lookUpName(path, path, false);
+  if (retryingInterrupted(
+          [&] { return sys().mkdirat(place.folder->fd(), place.name.c_str(), 0700); }) != 0)
     throwErrno(errno, path);
 }
 
 FolderAccess folderAccess(const std::string& path) {
   struct stat st;
-  if (retryingInterrupted([&] { return ::stat(path.c_str(), &st); }) != 0) throwErrno(errno, path);
+  if (retryingInterrupted([&] { return sys().fstatat(AT_FDCWD, path.c_str(), &st, 0); }) != 0)
+    throwErrno(errno, path);
   return {static_cast<mode_t>(st.st_mode & 07777), st.st_gid};
 }
 
@@ -65,17 +130,21 @@ void setFolderAccess(const std::string& path, const FolderAccess& access) {
 }
 
 void renameFolder(const std::string& from, const std::string& to) {
+  const PlacedName source = lookUpName(from, from, false);
+  const PlacedName target = lookUpName(to, to, false);
   // RENAME_NOREPLACE keeps a folder of the same name, should one appear.
   if (retryingInterrupted([&] {
-        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+        return sys().renameat2(source.folder->fd(), source.name.c_str(), target.folder->fd(),
+                               target.name.c_str(), RENAME_NOREPLACE);
       }) != 0)
     throwErrno(errno, to);
-  syncFolder(parentOf(to));
+  syncFolderOf(target, to);
 }
 
 void syncFolder(const std::string& path) {
-  const int fd = retryingInterrupted(
-      [&] { return systemCalls().open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+  const int fd = retryingInterrupted([&] {
+    return systemCalls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  });
   if (fd < 0) throwErrno(errno, path);
   const int synced = retryingInterrupted([&] { return systemCalls().fsync(fd); });
   const int err = errno;
@@ -84,49 +153,56 @@ void syncFolder(const std::string& path) {
 }
 
 void removeFolder(const std::string& path) {
-  std::error_code ec;
-  fs::remove_all(path, ec);
-  if (ec) throwCode(ec, path);
+  const PlacedName place = lookUpName(path, path, false);
+  const int fd = retryingInterrupted([&] {
+    return sys().openat(place.folder->fd(), place.name.c_str(),
+                        O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+  });
+  if (fd < 0) {
+    if (errno == ENOENT) return;
+    throwErrno(errno, path);
+  }
+  removeEverythingIn(std::make_shared<const Folder>(fd), path);
+  if (retryingInterrupted([&] {
+        return sys().unlinkat(place.folder->fd(), place.name.c_str(), AT_REMOVEDIR);
+      }) != 0 &&
+      errno != ENOENT)
+    throwErrno(errno, path);
 }
 
 std::vector<std::string> folderNamesIn(const std::string& path) {
+  std::shared_ptr<const Folder> folder = lookUpFolder(path, path);
   std::vector<std::string> names;
-  for (FolderEntry& entry : entriesIn(path))
+  for (FolderEntry& entry : entriesOf(folder, path))
     if (entry.kind == EntryKind::Folder) names.push_back(std::move(entry.name));
   return names;
 }
 
 std::vector<FolderEntry> entriesIn(const std::string& path) {
-  OpenFolder folder{::opendir(path.c_str())};
-  if (!folder.dir) throwErrno(errno, path);
+  const std::shared_ptr<const Folder> folder = lookUpFolder(path, path);
   std::vector<FolderEntry> entries;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(folder.dir);
-    if (!entry) {
-      if (errno == EINTR) continue;
-      if (errno != 0) throwErrno(errno, path);
-      return entries;
-    }
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
+  for (FolderEntry& entry : entriesOf(folder, path)) {
     struct stat st;
-    FolderEntry found{name, EntryKind::Other, 0};
-    if (::fstatat(::dirfd(folder.dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      if (S_ISREG(st.st_mode)) found.kind = EntryKind::RegularFile;
-      if (S_ISDIR(st.st_mode)) found.kind = EntryKind::Folder;
-      found.size = st.st_size;
+    if (retryingInterrupted([&] {
+          return sys().fstatat(folder->fd(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+        }) == 0) {
+      entry.kind = S_ISREG(st.st_mode)   ? EntryKind::RegularFile
+                   : S_ISDIR(st.st_mode) ? EntryKind::Folder
+                                         : EntryKind::Other;
+      entry.size = st.st_size;
     } else if (errno != ENOENT) {  // gone meanwhile: not there
-      throwErrno(errno, path + "/" + name);
+      throwErrno(errno, path + "/" + entry.name);
     } else {
       continue;
     }
-    entries.push_back(std::move(found));
+    entries.push_back(std::move(entry));
   }
+  return entries;
 }
 
 bool removeFile(const std::string& path) {
-  if (retryingInterrupted([&] { return systemCalls().unlink(path.c_str()); }) == 0) return true;
+  if (retryingInterrupted([&] { return systemCalls().unlinkat(AT_FDCWD, path.c_str(), 0); }) == 0)
+    return true;
   if (errno == ENOENT) return false;
   throwErrno(errno, path);
 }
@@ -151,8 +227,8 @@ bool removeFilesAndFolder(const std::string& path, const std::vector<std::string
 
 std::string absoluteFolder(const std::string& path) {
   std::error_code ec;
-  fs::path absolute = fs::absolute(path, ec);
-  if (ec) throwCode(ec, path);
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (ec) throwErrno(ec.value(), path);
   std::string text = absolute.lexically_normal().string();
   while (text.size() > 1 && text.back() == '/') text.pop_back();  // "/data/." gives "/data/"
   return text;

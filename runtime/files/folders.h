@@ -1,12 +1,17 @@
 #pragma once
 // Folders of the data folder (the copies of a data set): made, named, listed
 // and removed with the files in them. Failures are run-time errors naming the
-// folder.
+// folder, with the code of what failed (an I/O error reading a folder too);
+// each step that must last (a new name) is flushed to disk, and a flush that
+// fails is reported.
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "runtime/files/name_lookup.h"
 
 namespace rt {
 
@@ -30,12 +35,14 @@ void renameFolder(const std::string& from, const std::string& to);
 // Flushes a folder's names to disk; a file system that cannot sync folders
 // (EINVAL) counts as flushed, any other failure is reported.
 void syncFolder(const std::string& path);
-// Removes a folder and every file in it; nothing where there is none.
+// Removes a folder and every file in it; nothing where there is none. Links
+// in it are removed, never followed.
 void removeFolder(const std::string& path);
 // The names of the folders in `path`, in no particular order.
 std::vector<std::string> folderNamesIn(const std::string& path);
 
-// What a name in a folder stands for, as it stands (a link is not followed).
+// What a name in a folder stands for, as it stands (a link is not followed);
+// `size` only where the listing looked (entriesIn).
 enum class EntryKind { RegularFile, Folder, Other };
 struct FolderEntry {
   std::string name;
@@ -54,5 +61,9 @@ bool removeFilesAndFolder(const std::string& path, const std::vector<std::string
 
 // The folder as an absolute path, as a screen names it.
 std::string absoluteFolder(const std::string& path);
+// Every name in `folder` but "." and "..", in no particular order; a failure
+// to read it names `reportedName`.
+std::vector<FolderEntry> entriesOf(const std::shared_ptr<const Folder>& folder,
+                                   const std::string& reportedName);
 
 }  // namespace rt

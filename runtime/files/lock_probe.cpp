@@ -1,11 +1,9 @@
 #include "runtime/files/lock_probe.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "runtime/errors/runtime_error.h"
+#include "runtime/files/os_file.h"
 
 namespace rt {
 
@@ -15,23 +13,18 @@ bool meansNoRecordLocks(int err) {
 
 void requireRecordLocks(const std::vector<std::string>& files) {
   for (const std::string& name : files) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    // A file that is missing or cannot be read is the next one's turn; the
-    // program's own first use of it gives the report that fits.
-    if (fd < 0) continue;
-    struct flock fl {};
-    fl.l_type = F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    int result;
-    do {
-      result = ::fcntl(fd, F_OFD_SETLK, &fl);
-    } while (result != 0 && errno == EINTR);
-    const int err = result == 0 ? 0 : errno;
-    if (result == 0) {
-      fl.l_type = F_UNLCK;
-      ::fcntl(fd, F_OFD_SETLK, &fl);
+    OsFile file;
+    try {
+      file = OsFile::openRegular(name);
+    } catch (const RuntimeError&) {
+      // A file that is missing, or cannot be read, or is no file at all, is
+      // the next one's turn; the program's own first use of it gives the
+      // report that fits.
+      continue;
     }
-    ::close(fd);
+    const int err = file.lockErrno(LockKind::Shared, 0, 0);
+    if (err == 0) file.unlock(0, 0);
+    file.close();
     // Refused (EAGAIN, EACCES) means another station holds it: locks work.
     if (meansNoRecordLocks(err)) throw RuntimeError(kNoRecordLocks, name);
     return;

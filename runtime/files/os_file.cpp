@@ -8,7 +8,6 @@
 #include <ctime>
 
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/paths.h"
 #include "runtime/files/system_calls.h"
 
 namespace rt {
@@ -17,20 +16,6 @@ namespace {
 
 SystemCalls& sys() {
   return systemCalls();
-}
-
-int openFile(const std::string& path, int flags, mode_t mode = 0) {
-  for (int stale = 0;;) {
-    int fd = retryingInterrupted([&] { return sys().open(path.c_str(), flags | O_CLOEXEC, mode); });
-    if (fd >= 0 || errno != ESTALE || ++stale > kStaleNameRetries) return fd;
-    pauseBeforeStaleRetry();
-  }
-}
-
-int openOrThrow(const std::string& path, int flags, mode_t mode = 0) {
-  int fd = openFile(path, flags, mode);
-  if (fd < 0) throwErrno(errno, path);
-  return fd;
 }
 
 struct flock lockRange(short type, off_t start, off_t length) {
@@ -43,6 +28,8 @@ struct flock lockRange(short type, off_t start, off_t length) {
   return fl;
 }
 
+constexpr int kReading = O_NONBLOCK | O_NOCTTY;
+
 }  // namespace
 
 // A millisecond between tries: the other client's rename takes that long to be
@@ -52,79 +39,151 @@ void pauseBeforeStaleRetry() {
   ::nanosleep(&pause, nullptr);
 }
 
-OsFile OsFile::openExisting(const std::string& path, bool writable) {
-  return OsFile(openOrThrow(path, writable ? O_RDWR : O_RDONLY), path);
+int OsFile::openPlaced(const std::string& path, const std::string& reportedName, int flags,
+                       mode_t mode, PlacedName& place, bool followLast) {
+  for (int stale = 0, relinked = 0;;) {
+    try {
+      place = lookUpName(path, reportedName, followLast);
+    } catch (const StaleFileError&) {
+      if (++stale > kStaleNameRetries) throw;
+      pauseBeforeStaleRetry();
+      continue;
+    }
+    const int fd = retryingInterrupted([&] {
+      return sys().openat(place.folder->fd(), place.name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW,
+                          mode);
+    });
+    if (fd >= 0) return fd;
+    // A link put in the name since the lookup: look it up again, by the rule.
+    if (errno == ELOOP && ++relinked <= kMostLinksFollowed) continue;
+    // A name another client just renamed a new file over: a fresh lookup finds it.
+    if (errno == ESTALE && ++stale <= kStaleNameRetries) {
+      pauseBeforeStaleRetry();
+      continue;
+    }
+    return -1;
+  }
 }
 
-OsFile OsFile::openRegular(const std::string& path, bool writable) {
-  // Non-blocking, so that a FIFO in the file's place cannot hold the open.
-  OsFile file(openOrThrow(path, (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK), path);
-  struct stat st;
-  if (::fstat(file.fd_, &st) != 0) throwErrno(errno, path);
-  if (!S_ISREG(st.st_mode)) throw RuntimeError(kPathFileAccessError, path);
+OsFile OsFile::openOrThrow(const std::string& path, const std::string& reportedName, int flags,
+                           mode_t mode) {
+  PlacedName place;
+  const int fd = openPlaced(path, reportedName, flags, mode, place);
+  if (fd < 0) throwErrno(errno, reportedName);
+  return OsFile(fd, reportedName, std::move(place));
+}
+
+void OsFile::requireRegular() {
+  if (!S_ISREG(status().st_mode)) throw RuntimeError(kPathFileAccessError, path_);
+  // A regular file never blocks; the flag goes so that no call sees it.
+  const int flags = retryingInterrupted([&] { return sys().fcntlFlags(fd_, F_GETFL, 0); });
+  if (flags < 0 ||
+      retryingInterrupted([&] { return sys().fcntlFlags(fd_, F_SETFL, flags & ~O_NONBLOCK); }) != 0)
+    throwErrno(errno, path_);
+}
+
+OsFile OsFile::openExisting(const std::string& path, bool writable) {
+  OsFile file = openOrThrow(path, path, (writable ? O_RDWR : O_RDONLY) | kReading);
+  file.requireRegular();
   return file;
 }
 
+OsFile OsFile::openRegular(const std::string& path, bool writable) {
+  return openExisting(path, writable);
+}
+
 std::optional<OsFile> OsFile::createNew(const std::string& path, mode_t mode) {
-  int fd = openFile(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+  PlacedName place;
+  const int fd = openPlaced(path, path, O_WRONLY | O_CREAT | O_EXCL, mode, place, false);
   if (fd < 0 && errno == EEXIST) return std::nullopt;
   if (fd < 0) throwErrno(errno, path);
-  return OsFile(fd, path);
+  return OsFile(fd, path, std::move(place));
+}
+
+std::optional<OsFile> OsFile::createNewIn(const std::shared_ptr<const Folder>& folder,
+                                          const std::string& name, mode_t mode,
+                                          const std::string& reportedName) {
+  PlacedName place{folder, name, name};
+  const int fd = retryingInterrupted([&] {
+    return sys().openat(folder->fd(), name.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  });
+  if (fd < 0 && errno == EEXIST) return std::nullopt;
+  if (fd < 0) throwErrno(errno, reportedName);
+  return OsFile(fd, reportedName, std::move(place));
 }
 
 std::optional<OsFile> OsFile::openToReplace(const std::string& path, const std::string& name) {
-  int fd = openFile(path, O_RDWR | O_NONBLOCK);
+  PlacedName place;
+  const int fd = openPlaced(path, name, O_RDWR | kReading, 0, place);
   if (fd < 0 && errno == ENOENT) return std::nullopt;
   if (fd < 0) throwErrno(errno, name);
-  return OsFile(fd, name);
+  return OsFile(fd, name, std::move(place));
 }
 
 std::optional<OsFile> OsFile::openLockFile(const std::string& path, bool make, mode_t mode) {
-  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK;
-  int fd = openFile(path, O_RDWR | kFlags);
+  PlacedName place;
+  int fd = openPlaced(path, path, O_RDWR | kReading, 0, place);
   if (fd < 0 && errno == ENOENT && make) {
-    fd = openFile(path, O_RDWR | O_CREAT | O_EXCL | kFlags, 0600);
+    fd = openPlaced(path, path, O_RDWR | O_CREAT | O_EXCL | kReading, 0600, place);
     if (fd >= 0) {
-      OsFile made(fd, path);
+      OsFile made(fd, path, std::move(place));
       made.setMode(mode);
       return made;
     }
-    if (errno == EEXIST) fd = openFile(path, O_RDWR | kFlags);  // made meanwhile
+    if (errno == EEXIST)
+      fd = openPlaced(path, path, O_RDWR | kReading, 0, place);  // made meanwhile
   }
   if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-    fd = openFile(path, O_RDONLY | kFlags);
+    fd = openPlaced(path, path, O_RDONLY | kReading, 0, place);
   if (fd < 0 && (errno == ENOENT || errno == EACCES || errno == EPERM || errno == EROFS))
     return std::nullopt;
-  if (fd < 0 && errno == ELOOP) throw RuntimeError(kPathFileAccessError, path);
   if (fd < 0) throwErrno(errno, path);
-  OsFile file(fd, path);
-  if (!S_ISREG(file.status().st_mode)) throw RuntimeError(kPathFileAccessError, path);
+  OsFile file(fd, path, std::move(place));
+  file.requireRegular();
   return file;
 }
 
 OsFile OsFile::openFolder(const std::string& path) {
-  return OsFile(openOrThrow(path, O_RDONLY | O_DIRECTORY), path);
+  std::shared_ptr<const Folder> folder = lookUpFolder(path, path);
+  const int fd = retryingInterrupted(
+      [&] { return sys().openat(folder->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+  if (fd < 0) throwErrno(errno, path);
+  return OsFile(fd, path, PlacedName{folder, ".", path});
+}
+
+void syncFolderOf(const PlacedName& place, const std::string& reportedName) {
+  const int fd = retryingInterrupted(
+      [&] { return sys().openat(place.folder->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+  if (fd < 0) throwErrno(errno, reportedName);
+  OsFile folder(fd, reportedName, PlacedName{place.folder, ".", place.text});
+  folder.syncToDisk();
+  folder.close();
 }
 
 OsFile OsFile::openOrCreate(const std::string& path) {
   for (;;) {
-    int fd = openFile(path, O_RDWR | O_CREAT | O_EXCL, 0666);
+    PlacedName place;
+    int fd = openPlaced(path, path, O_RDWR | O_CREAT | O_EXCL | kReading, 0666, place);
     if (fd >= 0) {
-      OsFile made(fd, path);
-      OsFile folder = openFolder(folderOf(path));
-      folder.syncToDisk();
-      folder.close();
+      OsFile made(fd, path, std::move(place));
+      syncFolderOf(made.place(), path);
       return made;
     }
     if (errno != EEXIST) throwErrno(errno, path);
-    fd = openFile(path, O_RDWR);
-    if (fd >= 0) return OsFile(fd, path);
+    fd = openPlaced(path, path, O_RDWR | kReading, 0, place);
+    if (fd >= 0) {
+      OsFile file(fd, path, std::move(place));
+      file.requireRegular();
+      return file;
+    }
     if (errno != ENOENT) throwErrno(errno, path);
     // Removed between the two calls: make it again.
   }
 }
 
-OsFile::OsFile(OsFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+OsFile::OsFile(OsFile&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)), place_(std::move(other.place_)) {
   other.fd_ = -1;
 }
 
@@ -133,6 +192,7 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
     release();
     fd_ = other.fd_;
     path_ = std::move(other.path_);
+    place_ = std::move(other.place_);
     other.fd_ = -1;
   }
   return *this;
@@ -147,24 +207,31 @@ void OsFile::release() noexcept {
   fd_ = -1;
 }
 
-bool OsFile::tryLock(LockKind kind, off_t start, off_t length) {
+int OsFile::lockErrno(LockKind kind, off_t start, off_t length) {
   struct flock fl = lockRange(kind == LockKind::Shared ? F_RDLCK : F_WRLCK, start, length);
-  if (retryingInterrupted([&] { return ::fcntl(fd_, F_OFD_SETLK, &fl); }) == 0) return true;
-  if (errno == EAGAIN || errno == EACCES) return false;
-  throwErrno(errno, path_);
+  if (retryingInterrupted([&] { return sys().lock(fd_, F_OFD_SETLK, &fl); }) == 0) return 0;
+  return errno;
+}
+
+bool OsFile::tryLock(LockKind kind, off_t start, off_t length) {
+  const int err = lockErrno(kind, start, length);
+  if (err == 0) return true;
+  if (err == EAGAIN || err == EACCES) return false;
+  throwErrno(err, path_);
 }
 
 void OsFile::unlock(off_t start, off_t length) {
   struct flock fl = lockRange(F_UNLCK, start, length);
-  retryingInterrupted([&] { return ::fcntl(fd_, F_OFD_SETLK, &fl); });
+  retryingInterrupted([&] { return sys().lock(fd_, F_OFD_SETLK, &fl); });
 }
 
 size_t OsFile::readAt(void* buffer, size_t size, off_t offset) {
   size_t done = 0;
   char* out = static_cast<char*>(buffer);
   while (done < size) {
-    ssize_t n = retryingInterrupted(
-        [&] { return ::pread(fd_, out + done, size - done, offset + static_cast<off_t>(done)); });
+    ssize_t n = retryingInterrupted([&] {
+      return sys().pread(fd_, out + done, size - done, offset + static_cast<off_t>(done));
+    });
     if (n == 0) break;
     if (n < 0) throwErrno(errno, path_);
     done += static_cast<size_t>(n);
@@ -192,7 +259,9 @@ void OsFile::writeAt(const void* buffer, size_t size, off_t offset, off_t knownL
 
 void OsFile::cutBackTo(off_t length, off_t endOfOurs) noexcept {
   struct stat st;
-  if (::fstat(fd_, &st) != 0 || st.st_size <= length || st.st_size > endOfOurs) return;
+  if (retryingInterrupted([&] { return sys().fstat(fd_, &st); }) != 0 || st.st_size <= length ||
+      st.st_size > endOfOurs)
+    return;
   retryingInterrupted([&] { return sys().ftruncate(fd_, length); });
 }
 
@@ -211,7 +280,7 @@ std::string OsFile::readAll(size_t limit) {
 
 struct stat OsFile::status() {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) throwErrno(errno, path_);
+  if (retryingInterrupted([&] { return sys().fstat(fd_, &st); }) != 0) throwErrno(errno, path_);
   return st;
 }
 
@@ -222,8 +291,11 @@ off_t OsFile::size() {
 bool OsFile::isUnderItsName() {
   const struct stat opened = status();
   struct stat named;
-  return ::stat(path_.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
-         named.st_dev == opened.st_dev;
+  return retryingInterrupted([&] {
+           return sys().fstatat(place_.folder->fd(), place_.name.c_str(), &named,
+                                AT_SYMLINK_NOFOLLOW);
+         }) == 0 &&
+         named.st_ino == opened.st_ino && named.st_dev == opened.st_dev;
 }
 
 void OsFile::syncToDisk() {
@@ -241,7 +313,8 @@ void OsFile::setMode(mode_t mode) {
 }
 
 void OsFile::tryToGiveGroup(gid_t group) {
-  [[maybe_unused]] int given = ::fchown(fd_, static_cast<uid_t>(-1), group);
+  // Refused (EPERM: not a group of this user) leaves the file the user's group.
+  retryingInterrupted([&] { return sys().fchown(fd_, static_cast<uid_t>(-1), group); });
 }
 
 void OsFile::close() {
@@ -262,28 +335,33 @@ OperationLock::~OperationLock() {
 }
 
 bool fileExists(const std::string& path) {
-  return ::access(path.c_str(), F_OK) == 0;
+  struct stat st;
+  return retryingInterrupted([&] { return sys().fstatat(AT_FDCWD, path.c_str(), &st, 0); }) == 0;
 }
 
 void createEmptyFile(const std::string& path) {
   // No O_TRUNC: the file is emptied only once the lock shows nobody else uses it.
-  OsFile file(openOrThrow(path, O_RDWR | O_CREAT, 0666), path);
+  OsFile file = OsFile::openOrThrow(path, path, O_RDWR | O_CREAT | kReading, 0666);
+  file.requireRegular();
   {
     OperationLock hold(file, LockKind::Exclusive, 0, 0);
-    if (retryingInterrupted([&] { return sys().ftruncate(file.fd_, 0); }) != 0)
-      throwErrno(errno, path);
+    file.truncateTo(0);
   }
   file.close();
 }
 
 std::string readWholeFile(const std::string& path) {
+  return readWholeFile(path, kSmallFileLimit);
+}
+
+std::string readWholeFile(const std::string& path, size_t limit) {
   for (int stale = 0;; ++stale) {
     try {
       OsFile file = OsFile::openRegular(path);
       std::string content;
       {
         OperationLock hold(file, LockKind::Shared, 0, 0);
-        content = file.readAll(kSmallFileLimit);
+        content = file.readAll(limit);
       }
       file.close();
       return content;

@@ -28,7 +28,9 @@ FileAccess accessFor(OsFile* replaced) {
 }
 
 void renameOver(const std::string& from, const std::string& to) {
-  if (retryingInterrupted([&] { return systemCalls().rename(from.c_str(), to.c_str()); }) != 0)
+  if (retryingInterrupted([&] {
+        return systemCalls().renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0);
+      }) != 0)
     throwErrno(errno, to);
 }
 
@@ -92,7 +94,7 @@ void finish(const std::vector<JournalLine>& lines) {
 SetReplacement::~SetReplacement() {
   if (taken_) return;  // the journal names them: they are the next program's to put in place
   for (const Staged& file : staged_)
-    retryingInterrupted([&] { return systemCalls().unlink(file.temp.c_str()); });
+    retryingInterrupted([&] { return systemCalls().unlinkat(AT_FDCWD, file.temp.c_str(), 0); });
 }
 
 std::string SetReplacement::stage(const std::string& name) {

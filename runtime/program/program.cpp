@@ -12,6 +12,7 @@
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/data_set_claim.h"
 #include "runtime/files/set_replacement.h"
+#include "runtime/files/system_calls.h"
 #include "runtime/program/file_in_use_wait.h"
 
 namespace rt {
@@ -20,7 +21,7 @@ bool openMissingStandardStreams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free descriptor is taken: this one, as those below are open.
-    const int opened = ::open("/dev/null", O_RDWR);
+    const int opened = retryingInterrupted([] { return ::open("/dev/null", O_RDWR); });
     if (opened != fd) {
       if (opened >= 0) ::close(opened);
       return false;
@@ -67,6 +68,18 @@ std::string reportWithinScreen(const std::string& report) {
   return lines;
 }
 
+int reportAndStop(Env& env, const RuntimeError& e) {
+  try {
+    env.flush();
+  } catch (...) {
+    // The screen may be what failed: the report goes to standard error all the same.
+  }
+  const std::string report = reportWithinScreen(errorReport(e));
+  [[maybe_unused]] ssize_t n =
+      retryingInterrupted([&] { return ::write(STDERR_FILENO, report.data(), report.size()); });
+  return 1;
+}
+
 }  // namespace
 
 int runProgram(Env& env, const std::function<void()>& mainRoutine) {
@@ -80,10 +93,11 @@ int runProgram(Env& env, const std::function<void()>& mainRoutine) {
     env.flush();
     return 0;
   } catch (const RuntimeError& e) {
-    env.flush();
-    const std::string report = reportWithinScreen(errorReport(e));
-    [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, report.data(), report.size());
-    return 1;
+    return reportAndStop(env, e);
+  } catch (const std::exception& e) {
+    return reportAndStop(env, runtimeErrorOf(e));
+  } catch (...) {
+    return reportAndStop(env, RuntimeError(kInternalError));
   }
 }
 

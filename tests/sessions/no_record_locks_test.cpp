@@ -3,8 +3,10 @@
 // changes nothing. NO_LOCKS_RUNNER starts a program with every lock call
 // failing with the errno it is given.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/bad_input_data_set.h"
@@ -36,6 +38,23 @@ TEST_P(NoRecordLocks, EveryProgramStopsAtStartUpAndChangesNothing) {
     EXPECT_EQ(r.errors, "?NO RECORD LOCKS ON THIS FILE SYSTEM (ERROR 73) IN DATA4\n");
     EXPECT_EQ(r.screen, "");
     EXPECT_EQ(bad_input::readFiles(dir_.path()), before);
+  }
+}
+
+// The probe takes the first data file in place that is a file: a missing
+// DATA4, or a FIFO in its place (which must not hold the probe's open), is
+// the next one's turn.
+TEST_P(NoRecordLocks, AMissingFirstFileHandsTheProbeToTheNext) {
+  makeSample();
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO as DATA4" : "no DATA4");
+    std::filesystem::remove(dir_ / "DATA4");
+    if (fifo) {
+      ASSERT_EQ(mkfifo((dir_ / "DATA4").c_str(), 0600), 0);
+    }
+    SessionResult r = runWithoutLocks(GetParam(), "ENOLCK");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, "?NO RECORD LOCKS ON THIS FILE SYSTEM (ERROR 73) IN DATA3\n");
   }
 }
 

@@ -15,6 +15,7 @@
 #include "runtime/files/set_replacement.h"
 #include "runtime/files/system_calls.h"
 #include "runtime/terminal/console.h"
+#include "support/failing_calls.h"
 #include "support/programs_fixture.h"
 #include "support/two_data_sets.h"
 
@@ -201,34 +202,13 @@ TEST_F(PutBackStations, KilledAtAnyMomentTheNextStartFindsOneSetWhole) {
 
 // The put-back in a child process that dies at the start of its call number
 // `dying` of the file layer (counting every kind), as a kill there would.
-int dyingAt = -1, callsMade = 0;
-void dieHereOnCue() {
-  if (callsMade++ == dyingAt) _exit(9);
-}
-const rt::SystemCalls kDying{
-    [](const char* p, int f, mode_t m) {
-      return dieHereOnCue(), rt::realSystemCalls().open(p, f, m);
-    },
-    [](int fd, const void* b, size_t n, off_t o) {
-      return dieHereOnCue(), rt::realSystemCalls().pwrite(fd, b, n, o);
-    },
-    [](int fd, off_t l) { return dieHereOnCue(), rt::realSystemCalls().ftruncate(fd, l); },
-    [](int fd, mode_t m) { return dieHereOnCue(), rt::realSystemCalls().fchmod(fd, m); },
-    [](int fd) { return dieHereOnCue(), rt::realSystemCalls().fsync(fd); },
-    [](int fd) { return dieHereOnCue(), rt::realSystemCalls().close(fd); },
-    [](const char* a, const char* b) { return dieHereOnCue(), rt::realSystemCalls().rename(a, b); },
-    [](const char* a, const char* b) { return dieHereOnCue(), rt::realSystemCalls().link(a, b); },
-    [](const char* p) { return dieHereOnCue(), rt::realSystemCalls().unlink(p); },
-};
-
-// Gives the child's exit status: 9 where it died on cue, 0 where the put-back
-// was over first.
+// Gives the child's exit status: kEndedAtCall where it died on cue, 0 where
+// the put-back was over first.
 int putBackDyingAt(const fs::path& dir, int call) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    dyingAt = call;
-    rt::systemCalls() = kDying;
+    EndingCall dying(call);
     FakeEnv env;
     rt::Console console(env);
     try {
@@ -250,7 +230,7 @@ TEST_F(PutBackStations, KilledAtEachCallTheNextStartFindsOneSetWhole) {
     for (const auto& entry : fs::directory_iterator(dir_.path()))
       if (entry.path().filename().string().starts_with("BACKUP-")) fs::remove_all(entry.path());
     const int status = putBackDyingAt(dir_.path(), call);
-    ASSERT_TRUE(status == 9 || status == 0) << status;
+    ASSERT_TRUE(status == kEndedAtCall || status == 0) << status;
     SessionResult r = run("LEDGER", "");
     const SetState state = stateOf(setFilesIn(dir_.path()), sets_);
     EXPECT_NE(state, SetState::Mixed) << "killed at call " << call;

@@ -13,16 +13,27 @@
 namespace testing_support {
 
 enum class Call {
-  Open,
+  Open,    // an open of a file or folder to use it
+  LookUp,  // an open of a name on the way (O_PATH), to look at it
+  Pread,
   Pwrite,
   Ftruncate,
   Fchmod,
+  Fchown,
   Fsync,
   FsyncOfFolder,
   Close,
+  Fstat,
+  Fstatat,
+  Access,
+  Readlink,
+  Lock,
+  Flags,
   Rename,
   Link,
-  Unlink
+  Unlink,
+  Mkdir,
+  ReadFolder
 };
 
 // One call fails with `error` after `passing` calls of its kind went through.

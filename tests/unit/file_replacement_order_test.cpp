@@ -31,14 +31,14 @@ int notedFsync(int fd) {
   return rt::realSystemCalls().fsync(fd);
 }
 
-int notedRename(const char* from, const char* to) {
+int notedRename(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
   openJournal->push_back("put " + nameOf(from) + " as " + nameOf(to));
-  return rt::realSystemCalls().rename(from, to);
+  return rt::realSystemCalls().renameat2(fromFolder, from, toFolder, to, flags);
 }
 
-int notedLink(const char* from, const char* to) {
+int notedLink(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
   openJournal->push_back("put " + nameOf(from) + " as " + nameOf(to));
-  return rt::realSystemCalls().link(from, to);
+  return rt::realSystemCalls().linkat(fromFolder, from, toFolder, to, flags);
 }
 
 // The calls a replacement made, from the start of the scope.
@@ -48,8 +48,8 @@ class CallJournal {
     openJournal = &calls_;
     rt::SystemCalls& calls = rt::systemCalls();
     calls.fsync = notedFsync;
-    calls.rename = notedRename;
-    calls.link = notedLink;
+    calls.renameat2 = notedRename;
+    calls.linkat = notedLink;
   }
   ~CallJournal() {
     rt::systemCalls() = rt::realSystemCalls();

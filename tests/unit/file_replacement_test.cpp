@@ -9,13 +9,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "datafiles/record_file.h"
 #include "datafiles/slot_record.h"
 #include "runtime/errors/runtime_error.h"
+#include "runtime/files/append_file.h"
+#include "runtime/files/file_set.h"
 #include "runtime/files/os_file.h"
+#include "runtime/files/system_calls.h"
 #include "support/failing_calls.h"
 #include "support/test_support.h"
 
@@ -105,8 +110,9 @@ TEST_F(FileReplacement, ALinkedFileIsReplacedWhereTheLinkLeads) {
 
 // An interrupted call is made again, whichever it is, and the save succeeds.
 TEST_F(FileReplacement, AnInterruptedCallIsMadeAgain) {
-  for (Call call : {Call::Open, Call::Pwrite, Call::Fchmod, Call::Fsync, Call::FsyncOfFolder,
-                    Call::Rename, Call::Unlink}) {
+  for (Call call : {Call::LookUp, Call::Open, Call::Pread, Call::Pwrite, Call::Fchmod, Call::Fchown,
+                    Call::Fsync, Call::FsyncOfFolder, Call::Fstat, Call::Fstatat, Call::Lock,
+                    Call::ReadFolder, Call::Rename, Call::Unlink}) {
     SCOPED_TRACE(static_cast<int>(call));
     writeText(path(), kOld);
     writeText(dir_ / ".DATA3.LeftOv", "a crashed save's");  // so that unlink is called
@@ -117,6 +123,11 @@ TEST_F(FileReplacement, AnInterruptedCallIsMadeAgain) {
     }
     EXPECT_EQ(readText(path()), kNew);
     EXPECT_EQ(temporariesOf(path()), std::vector<std::string>{});
+  }
+  for (Call call : {Call::Flags, Call::Pread, Call::Lock}) {
+    FailingCall interrupted(call, EINTR);
+    EXPECT_EQ(rt::readWholeFile(path()), kNew);
+    EXPECT_GE(interrupted.calls(), 2);
   }
   fs::remove(path());
   FailingCall interrupted(Call::Link, EINTR);
@@ -138,6 +149,7 @@ TEST_F(FileReplacement, EveryFailureIsReportedAndLeavesTheOldContent) {
         Case{Call::Pwrite, ENOSPC, rt::kDiskFull},
         Case{Call::Fchmod, EPERM, rt::kPathFileAccessError},
         Case{Call::Rename, EXDEV, rt::kDeviceIoError},
+        Case{Call::ReadFolder, EIO, rt::kDeviceIoError}, Case{Call::Pread, EIO, rt::kDeviceIoError},
         Case{Call::FsyncOfFolder, EIO, rt::kDeviceIoError}}) {
     SCOPED_TRACE(static_cast<int>(c.call));
     writeText(path(), kOld);
@@ -201,6 +213,71 @@ TEST_F(FileReplacement, OnlyARegularFileWithinTheBoundIsRead) {
   EXPECT_EQ(rt::readWholeFile(path()).size(), rt::kSmallFileLimit);
   writeText(path(), std::string(rt::kSmallFileLimit + 1, ' '));
   EXPECT_EQ(errorCodeOf([&] { rt::readWholeFile(path()); }), rt::kDamagedFile);
+  // A save made from the old content reads it within the bound; one that
+  // does not need it (a week file) never reads it, whatever its length.
+  EXPECT_EQ(errorCodeOf([&] { save(); }), rt::kDamagedFile);
+  rt::replaceFileWith(path(), kNew);
+  EXPECT_EQ(readText(path()), kNew);
+  const std::string large(3 * rt::kSmallFileLimit, 'x');
+  rt::replaceFileWith(path(), large);
+  rt::replaceFileWith(path(), large + kNew);
+  EXPECT_EQ(readText(path()), large + kNew);
+}
+
+}  // namespace
+
+namespace {
+
+// A second save that finishes between a save's open and its lock: the lock
+// call, made the first time, lets the other save run to its end first.
+std::function<void()> beforeTheLock;
+int lockAfterAnotherSave(int fd, int command, struct flock* range) {
+  if (range->l_type == F_WRLCK && beforeTheLock) {
+    auto other = std::move(beforeTheLock);
+    beforeTheLock = nullptr;
+    rt::systemCalls() = rt::realSystemCalls();
+    other();
+  }
+  return rt::realSystemCalls().lock(fd, command, range);
+}
+
+// The save locks the file that another station has just renamed over the one
+// it opened: it must see that its file is no longer under the name, and merge
+// into the new one, not the old.
+TEST_F(FileReplacement, ASaveThatLosesTheRaceToTheLockMergesTheNewFile) {
+  writeText(path(), "old ");
+  beforeTheLock = [&] { save("other's "); };
+  rt::systemCalls().lock = lockAfterAnotherSave;
+  std::optional<std::string> seen;
+  rt::replaceFile(path(), [&](const std::optional<std::string>& current) {
+    seen = current;
+    return current.value_or("") + "ours";
+  });
+  rt::systemCalls() = rt::realSystemCalls();
+  EXPECT_EQ(seen, "other's ");
+  EXPECT_EQ(readText(path()), "other's ours");
+}
+
+// A name that another client has just renamed a new file over gives ESTALE
+// for a moment; every open looks it up again and goes on.
+TEST_F(FileReplacement, AStaleNameIsLookedUpAgainAtEveryOpen) {
+  const std::vector<std::pair<const char*, std::function<void()>>> opens{
+      {"read whole", [&] { EXPECT_EQ(rt::readWholeFile(path()), kOld); }},
+      {"open a record file", [&] { rt::OsFile::openExisting(path(), true).close(); }},
+      {"save", [&] { save(); }},
+      {"append",
+       [&] { EXPECT_EQ(rt::appendToFile(path(), [](const auto&) { return ""; }), std::nullopt); }},
+      {"lock as a set", [&] { rt::LockedFileSet({path()}, rt::LockKind::Shared); }},
+  };
+  for (Call call : {Call::LookUp, Call::Open}) {
+    for (const auto& [what, open] : opens) {
+      SCOPED_TRACE(std::string(what) + (call == Call::Open ? " at the open" : " at the lookup"));
+      writeText(path(), kOld);
+      FailingCall stale(call, ESTALE);
+      EXPECT_NO_THROW(open());
+      EXPECT_GE(stale.calls(), 2);
+    }
+  }
 }
 
 }  // namespace

@@ -53,6 +53,29 @@ TEST_F(FileSet, OneHeldFileRefusesTheWholeSetAndLeavesNoLockBehind) {
 }
 
 TEST_F(FileSet, ReplacesEveryFileOrNoneAndRemovesOneWithoutNewContent) {
+  // A write of any file that fails (the disk fills at the second, a flush
+  // fails at the second) or the first rename: every file as it was, nothing new.
+  struct Case {
+    Call call;
+    int error;
+    int passing;
+    int code;
+  };
+  for (const Case& c :
+       {Case{Call::Pwrite, ENOSPC, 1, rt::kDiskFull}, Case{Call::Pwrite, ENOSPC, 0, rt::kDiskFull},
+        Case{Call::Fsync, EIO, 1, rt::kDeviceIoError},
+        Case{Call::Rename, EIO, 0, rt::kDeviceIoError}}) {
+    SCOPED_TRACE(static_cast<int>(c.call) * 10 + c.passing);
+    rt::LockedFileSet set(paths(), rt::LockKind::Exclusive);
+    FailingCall fails(c.call, c.error, c.passing);
+    EXPECT_EQ(errorCodeOf([&] { set.replaceAll({"new first", std::nullopt, "made"}); }), c.code);
+    EXPECT_EQ(readText(dir_ / "A"), "first");
+    EXPECT_EQ(readText(dir_ / "B"), "second");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "MISSING"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                            std::filesystem::directory_iterator()),
+              2);
+  }
   {
     // The disk fills up at the second new file: none is put in place.
     rt::LockedFileSet set(paths(), rt::LockKind::Exclusive);
@@ -80,14 +103,28 @@ TEST_F(FileSet, ReplacesEveryFileOrNoneAndRemovesOneWithoutNewContent) {
   EXPECT_EQ(readText(dir_ / "A"), "new first");
 }
 
-TEST_F(FileSet, AFifoOrADeviceInAFilesPlaceRefusesTheSetAtOnce) {
-  ASSERT_EQ(::mkfifo((dir_ / "MISSING").c_str(), 0600), 0);
-  for (const rt::LockKind kind : {rt::LockKind::Shared, rt::LockKind::Exclusive})
-    EXPECT_EQ(errorCodeOf([&] { rt::LockedFileSet set(paths(), kind); }), rt::kPathFileAccessError);
+// What is not a regular file in a set's place (a FIFO, which would hold a
+// blocking open for ever; a device, read for ever) is refused at once naming
+// it, and a file is read only within the bound its caller gives.
+TEST_F(FileSet, TakesRegularFilesOnlyAndReadsThemWithinTheirBound) {
+  ASSERT_EQ(mkfifo((dir_ / "MISSING").c_str(), 0600), 0);
+  for (const rt::LockKind kind : {rt::LockKind::Shared, rt::LockKind::Exclusive}) {
+    try {
+      rt::LockedFileSet set(paths(), kind);
+      ADD_FAILURE() << "a FIFO was taken";
+    } catch (const rt::RuntimeError& e) {
+      EXPECT_EQ(e.code(), rt::kPathFileAccessError);
+      EXPECT_EQ(e.file(), paths()[2]);
+    }
+  }
   std::filesystem::remove(dir_ / "MISSING");
   std::filesystem::create_symlink("/dev/zero", dir_ / "MISSING");
   EXPECT_EQ(errorCodeOf([&] { rt::LockedFileSet set(paths(), rt::LockKind::Shared); }),
             rt::kPathFileAccessError);
+  std::filesystem::remove(dir_ / "MISSING");
+  rt::LockedFileSet set(paths(), rt::LockKind::Shared);
+  EXPECT_EQ(set.read(1, 6), "second");
+  EXPECT_EQ(errorCodeOf([&] { set.read(1, 5); }), rt::kDamagedFile);
 }
 
 // The step replaces every file or none: a disk that fills up while the new

@@ -162,9 +162,10 @@ std::vector<std::string> probeFaults;
 std::map<std::string, int> opens;
 int probes = 0;
 
-int probingOpen(const char* path, int flags, mode_t mode) {
+int probingOpen(int folder, const char* path, int flags, mode_t mode) {
   const std::string name = fs::path(path).filename();
-  if (probedFolder && ++opens[name] == 2 &&
+  // Only opens of a file itself count, not the lookups of its name (O_PATH).
+  if (probedFolder && !(flags & O_PATH) && ++opens[name] == 2 &&
       (name == "RECORDS1" || name == "DATA3" || name == "HISTORY.CSV")) {
     ++probes;
     for (const std::string file :
@@ -175,13 +176,13 @@ int probingOpen(const char* path, int flags, mode_t mode) {
         probeFaults.push_back("a station could not read " + file);
     }
   }
-  return rt::realSystemCalls().open(path, flags, mode);
+  return rt::realSystemCalls().openat(folder, path, flags, mode);
 }
 
 TEST_F(WeekExport, TheDataSetIsHeldSharedWhileTheExportReadsIt) {
   snapshotOfSampleWeek();
   rt::SystemCalls probing = rt::realSystemCalls();
-  probing.open = probingOpen;
+  probing.openat = probingOpen;
   probedFolder = &dir_.path();
   {
     ScopedCwd here(dir_.path());
