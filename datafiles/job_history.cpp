@@ -1,6 +1,7 @@
 #include "datafiles/job_history.h"
 
 #include "datafiles/csv.h"
+#include "datafiles/line_stream.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/files/append_file.h"
 #include "runtime/files/os_file.h"
@@ -16,7 +17,7 @@ const std::vector<std::string> kHeaderFields{"DONE AT",     "MEMBER", "NAME", "J
                                              "DESCRIPTION", "SLOT",   "VALUE"};
 
 std::optional<JobDone> jobDoneOf(const std::vector<std::string>& fields) {
-  if (fields.size() != kHeaderFields.size() || fields[0].empty()) return std::nullopt;
+  if (fields.size() != kHeaderFields.size() || !parseDoneAt(fields[0])) return std::nullopt;
   std::optional<float> numbers[4];
   const size_t numberFields[4] = {1, 3, 5, 6};
   for (size_t i = 0; i < 4; ++i) {
@@ -35,6 +36,43 @@ std::string textField(std::string_view stored) {
   for (char& c : text)
     if (c == '\r' || c == '\n') c = ' ';
   return std::string(withoutTrailingBlanks(text));
+}
+
+// The job a line of the history holds; nothing for the header (the file's
+// first line) and for a damaged line, which `skipped` counts.
+std::optional<JobDone> jobOfLine(const StreamLine& line, int& skipped) {
+  if (line.start == 0 && line.text == historyHeader()) return std::nullopt;
+  std::optional<JobDone> done;
+  if (!line.tooLong && line.text.ends_with("\r\n")) {
+    if (const auto fields = parseCsvRecord(line.text)) done = jobDoneOf(*fields);
+  }
+  if (!done) ++skipped;
+  return done;
+}
+
+struct OpenHistory {
+  rt::OsFile file;
+  off_t length = 0;
+};
+
+// The history opened for reading (never blocking, a regular file only), with
+// its length under a shared lock: appends are whole lines under an exclusive
+// one, so the bytes up to that length are whole lines that never change.
+std::optional<OpenHistory> openHistory() {
+  if (!rt::fileExists(kHistoryFile)) return std::nullopt;
+  return rt::trapped([] {
+    for (int stale = 0;; ++stale) {
+      try {
+        OpenHistory history{rt::OsFile::openRegular(kHistoryFile)};
+        rt::OperationLock hold(history.file, rt::LockKind::Shared, 0, 0);
+        history.length = history.file.size();
+        return history;
+      } catch (const rt::StaleFileError&) {
+        if (stale >= rt::kStaleNameRetries) throw;
+        rt::pauseBeforeStaleRetry();
+      }
+    }
+  });
 }
 
 }  // namespace
@@ -61,26 +99,42 @@ std::optional<rt::RuntimeError> appendJobDone(const JobDone& done) {
   });
 }
 
+HistoryScan scanHistory(const std::function<void(const JobDone&)>& onJob) {
+  HistoryScan scan;
+  std::optional<OpenHistory> history = openHistory();
+  if (!history) return scan;
+  forEachLine(history->file, history->length, kLongestHistoryLine, [&](const StreamLine& line) {
+    if (const auto done = jobOfLine(line, scan.skippedLines)) onJob(*done);
+  });
+  history->file.close();
+  return scan;
+}
+
+HistoryScan scanHistoryNewestFirst(const std::function<bool(const JobDone&)>& onJob) {
+  HistoryScan scan;
+  std::optional<OpenHistory> history = openHistory();
+  if (!history) return scan;
+  forEachLineFromEnd(history->file, history->length, kLongestHistoryLine,
+                     [&](const StreamLine& line) {
+                       const auto done = jobOfLine(line, scan.skippedLines);
+                       return !done || onJob(*done);
+                     });
+  history->file.close();
+  return scan;
+}
+
 History parseHistory(std::string_view text) {
   History history;
-  bool first = true;
+  off_t start = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
     const std::string_view line =
         text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
     text.remove_prefix(line.size());
-    const bool isHeader = first && line == historyHeader();
-    first = false;
-    if (isHeader) continue;
-    std::optional<JobDone> done;
-    if (line.ends_with("\r\n")) {
-      if (const auto fields = parseCsvRecord(line)) done = jobDoneOf(*fields);
-    }
-    if (done) {
+    const StreamLine streamed{start, line, line.size() > kLongestHistoryLine};
+    if (auto done = jobOfLine(streamed, history.skippedLines))
       history.jobs.push_back(std::move(*done));
-    } else {
-      ++history.skippedLines;
-    }
+    start += static_cast<off_t>(line.size());
   }
   return history;
 }
@@ -97,8 +151,10 @@ std::optional<std::string> keepHistoryAside() {
 }
 
 History readHistory() {
-  if (!rt::fileExists(kHistoryFile)) return {};
-  return parseHistory(rt::trapped([] { return rt::readWholeFile(kHistoryFile); }));
+  History history;
+  history.skippedLines =
+      scanHistory([&](const JobDone& done) { history.jobs.push_back(done); }).skippedLines;
+  return history;
 }
 
 }  // namespace df

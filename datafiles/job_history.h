@@ -11,20 +11,35 @@
 // trailing blanks removed (a line end in one becomes a blank, so that a record
 // is always one line); numbers in the number print form without blanks.
 //
+// A text that a spreadsheet would take for a formula is written with a
+// leading ' (csv.h), and read back as it was stored.
+//
 // Each line is appended whole under an exclusive lock and flushed to disk
 // (rt::appendToFile). A line that does not end with CR LF was cut short by a
 // crash: reading leaves it out, and an append starts a new line after it.
+//
+// The history grows for as long as the group keeps it (some 55,000 lines a
+// year for 30 members), so it is read as a stream of lines, never whole: from
+// its start, or from its end for the newest jobs first.
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/errors/runtime_error.h"
+#include "runtime/files/wall_clock.h"
 
 namespace df {
 
 inline const std::string kHistoryFile = "HISTORY.CSV";
+
+// Well above the longest line a report can write (some 450 bytes, with every
+// byte of the name and the description a doubled quote): a longer line is
+// damaged, and is skipped without being read into memory.
+inline constexpr size_t kLongestHistoryLine = 1024;
 
 struct JobDone {
   std::string doneAt;
@@ -45,13 +60,39 @@ std::string historyLine(const JobDone& done);
 // the file as it was.
 std::optional<rt::RuntimeError> appendJobDone(const JobDone& done);
 
+// The moment of a job done, exactly as the history writes it
+// ("2026-12-23T20:16:39", a real date and time of day); nothing for any other
+// text ("2026-02-30T25:61:00", "yesterday", blanks around it).
+std::optional<rt::LocalMoment> parseDoneAt(std::string_view text);
+// The moment as a count of seconds on the calendar (no time zone: local
+// moments are compared with local moments), so that periods such as "the
+// last 7 days" are computed on dates, not on their text.
+std::int64_t calendarSeconds(const rt::LocalMoment& moment);
+
+// Lines that are no job's line as written here: not CSV, the wrong number
+// of fields, a field that is not what it must be (a number, a valid moment),
+// longer than any valid line, or cut short.
+struct HistoryScan {
+  int skippedLines = 0;
+};
+
+// Each job of the history in the data folder, oldest first; no file yet is
+// an empty history. A file held by another station is waited out under the
+// error trap before the first job; the jobs are those appended by then.
+HistoryScan scanHistory(const std::function<void(const JobDone&)>& onJob);
+
+// The same jobs newest first, read from the file's end, until `onJob` gives
+// false: the newest jobs cost the same however long the history is. The
+// lines skipped are those met before it stopped.
+HistoryScan scanHistoryNewestFirst(const std::function<bool(const JobDone&)>& onJob);
+
 struct History {
   std::vector<JobDone> jobs;  // oldest first
   int skippedLines = 0;       // lines that are no job's line as written here
 };
 
-// Reads the history's text as far as it can: a line that is not CSV, has the
-// wrong number of fields or a field that is not what it must be is skipped.
+// Reads the history's text as far as it can: every damaged line is skipped
+// and counted.
 History parseHistory(std::string_view text);
 
 // Renames the history to HISTORY-YYYY-MM-DD-HHMMSS.CSV (with -2, -3, ...
@@ -60,8 +101,8 @@ History parseHistory(std::string_view text);
 // name; nothing when there was no history.
 std::optional<std::string> keepHistoryAside();
 
-// The history in the data folder; empty where there is none yet. A file held
-// by another station is waited out under the error trap.
+// The whole history in the data folder in memory (scanHistory, for a history
+// known to be small); empty where there is none yet.
 History readHistory();
 
 }  // namespace df
