@@ -31,9 +31,10 @@ void listMembers(rt::Console& console) {
   for (float person = 1; person <= rosterCounts.memberCount; ++person) {
     const df::MemberRecord record = df::readMember(members, person);
     const bool hasJob = record.currentJob != 1;
-    pager.line(memberLine(rt::canonicalNumberText(person), df::memberNameOfRecordRead(members),
-                          hasJob ? rt::canonicalNumberText(record.currentJob) : "NONE",
-                          hasJob ? rt::canonicalNumberText(record.currentPosition) : ""));
+    if (!pager.line(memberLine(rt::canonicalNumberText(person), df::memberNameOfRecordRead(members),
+                               hasJob ? rt::canonicalNumberText(record.currentJob) : "NONE",
+                               hasJob ? rt::canonicalNumberText(record.currentPosition) : "")))
+      break;
   }
   counts.close();
   members.close();

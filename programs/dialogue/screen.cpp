@@ -117,19 +117,25 @@ void Pager::startScreen() {
   linesOnScreen_ = 0;
 }
 
-void Pager::line(const std::string& text) {
+bool Pager::line(const std::string& text) {
+  if (left_) return false;
   if (linesOnScreen_ < 0) {
     startScreen();
   } else if (linesOnScreen_ >= linesPerScreen_) {
     console_.printLine();
-    console_.acknowledge(kPressReturnForMore);
+    if (console_.acknowledge(kPressReturnForMore) == "0") {
+      left_ = true;
+      return false;
+    }
     startScreen();
   }
   console_.printLine({text});
   ++linesOnScreen_;
+  return true;
 }
 
 void Pager::finish(const std::vector<std::string>& footer) {
+  if (left_) return;
   if (linesOnScreen_ < 0) startScreen();
   for (const std::string& line : footer) console_.printLine({line});
   console_.printLine();

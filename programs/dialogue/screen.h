@@ -13,7 +13,8 @@ namespace dialogue {
 
 // The acknowledgement at the end of a screen, and between two screens of a list.
 inline constexpr std::string_view kPressReturn = "PRESS RETURN.";
-inline constexpr std::string_view kPressReturnForMore = "PRESS RETURN FOR MORE.";
+// 0 leaves a list there, back to the question before it.
+inline constexpr std::string_view kPressReturnForMore = "PRESS RETURN FOR MORE (0 TO GO BACK).";
 
 // Clears the screen and prints a blank line, then the heading.
 void showHeading(rt::Console& console, std::string_view heading);
@@ -56,14 +57,19 @@ std::vector<std::string> wrapText(std::string_view text, size_t width);
 const char* dayName(int dayNumber);
 
 // Shows a long list a screen at a time. Every screen starts with the clear
-// screen and the heading lines; a full screen waits for RETURN before the next.
+// screen and the heading lines; a full screen waits for RETURN before the
+// next, or for 0, which leaves the list: nothing more of it is shown.
 class Pager {
  public:
   Pager(rt::Console& console, std::vector<std::string> heading, int linesPerScreen = 15);
 
-  void line(const std::string& text);
-  // Ends the list: the footer lines, a blank line and "PRESS RETURN.".
+  // False once the user has left the list (the line is not shown), so that
+  // the caller stops making lines nobody will see.
+  bool line(const std::string& text);
+  // Ends the list: the footer lines, a blank line and "PRESS RETURN."; nothing
+  // when the user has left it.
   void finish(const std::vector<std::string>& footer = {});
+  bool left() const { return left_; }
 
  private:
   void startScreen();
@@ -72,6 +78,7 @@ class Pager {
   std::vector<std::string> heading_;
   int linesPerScreen_;
   int linesOnScreen_ = -1;  // -1: no screen shown yet
+  bool left_ = false;
 };
 
 }  // namespace dialogue

@@ -34,6 +34,7 @@ void listJobs(rt::Console& console) {
     pager.line(jobLine(rt::canonicalNumberText(number), rt::canonicalNumberText(job.value),
                        lines.front()));
     for (size_t i = 1; i < lines.size(); ++i) pager.line(jobLine("", "", lines[i]));
+    if (pager.left()) break;
   }
   counts.close();
   jobs.close();

@@ -60,7 +60,8 @@ void showSummary(rt::Console& console, PublicRecord& record) {
   }
 }
 
-void showDay(rt::Console& console, PublicRecord& record, int day) {
+// False when the user left the list.
+bool showDay(rt::Console& console, PublicRecord& record, int day) {
   const float d = static_cast<float>(day);
   dialogue::Pager pager(console, {"",
                                   std::string("THE PUBLIC RECORD: ") + dialogue::dayName(day) +
@@ -69,13 +70,15 @@ void showDay(rt::Console& console, PublicRecord& record, int day) {
                                   "", PublicRecord::listHeading()});
   const SlotRange list = record.listOf(day);
   if (list.empty()) pager.line("   NO JOBS ON THIS DAY YET.");
-  for (float slot = list.first; slot <= list.last; ++slot) pager.line(record.slotLine(slot));
+  for (float slot = list.first; slot <= list.last; ++slot)
+    if (!pager.line(record.slotLine(slot))) return false;
 
   const float next = record.nextSlotOf(day);
   pager.finish(
       {"", "DAY TOTAL: " + rt::canonicalNumberText(record.totals().dayTotal(day - 1)),
        next == 0 ? std::string("THE DAY IS FULL: A JOB CAN ONLY REPLACE ONE IN ITS LIST.")
                  : "A JOB ADDED TO THIS DAY GOES TO SLOT " + rt::canonicalNumberText(next) + "."});
+  return true;
 }
 
 void explainDamagedTotals(rt::Console& console) {
@@ -121,7 +124,8 @@ void browse(rt::Console& console, PublicRecord& record) {
     if (more) {
       more->show(console, record);
     } else if (choice == kWholeWeek) {
-      for (int day = 1; day <= 9; ++day) showDay(console, record, day);
+      for (int day = 1; day <= 9; ++day)
+        if (!showDay(console, record, day)) break;
     } else {
       showDay(console, record, static_cast<int>(choice));
     }

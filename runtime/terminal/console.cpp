@@ -64,9 +64,9 @@ float Console::askSecretNumber(std::string_view text) {
   return askNumberWithPrompt(text);
 }
 
-void Console::acknowledge(std::string_view text) {
+std::string Console::acknowledge(std::string_view text) {
   env_.write(text);
-  readReplyLine();
+  return std::string(trimBlanks(readReplyLine()));
 }
 
 }  // namespace rt

@@ -4,7 +4,7 @@
 // Clear screen: ESC [H ESC [2J on a terminal, a lone form feed otherwise.
 // A question prompt prints its text and "? " and reads one reply line; a numeric
 // reply that is not a number gets the line "?REDO FROM START" and the same
-// question again. An acknowledgement prompt prints its text alone and discards
+// question again. An acknowledgement prompt prints its text alone and takes
 // whatever reply line comes. End of input while a reply is awaited is run-time
 // error 62. Output is flushed before every read.
 //
@@ -48,7 +48,8 @@ class Console {
   std::string askText(std::string_view text);
   // A numeric question whose reply the terminal does not echo.
   float askSecretNumber(std::string_view text);
-  void acknowledge(std::string_view text);
+  // The reply, without blanks around it, for a caller that offers a way out.
+  std::string acknowledge(std::string_view text);
 
   // Hands any pending output to the screen.
   void flush() { env_.flush(); }

@@ -68,12 +68,59 @@ TEST_F(LedgerSession, ALongListComesAScreenAtATimeAndTheWeekDayByDay) {
   SessionResult r = run("LEDGER", "3\n\n\n10\n\n\n\n\n\n\n\n\n\n\n0\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(occurrences(r.screen, "  WATER THE PLANTS"), 40u);
-  EXPECT_EQ(occurrences(r.screen, "PRESS RETURN FOR MORE."), 2u);
+  EXPECT_EQ(occurrences(r.screen, "PRESS RETURN FOR MORE (0 TO GO BACK)."), 2u);
   EXPECT_EQ(occurrences(r.screen, "DAY TOTAL: 40\n"), 2u);
   EXPECT_EQ(occurrences(r.screen, "   NO JOBS ON THIS DAY YET."), 7u);
-  size_t more = r.screen.find("PRESS RETURN FOR MORE.");
+  size_t more = r.screen.find("PRESS RETURN FOR MORE (0 TO GO BACK).");
   EXPECT_NE(r.screen.find("\f\nTHE PUBLIC RECORD: WEDNESDAY", more), std::string::npos);
   EXPECT_TRUE(r.screen.ends_with("(0 TO QUIT)? " + kStartedStart));
+}
+
+TEST_F(LedgerSession, AScreenHoldsFifteenLinesNoMoreAndNoFewer) {
+  struct Case {
+    size_t slots;
+    size_t screens;
+  };
+  for (const Case c : {Case{14, 1}, Case{15, 1}, Case{16, 2}, Case{30, 2}, Case{31, 3}}) {
+    for (size_t slot = 201; slot < 201 + c.slots; ++slot)
+      setSlot(slot, {0x00, 0x00, 0x00, 0x82, 0x05, 0x00, 0xFF, 0x7F, 0xFF, 0x7F});
+    writeText(dir_ / "DATA3", " 0  1  0  100  0  " + std::to_string(200 + c.slots) +
+                                  "  0  300  0  400  0  500  0  600  0  700  0  800  0 \r\n");
+    SessionResult r = run("LEDGER", "3\n\n\n\n0\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(occurrences(r.screen, "PRESS RETURN FOR MORE (0 TO GO BACK)."), c.screens - 1)
+        << c.slots;
+    // Every screen but the last is full: 15 lines after its heading.
+    size_t from = 0;
+    for (size_t screen = 1; screen < c.screens; ++screen) {
+      const size_t heading = r.screen.find(" SLOT   JOB", from);
+      const size_t more = r.screen.find("PRESS RETURN FOR MORE", heading);
+      ASSERT_NE(more, std::string::npos);
+      EXPECT_EQ(std::count(r.screen.begin() + static_cast<long>(heading),
+                           r.screen.begin() + static_cast<long>(more), '\n'),
+                17)
+          << c.slots;
+      from = more;
+    }
+    EXPECT_EQ(occurrences(r.screen, "  WATER THE PLANTS"), c.slots);
+  }
+}
+
+TEST_F(LedgerSession, ZeroAtAFullScreenLeavesTheListForTheDayQuestion) {
+  for (size_t slot = 201; slot <= 220; ++slot)
+    setSlot(slot, {0x00, 0x00, 0x00, 0x82, 0x05, 0x00, 0xFF, 0x7F, 0xFF, 0x7F});
+  writeText(dir_ / "DATA3",
+            " 0  1  0  100  0  220  40  300  0  400  0  500  0  600  0  700  0  800  0 \r\n");
+  // The whole week: Monday, then 0 in the middle of Wednesday; then
+  // Wednesday alone, left the same way.
+  SessionResult r = run("LEDGER", "10\n\n\n 0 \n3\n0\n0\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(occurrences(r.screen, "  WATER THE PLANTS"), 30u);
+  EXPECT_EQ(occurrences(r.screen, "DAY TOTAL: 40"), 0u);
+  EXPECT_EQ(r.screen.find("THURSDAY, SLOTS"), std::string::npos);
+  EXPECT_EQ(occurrences(r.screen, "WHICH DAY DO YOU WISH TO SEE (0 TO QUIT)? "), 3u);
+  EXPECT_EQ(occurrences(r.screen, "(0 TO GO BACK).\f\nTHE PUBLIC RECORD: THE WEEKLY CALENDAR"), 2u)
+      << r.screen;
 }
 
 TEST_F(LedgerSession, NumbersOutsideTheFilesAreShownWithoutReadingPastThem) {

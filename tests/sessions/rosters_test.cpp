@@ -22,6 +22,27 @@ class RosterSession : public ProgramSession {
   Bytes members_, jobs_;
 };
 
+// 0 at "PRESS RETURN FOR MORE" is back at the program's menu, for both
+// rosters: 16 members, then 16 jobs, one line each.
+TEST_F(RosterSession, ZeroAtAFullScreenOfARosterLeavesItForTheMenu) {
+  for (const char* program : {"CREW", "DUTIES"}) {
+    std::string input;
+    for (int i = 0; i < 11; ++i)
+      input += std::string("2\nNEW ") + static_cast<char>('A' + i) +
+               (std::string(program) == "DUTIES" ? "\n1\n\n" : "\n\n");
+    SessionResult added = run(program, input + "3\n");
+    ASSERT_EQ(added.status, 0) << added.errors;
+    SessionResult r = run(program, "1\n0\n3\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const size_t more = r.screen.find("PRESS RETURN FOR MORE (0 TO GO BACK).");
+    ASSERT_NE(more, std::string::npos) << program << r.screen;
+    EXPECT_EQ(r.screen.find("NEW K", more), std::string::npos) << program;
+    EXPECT_EQ(r.screen.find("PRESS RETURN.", more), std::string::npos) << program;
+    EXPECT_NE(r.screen.find("TASK NUMBER? ", more), std::string::npos) << program;
+    EXPECT_TRUE(r.screen.ends_with("TASK NUMBER? " + kStartedStart)) << program;
+  }
+}
+
 TEST_F(RosterSession, CrewAddsAMemberAfterTheLastAndCountsIt) {
   SessionResult r = run("CREW", "2\nFRED\n\n1\n\n3\n");
   ASSERT_EQ(r.status, 0) << r.errors;
