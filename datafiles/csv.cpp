@@ -68,6 +68,18 @@ std::optional<std::vector<std::string>> parseCsvRecord(std::string_view line) {
   return fields;
 }
 
+std::string spreadsheetText(std::string_view stored) {
+  if (stored.empty() ||
+      std::string_view("=+-@\t\r'").find(stored.front()) == std::string_view::npos)
+    return std::string(stored);
+  return "'" + std::string(stored);
+}
+
+std::string_view storedTextOf(std::string_view field) {
+  if (field.starts_with('\'')) field.remove_prefix(1);
+  return field;
+}
+
 std::string_view withoutTrailingBlanks(std::string_view text) {
   const size_t end = text.find_last_not_of(' ');
   return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);

@@ -24,18 +24,24 @@ std::optional<JobDone> jobDoneOf(const std::vector<std::string>& fields) {
     numbers[i] = rt::parseNumberText(fields[numberFields[i]]);
     if (!numbers[i]) return std::nullopt;
   }
-  return JobDone{fields[0], *numbers[0], fields[2],  *numbers[1],
-                 fields[4], *numbers[2], *numbers[3]};
+  return JobDone{fields[0],
+                 *numbers[0],
+                 std::string(storedTextOf(fields[2])),
+                 *numbers[1],
+                 std::string(storedTextOf(fields[4])),
+                 *numbers[2],
+                 *numbers[3]};
 }
 
 // A stored text as the history writes it: trailing blanks removed. A line
 // end in it (the name field is another program's, and may hold any byte)
-// becomes a blank, so that every record stays one line.
+// becomes a blank, so that every record stays one line; a text a spreadsheet
+// would take for a formula is marked as text.
 std::string textField(std::string_view stored) {
   std::string text(stored);
   for (char& c : text)
     if (c == '\r' || c == '\n') c = ' ';
-  return std::string(withoutTrailingBlanks(text));
+  return spreadsheetText(withoutTrailingBlanks(text));
 }
 
 // The job a line of the history holds; nothing for the header (the file's
@@ -82,10 +88,10 @@ std::string historyHeader() {
 }
 
 std::string historyLine(const JobDone& done) {
-  return csvRecord({textField(done.doneAt), rt::canonicalNumberText(done.member),
-                    textField(done.name), rt::canonicalNumberText(done.job),
-                    textField(done.description), rt::canonicalNumberText(done.slot),
-                    rt::canonicalNumberText(done.value)});
+  return csvRecord({std::string(withoutTrailingBlanks(done.doneAt)),
+                    rt::canonicalNumberText(done.member), textField(done.name),
+                    rt::canonicalNumberText(done.job), textField(done.description),
+                    rt::canonicalNumberText(done.slot), rt::canonicalNumberText(done.value)});
 }
 
 std::optional<rt::RuntimeError> appendJobDone(const JobDone& done) {

@@ -99,12 +99,12 @@ WeekFiles composeWeek(PublicRecord& record, const std::string& moment) {
     for (float slot = list.first; slot <= list.last; ++slot) {
       const SlotEntry entry = record.entryOf(slot);
       block.body.push_back(PublicRecord::slotLine(entry));
-      files.csv +=
-          df::csvRecord({rt::canonicalNumberText(d), dialogue::dayName(day),
-                         rt::canonicalNumberText(entry.slot), rt::canonicalNumberText(entry.job),
-                         entry.description.value_or(""), rt::canonicalNumberText(entry.value),
-                         entry.person == df::kNone ? "" : rt::canonicalNumberText(entry.person),
-                         entry.name.value_or(""), entry.once ? "YES" : "NO"});
+      files.csv += df::csvRecord(
+          {rt::canonicalNumberText(d), dialogue::dayName(day), rt::canonicalNumberText(entry.slot),
+           rt::canonicalNumberText(entry.job), df::spreadsheetText(entry.description.value_or("")),
+           rt::canonicalNumberText(entry.value),
+           entry.person == df::kNone ? "" : rt::canonicalNumberText(entry.person),
+           df::spreadsheetText(entry.name.value_or("")), entry.once ? "YES" : "NO"});
     }
     block.body.push_back("DAY TOTAL: " +
                          rt::canonicalNumberText(record.totals().dayTotal(day - 1)));
