@@ -19,6 +19,9 @@ std::string csvRecord(const std::vector<std::string>& fields);
 // quote). Quoted fields holding a line end are not read: the files written
 // here never hold one, so a line is a record.
 std::optional<std::vector<std::string>> parseCsvRecord(std::string_view line);
+// The same into `fields`, whose strings are used again (a long file read
+// line by line then allocates almost nothing); false when it is not one.
+bool parseCsvRecordInto(std::string_view line, std::vector<std::string>& fields);
 
 // A stored text as a field a spreadsheet shows as text, never as a formula:
 // a text that starts with =, +, -, @, a tab or a carriage return gets a
