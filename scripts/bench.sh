@@ -115,6 +115,8 @@ echo "Measuring: a PLANNER waiting 5 s for DATA4..." >&2
 waiting=$(cd "$work/data" && "$tools/bench_wait" 5 DATA4 "$work/in/arrange" "$bin/PLANNER")
 row "waiting station (% of a core)" "$waiting" - "< 1"
 
+source scripts/bench_history.sh
+
 printf '\n| %s | %s | %s | %s | %s |\n|---|---:|---:|---:|---|\n' \
   measure "this system" baseline ratio goal
 for r in "${rows[@]}"; do
@@ -125,3 +127,5 @@ echo
 echo "Baselines: C programs that print START's 20 lines (c_menu), exec a second one"
 echo "that asks PLANNER's question (c_prompt), crypt once (c_crypt), make the same"
 echo "record calls (c_record_ops); a C++ hello world linked the ordinary way."
+echo "The history's rows compare LEDGER at two lengths of HISTORY.CSV, or with awk"
+echo "summing the same columns, or the programs' append at two lengths."
