@@ -26,23 +26,8 @@ namespace {
 
 using Contents = std::vector<std::optional<std::string>>;
 
-constexpr std::string_view kCopyPrefix = "BACKUP-";
 // PLANNER refuses a DATA3 or PLANNER.CFG beyond this size.
 constexpr size_t kLargestTextFile = rt::kSmallFileLimit;
-
-std::string copyName(const rt::LocalMoment& m) {
-  return std::string(kCopyPrefix) + rt::momentForName(m);
-}
-
-bool isCopyName(const std::string& name) {
-  static const std::string kPattern = "BACKUP-DDDD-DD-DD-DDDDDD";
-  if (name.size() != kPattern.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const bool digit = name[i] >= '0' && name[i] <= '9';
-    if (kPattern[i] == 'D' ? !digit : name[i] != kPattern[i]) return false;
-  }
-  return true;
-}
 
 std::string inFolder(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
@@ -53,13 +38,19 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 // that name already (read again, the copy gets the moment after).
 std::optional<std::string> writeCopy(rt::Console& console, const Contents& contents,
                                      const rt::LocalMoment& moment) {
-  const std::string part = "." + std::string(kCopyPrefix) + std::to_string(::getpid()) + ".PART";
+  const std::string part = ".BACKUP-" + std::to_string(::getpid()) + ".PART";
   rt::removeFolder(part);  // left by a copy of this process number that crashed
   try {
     rt::makeFolder(part);
-    for (size_t i = 0; i < df::keptFileNames().size(); ++i)
-      if (contents[i]) rt::writeNewFile(inFolder(part, df::keptFileNames()[i]), *contents[i]);
-    const std::string name = copyName(moment);
+    std::vector<CopiedFile> copied;
+    for (size_t i = 0; i < df::keptFileNames().size(); ++i) {
+      if (!contents[i]) continue;
+      rt::writeNewFile(inFolder(part, df::keptFileNames()[i]), *contents[i]);
+      copied.push_back({df::keptFileNames()[i], contents[i]->size()});
+    }
+    // Written last: the mark that the copy is whole and SETUP's.
+    rt::writeNewFile(inFolder(part, kWholeCopyMark), wholeCopyMark(copied));
+    const std::string name = copyFolderName(rt::momentForName(moment));
     try {
       rt::renameFolder(part, name);
       return name;
@@ -157,21 +148,6 @@ Contents readCopy(const std::string& folder) {
 }
 
 }  // namespace
-
-std::vector<std::string> copiesInDataFolder() {
-  std::vector<std::string> copies;
-  for (std::string& name : rt::folderNamesIn("."))
-    if (isCopyName(name)) copies.push_back(std::move(name));
-  std::sort(copies.rbegin(), copies.rend());  // the name's moment sorts as text
-  return copies;
-}
-
-std::string momentOfCopy(const std::string& folder) {
-  const std::string name = folder.substr(folder.rfind('/') + 1);
-  if (!isCopyName(name)) return {};
-  return name.substr(7, 10) + " " + name.substr(18, 2) + ":" + name.substr(20, 2) + ":" +
-         name.substr(22, 2);
-}
 
 std::string keepCopy(rt::Console& console) {
   for (;;) {

@@ -1,7 +1,7 @@
 #pragma once
-// Copies of the data set, kept in folders BACKUP-YYYY-MM-DD-HHMMSS of the data
-// folder (named by the local time they were taken), each holding the files of
-// keptFileNames() that were in place.
+// Copies of the data set, kept in folders of the data folder (copy_folders.h),
+// each holding the files of keptFileNames() that were in place, and the mark
+// that the copy is whole, written last.
 //
 // A copy is one moment of the data set: all of its files are read under
 // shared locks taken at once (lockedfile sets, runtime/files/file_set.h). It is
@@ -18,14 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "programs/setup/copy_folders.h"
 #include "runtime/terminal/console.h"
 
 namespace setup {
-
-// The copies in the data folder, newest first.
-std::vector<std::string> copiesInDataFolder();
-// "2026-12-23 21:05:09" for a folder named as a copy, empty for another.
-std::string momentOfCopy(const std::string& folder);
 
 // Keeps a copy of the data set as it is now; gives the folder's name. Where
 // the copy cannot be written, the screen says that its part is removed, and

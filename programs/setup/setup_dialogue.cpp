@@ -130,6 +130,28 @@ bool makeNewDataSet(rt::Console& console) {
   return true;
 }
 
+std::string countOfCopies(size_t count) {
+  return rt::canonicalNumberText(static_cast<float>(count)) + (count == 1 ? " COPY" : " COPIES");
+}
+
+// Where more copies than the one just made are whole, the newest of them may
+// be kept and the rest removed.
+void offerToRemoveOlderCopies(rt::Console& console, const std::string& justMade) {
+  size_t whole = 0;
+  for (const std::string& name : copiesInDataFolder())
+    if (name == justMade || isWholeCopy(name)) ++whole;
+  if (whole < 2) return;
+  console.printLine();
+  console.printLine({"THIS FOLDER HOLDS ", countOfCopies(whole), " MADE BY SETUP."});
+  const float keep =
+      dialogue::askWholeNumber(console, "HOW MANY OF THE NEWEST DO YOU WISH TO KEEP (0 KEEPS ALL)",
+                               0, static_cast<float>(whole));
+  if (keep == 0 || static_cast<size_t>(keep) == whole) return;
+  const size_t removed = removeOlderCopies(static_cast<size_t>(keep), justMade).size();
+  if (removed == 1) console.printLine({"THE OLDEST COPY IS REMOVED."});
+  if (removed > 1) console.printLine({"THE OLDEST ", countOfCopies(removed), " ARE REMOVED."});
+}
+
 void keepCopyOfDataSet(rt::Console& console) {
   dialogue::showHeading(console, "KEEP A COPY OF THE DATA SET");
   console.printLine();
@@ -137,6 +159,7 @@ void keepCopyOfDataSet(rt::Console& console) {
   console.printLine({"A COPY OF THE DATA SET IS KEPT IN THE FOLDER ", kept, " OF"});
   console.printLine({rt::absoluteFolder("."), "."});
   console.printLine({"CHOICE 3 OF SETUP PUTS IT BACK."});
+  offerToRemoveOlderCopies(console, kept);
   console.printLine();
   console.acknowledge(dialogue::kPressReturn);
 }
@@ -231,13 +254,18 @@ int writeSample(rt::Console& console) {
   return 0;
 }
 
-int keepCopyWithoutDialogue(rt::Console& console) {
+int keepCopyWithoutDialogue(rt::Console& console, std::optional<size_t> keep) {
   if (!df::anyOfDataSetPresent()) {
     console.printLine({"THERE IS NO DATA SET IN THIS FOLDER TO KEEP A COPY OF."});
     return 1;
   }
-  console.printLine(
-      {"A COPY OF THE DATA SET IS KEPT IN ", rt::absoluteFolder(keepCopy(console)), "."});
+  const std::string kept = keepCopy(console);
+  console.printLine({"A COPY OF THE DATA SET IS KEPT IN ", rt::absoluteFolder(kept), "."});
+  if (keep) {
+    const std::vector<std::string> removed = removeOlderCopies(*keep, kept);
+    for (const std::string& name : removed)
+      console.printLine({"THE OLDER COPY ", rt::absoluteFolder(name), " IS REMOVED."});
+  }
   return 0;
 }
 

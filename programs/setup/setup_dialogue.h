@@ -7,6 +7,10 @@
 // first), keep a copy of the data set, or put back a copy (data_set_copies.h).
 // It ends by chaining to START.
 
+#include <cstddef>
+#include <optional>
+#include <string>
+
 #include "runtime/terminal/console.h"
 
 namespace setup {
@@ -19,9 +23,11 @@ namespace setup {
 // status: 1 where a data set is already in place (it is left alone).
 int writeSample(rt::Console& console);
 
-// `SETUP --backup`: keeps a copy of the data set and names its folder. Gives
-// the exit status: 1 where there is no data set.
-int keepCopyWithoutDialogue(rt::Console& console);
+// `SETUP --backup`: keeps a copy of the data set and names its folder; with
+// `--keep N`, then removes every whole copy made by SETUP but the newest N
+// (copy_folders.h) and names each one removed. Gives the exit status: 1 where
+// there is no data set.
+int keepCopyWithoutDialogue(rt::Console& console, std::optional<size_t> keep = std::nullopt);
 
 // `SETUP --restore FOLDER`: puts back the copy in FOLDER, having kept a copy
 // of the data set it replaces, and names both. Gives the exit status: 1, with

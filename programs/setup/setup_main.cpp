@@ -1,6 +1,7 @@
 // SETUP: with no argument, the dialogue that makes a new data set; with
 // --sample, the sample data set for the demo and the tests; --backup and
-// --restore FOLDER keep and put back copies of the data set, for scripts.
+// --restore FOLDER keep and put back copies of the data set, for scripts;
+// --backup --keep N then removes all but the newest N copies.
 #include "programs/dialogue/program_run.h"
 #include "programs/setup/setup_dialogue.h"
 
@@ -14,6 +15,17 @@ int backup(rt::Console& console, const rt::Operands&) {
   return setup::keepCopyWithoutDialogue(console);
 }
 
+// N: a whole number from 1 up; anything else is a usage error.
+int backupKeeping(rt::Console& console, const rt::Operands& operands) {
+  const std::string& n = operands.at(0);
+  if (n.empty() || n.size() > 6 || n.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoul(n) == 0) {
+    console.printLine({"NO GOOD - --keep TAKES A WHOLE NUMBER FROM 1 UP. NOTHING HAS BEEN DONE."});
+    return 2;
+  }
+  return setup::keepCopyWithoutDialogue(console, std::stoul(n));
+}
+
 int restore(rt::Console& console, const rt::Operands& operands) {
   return setup::putBackWithoutDialogue(console, operands.at(0));
 }
@@ -25,6 +37,7 @@ int main(int argc, char** argv) {
   const std::vector<rt::CommandForm> forms = {
       {"--sample", {}, sample},
       {"--backup", {}, backup},
+      {"--backup", {"--keep", "N"}, backupKeeping},
       {"--restore", {"FOLDER"}, restore},
   };
   return dialogue::runWithPleaseWait(

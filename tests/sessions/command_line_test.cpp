@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(EveryProgram, CommandLine, ::testing::ValuesIn(kProgram
 TEST(CommandLineForms, UsageListsAProgramsOwnForms) {
   TempDir dir;
   EXPECT_EQ(runWith(dir, "SETUP", "-x").errors,
-            "usage: SETUP [--sample | --backup | --restore FOLDER | --help | --version]\n");
+            "usage: SETUP [--sample | --backup | --backup --keep N | --restore FOLDER | --help | "
+            "--version]\n");
   EXPECT_EQ(runWith(dir, "LEDGER", "-x").errors,
             "usage: LEDGER [--export FOLDER | --help | --version]\n");
   EXPECT_EQ(runWith(dir, "START", "-x").errors, "usage: START [--help | --version]\n");
