@@ -46,7 +46,7 @@ void showWhoHasDoneWhat(rt::Console& console, PublicRecord& record) {
   dialogue::Pager pager(
       console, {"", "WHO HAS DONE WHAT: " + whom + ", NEWEST FIRST", "",
                 historyLine("DONE AT", "MEMBER", "NAME", "JOB", "DESCRIPTION", "SLOT", "VALUE")});
-  float count = 0, value = 0;
+  double count = 0, value = 0;  // a history of years adds many values
   // Each screen is read from the file's end as it is shown: the first costs
   // the same however long the history is, and leaving the list stops reading.
   const df::HistoryScan scan = df::scanHistoryNewestFirst([&](const df::JobDone& done) {
@@ -65,8 +65,9 @@ void showWhoHasDoneWhat(rt::Console& console, PublicRecord& record) {
   if (count == 0) {
     footer.push_back("NO JOB HAS BEEN REPORTED DONE YET.");
   } else {
-    footer.push_back(rt::canonicalNumberText(count) + (count == 1 ? " JOB" : " JOBS") +
-                     " DONE, VALUE " + rt::canonicalNumberText(value) + " IN ALL.");
+    footer.push_back(rt::canonicalNumberText(static_cast<float>(count)) +
+                     (count == 1 ? " JOB" : " JOBS") + " DONE, VALUE " +
+                     rt::canonicalNumberText(static_cast<float>(value)) + " IN ALL.");
   }
   if (scan.skippedLines > 0) footer.push_back(skippedLinesNote(scan.skippedLines));
   pager.finish(footer);
