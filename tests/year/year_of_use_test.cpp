@@ -7,9 +7,10 @@
 // night's files and a put-back, with the members' share checked against a
 // count kept here. The same screens at ten years of history.
 //
-// JOBSHARE_LONG=1: all 52 weeks through PLANNER, nine nights of copies (a
-// copy's name is its second, so each night takes one), and the ten years;
-// the default: the year's last 8 weeks and its last night.
+// JOBSHARE_LONG=1: all 52 weeks arranged through PLANNER (the last 8 of
+// them assigned, as in the default), nine nights of copies (a copy's name is
+// its second, so each night takes one), and the ten years; the default: the
+// year's last 8 weeks and its last night.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -169,18 +170,28 @@ class YearOfUse : public ProgramSession {
 
   void expectRun(const std::string& program, const std::string& input) {
     const SessionResult r = run(program, input);
-    ASSERT_EQ(r.status, 0) << program << r.errors << r.screen.substr(0, 4000);
-    ASSERT_TRUE(r.screen.ends_with(kStartedStart)) << program << r.screen.substr(0, 4000);
+    // The end of the screen, where a run that went wrong stopped.
+    const std::string end =
+        r.screen.substr(r.screen.size() - std::min<size_t>(r.screen.size(), 3000));
+    ASSERT_EQ(r.status, 0) << program << r.errors << end;
+    ASSERT_TRUE(r.screen.ends_with(kStartedStart)) << program << end;
     ASSERT_EQ(r.screen.find(" (ERROR "), std::string::npos) << program << r.screen;
   }
 
-  // Week w: day w % 7 + 1 arranged anew (30 jobs) and each member assigned
-  // to the slot of the list with their number.
-  void arrangeAndAssign(int week) {
+  // Week w: day w % 7 + 1 arranged anew (30 jobs), which clears its
+  // assignments, and then, where `assign`, each member assigned to the slot
+  // of the list with their number. A member's schedule list holds 11 jobs,
+  // and the reports here are written, not worked off through SIGNON: more
+  // than 11 weeks of assigning would push jobs out of the lists, which
+  // PLANNER shows for 3 seconds each.
+  void arrangeAndAssign(int week, bool assign) {
+    SCOPED_TRACE("week " + std::to_string(week));
     const int day = week % 7 + 1;
     std::string arranging = "4711\n1\n" + line(day);
     for (int i = 0; i < kListLength; ++i) arranging += line(arrangedJob(i, week));
     expectRun("PLANNER", arranging + "0\n0\n");
+    lastWeekOf_.erase(day);
+    if (!assign) return;
     std::string assigning = "4711\n2\nN\n" + line(day);
     for (int m = 1; m <= kMembers; ++m)
       assigning += line(m) + line((day - 1) * 100 + m) + line(arrangedJob(m - 1, week)) + "N\n";
@@ -225,7 +236,7 @@ class YearOfUse : public ProgramSession {
   }
 
   std::vector<Tally> tally_ = std::vector<Tally>(kMembers + 1);
-  std::map<int, int> lastWeekOf_;  // day: the week that last arranged it
+  std::map<int, int> lastWeekOf_;  // day: the week that last arranged and assigned it
 };
 
 TEST_F(YearOfUse, AYearOfReportsArrangingCopiesAndEveryScreenOfLedger) {
@@ -243,7 +254,7 @@ TEST_F(YearOfUse, AYearOfReportsArrangingCopiesAndEveryScreenOfLedger) {
   for (int m = 1; m <= kMembers; ++m)
     selecting += line(m) + "Y\n" + line(arrangedJob(m - 1, 0)) + line(800 + m) + "N\nN\n";
   expectRun("SIGNON", selecting + "0\n");
-  for (int week = longRun ? 0 : 44; week < 52; ++week) arrangeAndAssign(week);
+  for (int week = longRun ? 0 : 44; week < 52; ++week) arrangeAndAssign(week, week >= 44);
   ASSERT_EQ(lastWeekOf_.size(), 7u);
   countTheCalendar();
 
