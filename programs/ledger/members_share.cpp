@@ -71,9 +71,8 @@ void countJobDone(std::vector<MemberShare>& shares, const df::JobDone& done, std
   if (!df::namesRecord(done.member, static_cast<float>(shares.size()))) return;
   MemberShare& share = shares[static_cast<size_t>(done.member) - 1];
   share.inAll.add(done.value);
-  // The history gives only jobs with a valid moment.
-  if (df::calendarSeconds(*df::parseDoneAt(done.doneAt)) >= weekAgo)
-    share.lastSevenDays.add(done.value);
+  const std::optional<rt::LocalMoment> at = df::parseDoneAt(done.doneAt);
+  if (at && df::calendarSeconds(*at) >= weekAgo) share.lastSevenDays.add(done.value);
 }
 
 std::int64_t weekBefore(const rt::LocalMoment& now) {
