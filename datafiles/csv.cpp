@@ -1,5 +1,7 @@
 #include "datafiles/csv.h"
 
+#include <algorithm>
+
 namespace df {
 
 namespace {
@@ -30,19 +32,27 @@ std::string csvRecord(const std::vector<std::string>& fields) {
 }
 
 std::optional<std::vector<std::string>> parseCsvRecord(std::string_view line) {
+  std::vector<std::string> fields;
+  if (!parseCsvRecordInto(line, fields)) return std::nullopt;
+  return fields;
+}
+
+bool parseCsvRecordInto(std::string_view line, std::vector<std::string>& fields) {
   if (line.ends_with("\r\n")) {
     line.remove_suffix(2);
   } else if (line.ends_with('\n')) {
     line.remove_suffix(1);
   }
-  std::vector<std::string> fields(1);
+  size_t count = 0;
   size_t i = 0;
-  while (i <= line.size()) {
-    std::string& field = fields.back();
+  for (;;) {
+    if (count == fields.size()) fields.emplace_back();
+    std::string& field = fields[count++];
+    field.clear();
     if (i < line.size() && line[i] == '"') {
       ++i;
       for (;;) {
-        if (i >= line.size()) return std::nullopt;  // the quote never closes
+        if (i >= line.size()) return false;  // the quote never closes
         if (line[i] == '"') {
           if (i + 1 < line.size() && line[i + 1] == '"') {
             field += '"';
@@ -54,18 +64,31 @@ std::optional<std::vector<std::string>> parseCsvRecord(std::string_view line) {
         }
         field += line[i++];
       }
-      if (i < line.size() && line[i] != ',') return std::nullopt;
+      if (i < line.size() && line[i] != ',') return false;
     } else {
-      while (i < line.size() && line[i] != ',') {
-        if (line[i] == '"' || line[i] == '\r' || line[i] == '\n') return std::nullopt;
-        field += line[i++];
-      }
+      size_t end = i;
+      for (; end < line.size() && line[end] != ','; ++end)
+        if (line[end] == '"' || line[end] == '\r' || line[end] == '\n') return false;
+      field.assign(line.substr(i, end - i));
+      i = end;
     }
     if (i == line.size()) break;
     ++i;  // the comma
-    fields.emplace_back();
   }
-  return fields;
+  fields.resize(count);
+  return true;
+}
+
+std::string spreadsheetText(std::string_view stored) {
+  if (stored.empty() ||
+      std::string_view("=+-@\t\r'").find(stored.front()) == std::string_view::npos)
+    return std::string(stored);
+  return "'" + std::string(stored);
+}
+
+std::string_view storedTextOf(std::string_view field) {
+  if (field.starts_with('\'')) field.remove_prefix(1);
+  return field;
 }
 
 std::string_view withoutTrailingBlanks(std::string_view text) {

@@ -16,39 +16,53 @@ namespace {
 const std::vector<std::string> kHeaderFields{"DONE AT",     "MEMBER", "NAME", "JOB",
                                              "DESCRIPTION", "SLOT",   "VALUE"};
 
-std::optional<JobDone> jobDoneOf(const std::vector<std::string>& fields) {
-  if (fields.size() != kHeaderFields.size() || !parseDoneAt(fields[0])) return std::nullopt;
-  std::optional<float> numbers[4];
+// Fills `done` from a line's fields; false when they are no job's.
+bool readJobDone(const std::vector<std::string>& fields, JobDone& done) {
+  if (fields.size() != kHeaderFields.size() || !parseDoneAt(fields[0])) return false;
+  float* const numbers[4] = {&done.member, &done.job, &done.slot, &done.value};
   const size_t numberFields[4] = {1, 3, 5, 6};
   for (size_t i = 0; i < 4; ++i) {
-    numbers[i] = rt::parseNumberText(fields[numberFields[i]]);
-    if (!numbers[i]) return std::nullopt;
+    const std::optional<float> number = rt::parseNumberText(fields[numberFields[i]]);
+    if (!number) return false;
+    *numbers[i] = *number;
   }
-  return JobDone{fields[0], *numbers[0], fields[2],  *numbers[1],
-                 fields[4], *numbers[2], *numbers[3]};
+  done.doneAt.assign(fields[0]);
+  done.name.assign(storedTextOf(fields[2]));
+  done.description.assign(storedTextOf(fields[4]));
+  return true;
 }
 
 // A stored text as the history writes it: trailing blanks removed. A line
 // end in it (the name field is another program's, and may hold any byte)
-// becomes a blank, so that every record stays one line.
+// becomes a blank, so that every record stays one line; a text a spreadsheet
+// would take for a formula is marked as text.
 std::string textField(std::string_view stored) {
   std::string text(stored);
   for (char& c : text)
     if (c == '\r' || c == '\n') c = ' ';
-  return std::string(withoutTrailingBlanks(text));
+  return spreadsheetText(withoutTrailingBlanks(text));
 }
 
-// The job a line of the history holds; nothing for the header (the file's
-// first line) and for a damaged line, which `skipped` counts.
-std::optional<JobDone> jobOfLine(const StreamLine& line, int& skipped) {
-  if (line.start == 0 && line.text == historyHeader()) return std::nullopt;
-  std::optional<JobDone> done;
-  if (!line.tooLong && line.text.ends_with("\r\n")) {
-    if (const auto fields = parseCsvRecord(line.text)) done = jobDoneOf(*fields);
+// Reads the history's lines one after the other into one job, whose strings
+// are used again: a history of a million lines allocates almost nothing.
+class JobLineReader {
+ public:
+  // The job the line holds; nothing for the header (the file's first line)
+  // and for a damaged line, which `skipped` counts.
+  const JobDone* read(const StreamLine& line, int& skipped) {
+    if (line.start == 0 && line.text == header_) return nullptr;
+    if (!line.tooLong && line.text.ends_with("\r\n") && parseCsvRecordInto(line.text, fields_) &&
+        readJobDone(fields_, done_))
+      return &done_;
+    ++skipped;
+    return nullptr;
   }
-  if (!done) ++skipped;
-  return done;
-}
+
+ private:
+  const std::string header_ = historyHeader();
+  std::vector<std::string> fields_;
+  JobDone done_;
+};
 
 struct OpenHistory {
   rt::OsFile file;
@@ -82,10 +96,10 @@ std::string historyHeader() {
 }
 
 std::string historyLine(const JobDone& done) {
-  return csvRecord({textField(done.doneAt), rt::canonicalNumberText(done.member),
-                    textField(done.name), rt::canonicalNumberText(done.job),
-                    textField(done.description), rt::canonicalNumberText(done.slot),
-                    rt::canonicalNumberText(done.value)});
+  return csvRecord({std::string(withoutTrailingBlanks(done.doneAt)),
+                    rt::canonicalNumberText(done.member), textField(done.name),
+                    rt::canonicalNumberText(done.job), textField(done.description),
+                    rt::canonicalNumberText(done.slot), rt::canonicalNumberText(done.value)});
 }
 
 std::optional<rt::RuntimeError> appendJobDone(const JobDone& done) {
@@ -103,8 +117,9 @@ HistoryScan scanHistory(const std::function<void(const JobDone&)>& onJob) {
   HistoryScan scan;
   std::optional<OpenHistory> history = openHistory();
   if (!history) return scan;
+  JobLineReader reader;
   forEachLine(history->file, history->length, kLongestHistoryLine, [&](const StreamLine& line) {
-    if (const auto done = jobOfLine(line, scan.skippedLines)) onJob(*done);
+    if (const JobDone* done = reader.read(line, scan.skippedLines)) onJob(*done);
   });
   history->file.close();
   return scan;
@@ -114,9 +129,10 @@ HistoryScan scanHistoryNewestFirst(const std::function<bool(const JobDone&)>& on
   HistoryScan scan;
   std::optional<OpenHistory> history = openHistory();
   if (!history) return scan;
+  JobLineReader reader;
   forEachLineFromEnd(history->file, history->length, kLongestHistoryLine,
                      [&](const StreamLine& line) {
-                       const auto done = jobOfLine(line, scan.skippedLines);
+                       const JobDone* done = reader.read(line, scan.skippedLines);
                        return !done || onJob(*done);
                      });
   history->file.close();
@@ -125,6 +141,7 @@ HistoryScan scanHistoryNewestFirst(const std::function<bool(const JobDone&)>& on
 
 History parseHistory(std::string_view text) {
   History history;
+  JobLineReader reader;
   off_t start = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
@@ -132,8 +149,8 @@ History parseHistory(std::string_view text) {
         text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
     text.remove_prefix(line.size());
     const StreamLine streamed{start, line, line.size() > kLongestHistoryLine};
-    if (auto done = jobOfLine(streamed, history.skippedLines))
-      history.jobs.push_back(std::move(*done));
+    if (const JobDone* done = reader.read(streamed, history.skippedLines))
+      history.jobs.push_back(*done);
     start += static_cast<off_t>(line.size());
   }
   return history;

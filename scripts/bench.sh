@@ -211,6 +211,7 @@ row "export at the 32,766-slot cap, four files (ms)" "$(awk -v t="$export_us" 'B
 row "export, cost per slot (µs)" "$(awk -v t="$export_us" 'BEGIN { printf "%.1f", t / 32766 }')" - "-"
 row "export at the cap: WEEK.TXT, .CSV, .HTML, .ICS (KiB)" \
   "$(du -k "$work/cap/out/WEEK.TXT" "$work/cap/out/WEEK.CSV" "$work/cap/out/WEEK.HTML" "$work/cap/out/WEEK.ICS" | awk '{ printf "%s%s", s, $1; s = " / " }')" - "-"
+source scripts/bench_history.sh
 
 printf '\n| %s | %s | %s | %s | %s |\n|---|---:|---:|---:|---|\n' \
   measure "this system" baseline ratio goal
@@ -222,3 +223,5 @@ echo
 echo "Baselines: C programs that print START's 20 lines (c_menu), exec a second one"
 echo "that asks PLANNER's question (c_prompt), crypt once (c_crypt), make the same"
 echo "record calls (c_record_ops); a C++ hello world linked the ordinary way."
+echo "The history's rows compare LEDGER at two lengths of HISTORY.CSV, or with awk"
+echo "summing the same columns, or the programs' append at two lengths."

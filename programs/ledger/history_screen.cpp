@@ -40,7 +40,6 @@ void showWhoHasDoneWhat(rt::Console& console, PublicRecord& record) {
   console.printLine();
   const float member = dialogue::askWholeNumber(console, "FOR WHICH MEMBER (0 FOR EVERYBODY)", 0,
                                                 record.memberCount());
-  const df::History history = df::readHistory();
   const std::string whom = member == 0 ? std::string("EVERYBODY")
                                        : "MEMBER " + rt::canonicalNumberText(member) + ", " +
                                              record.memberName(member).value_or("(UNKNOWN)");
@@ -53,24 +52,30 @@ void showWhoHasDoneWhat(rt::Console& console, PublicRecord& record) {
   heading.push_back(
       historyLine("DONE AT", "MEMBER", "NAME", "JOB", "DESCRIPTION", "SLOT", "VALUE"));
   dialogue::Pager pager(console, std::move(heading));
-  float count = 0, value = 0;
-  for (auto done = history.jobs.rbegin(); done != history.jobs.rend(); ++done) {
-    if (member != 0 && done->member != member) continue;
-    pager.line(historyLine(shownDateTime(done->doneAt), rt::canonicalNumberText(done->member),
-                           done->name, rt::canonicalNumberText(done->job), done->description,
-                           rt::canonicalNumberText(done->slot),
-                           rt::canonicalNumberText(done->value)));
+  double count = 0, value = 0;  // a history of years adds many values
+  // Each screen is read from the file's end as it is shown: the first costs
+  // the same however long the history is, and leaving the list stops reading.
+  const df::HistoryScan scan = df::scanHistoryNewestFirst([&](const df::JobDone& done) {
+    if (member != 0 && done.member != member) return true;
+    if (!pager.line(historyLine(shownDateTime(done.doneAt), rt::canonicalNumberText(done.member),
+                                done.name, rt::canonicalNumberText(done.job), done.description,
+                                rt::canonicalNumberText(done.slot),
+                                rt::canonicalNumberText(done.value))))
+      return false;
     count += 1;
-    value += done->value;
-  }
+    value += done.value;
+    return true;
+  });
+  if (pager.left()) return;
   std::vector<std::string> footer{""};
   if (count == 0) {
     footer.push_back("NO JOB HAS BEEN REPORTED DONE YET.");
   } else {
-    footer.push_back(rt::canonicalNumberText(count) + (count == 1 ? " JOB" : " JOBS") +
-                     " DONE, VALUE " + rt::canonicalNumberText(value) + " IN ALL.");
+    footer.push_back(rt::canonicalNumberText(static_cast<float>(count)) +
+                     (count == 1 ? " JOB" : " JOBS") + " DONE, VALUE " +
+                     rt::canonicalNumberText(static_cast<float>(value)) + " IN ALL.");
   }
-  if (history.skippedLines > 0) footer.push_back(skippedLinesNote(history.skippedLines));
+  if (scan.skippedLines > 0) footer.push_back(skippedLinesNote(scan.skippedLines));
   pager.finish(footer);
 }
 

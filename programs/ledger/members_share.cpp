@@ -24,8 +24,8 @@ std::vector<Assignment> assignmentsOn(PublicRecord& record) {
 }
 
 // Averages are shown to one decimal place.
-float rounded(float value) {
-  return std::round(value * 10) / 10;
+float rounded(double value) {
+  return static_cast<float>(std::round(value * 10) / 10);
 }
 
 std::string markText(Mark mark) {
@@ -44,52 +44,67 @@ std::string shareLine(std::string_view who, const std::string& onCalendar,
 }
 
 std::string columnsOf(const Share& share, const Share& average) {
-  return shareColumns(rt::canonicalNumberText(share.jobs), rt::canonicalNumberText(share.value),
+  return shareColumns(rt::canonicalNumberText(static_cast<float>(share.jobs)),
+                      rt::canonicalNumberText(static_cast<float>(share.value)),
                       markText(markOf(share.value, average.value)));
 }
 
 }  // namespace
 
-Mark markOf(float value, float average) {
+Mark markOf(double value, double average) {
   if (!(average > 0)) return Mark::None;
-  if (value > 1.5f * average) return Mark::High;
-  if (value < 0.5f * average) return Mark::Low;
+  if (value > 1.5 * average) return Mark::High;
+  if (value < 0.5 * average) return Mark::Low;
   return Mark::None;
 }
 
-std::vector<MemberShare> sharesOf(float memberCount, const std::vector<Assignment>& onCalendar,
-                                  const df::History& history, const std::string& sevenDaysAgo) {
+std::vector<MemberShare> calendarShares(float memberCount,
+                                        const std::vector<Assignment>& onCalendar) {
   std::vector<MemberShare> shares(static_cast<size_t>(std::max(memberCount, 0.0f)));
-  auto shareOf = [&](float member) -> MemberShare& {
-    return shares[static_cast<size_t>(member) - 1];
-  };
   for (const Assignment& slot : onCalendar)
-    if (df::namesRecord(slot.person, memberCount)) shareOf(slot.person).onCalendar.add(slot.value);
-  for (const df::JobDone& done : history.jobs) {
-    if (!df::namesRecord(done.member, memberCount)) continue;
-    shareOf(done.member).inAll.add(done.value);
-    if (done.doneAt >= sevenDaysAgo) shareOf(done.member).lastSevenDays.add(done.value);
-  }
+    if (df::namesRecord(slot.person, memberCount))
+      shares[static_cast<size_t>(slot.person) - 1].onCalendar.add(slot.value);
   return shares;
 }
 
-void showMembersShare(rt::Console& console, PublicRecord& record) {
-  const df::History history = df::readHistory();
-  const std::vector<MemberShare> shares =
-      sharesOf(record.memberCount(), assignmentsOn(record), history,
-               rt::isoMomentText(rt::localMomentDaysAgo(7)));
+void countJobDone(std::vector<MemberShare>& shares, const df::JobDone& done, std::int64_t weekAgo) {
+  if (!df::namesRecord(done.member, static_cast<float>(shares.size()))) return;
+  MemberShare& share = shares[static_cast<size_t>(done.member) - 1];
+  share.inAll.add(done.value);
+  const std::optional<rt::LocalMoment> at = df::parseDoneAt(done.doneAt);
+  if (at && df::calendarSeconds(*at) >= weekAgo) share.lastSevenDays.add(done.value);
+}
+
+std::int64_t weekBefore(const rt::LocalMoment& now) {
+  return df::calendarSeconds(now) - 7 * 24 * 60 * 60;
+}
+
+MemberShare averageOf(const std::vector<MemberShare>& shares) {
   MemberShare average;
-  if (!shares.empty()) {
-    const auto count = static_cast<float>(shares.size());
-    for (const MemberShare& share : shares) {
-      for (auto [sum, part] : {std::pair{&average.onCalendar, &share.onCalendar},
-                               std::pair{&average.lastSevenDays, &share.lastSevenDays},
-                               std::pair{&average.inAll, &share.inAll}}) {
-        sum->jobs += part->jobs / count;
-        sum->value += part->value / count;
-      }
+  if (shares.empty()) return average;
+  const auto count = static_cast<double>(shares.size());
+  for (const MemberShare& share : shares) {
+    for (auto [sum, part] : {std::pair{&average.onCalendar, &share.onCalendar},
+                             std::pair{&average.lastSevenDays, &share.lastSevenDays},
+                             std::pair{&average.inAll, &share.inAll}}) {
+      sum->jobs += part->jobs;
+      sum->value += part->value;
     }
   }
+  for (Share* column : {&average.onCalendar, &average.lastSevenDays, &average.inAll}) {
+    column->jobs /= count;
+    column->value /= count;
+  }
+  return average;
+}
+
+void showMembersShare(rt::Console& console, PublicRecord& record) {
+  std::vector<MemberShare> shares = calendarShares(record.memberCount(), assignmentsOn(record));
+  // One pass over the history, however long it is.
+  const std::int64_t weekAgo = weekBefore(rt::localMomentNow());
+  const df::HistoryScan history =
+      df::scanHistory([&](const df::JobDone& done) { countJobDone(shares, done, weekAgo); });
+  const MemberShare average = averageOf(shares);
   dialogue::Pager pager(
       console, {"", "THE MEMBERS' SHARE", "",
                 shareLine("", dialogue::leftAligned("  ON THE CALENDAR", 19),

@@ -14,10 +14,11 @@
 
 namespace ledger {
 
+// Sums in double: a history of years adds hundreds of thousands of values.
 struct Share {
-  float jobs = 0;
-  float value = 0;
-  void add(float jobValue) {
+  double jobs = 0;
+  double value = 0;
+  void add(double jobValue) {
     jobs += 1;
     value += jobValue;
   }
@@ -30,17 +31,27 @@ struct MemberShare {
 // A value above one and a half times the average is HIGH, one below half of
 // it LOW; with an average of 0 nothing is marked.
 enum class Mark { None, High, Low };
-Mark markOf(float value, float average);
+Mark markOf(double value, double average);
 
-// The shares of members 1 to `memberCount` from the history, given the slots
-// assigned to members (person number and value) and the time 7 days ago
-// (ISO 8601 text, as the history keeps it).
+// The shares of members 1 to `memberCount`, with what the calendar assigns
+// them (person number and value of each slot) and nothing done yet.
 struct Assignment {
   float person = 0;
   float value = 0;
 };
-std::vector<MemberShare> sharesOf(float memberCount, const std::vector<Assignment>& onCalendar,
-                                  const df::History& history, const std::string& sevenDaysAgo);
+std::vector<MemberShare> calendarShares(float memberCount,
+                                        const std::vector<Assignment>& onCalendar);
+
+// Counts a job done into its member's share (a job of a member no longer on
+// the roster counts for nobody): in all, and in the last 7 days when it was
+// done at `weekAgo` (calendar seconds, df::calendarSeconds) or later.
+void countJobDone(std::vector<MemberShare>& shares, const df::JobDone& done, std::int64_t weekAgo);
+
+// The moment 7 days of the calendar before `now`, in calendar seconds.
+std::int64_t weekBefore(const rt::LocalMoment& now);
+
+// Each column's average over the members (all 0 for nobody).
+MemberShare averageOf(const std::vector<MemberShare>& shares);
 
 void showMembersShare(rt::Console& console, PublicRecord& record);
 

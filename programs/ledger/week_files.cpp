@@ -109,9 +109,10 @@ WeekFiles composeWeek(const WeekSnapshot& week) {
       files.csv +=
           df::csvRecord({rt::canonicalNumberText(d), dialogue::dayName(day.number),
                          rt::canonicalNumberText(entry.slot), rt::canonicalNumberText(entry.job),
-                         entry.description.value_or(""), rt::canonicalNumberText(entry.value),
+                         df::spreadsheetText(entry.description.value_or("")),
+                         rt::canonicalNumberText(entry.value),
                          entry.person == df::kNone ? "" : rt::canonicalNumberText(entry.person),
-                         entry.name.value_or(""), entry.once ? "YES" : "NO"});
+                         df::spreadsheetText(entry.name.value_or("")), entry.once ? "YES" : "NO"});
     }
     block.body.push_back("DAY TOTAL: " + rt::canonicalNumberText(day.total));
     pages.add(block);

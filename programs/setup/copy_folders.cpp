@@ -122,7 +122,7 @@ std::vector<std::string> removeOlderCopies(size_t keep, const std::string& justM
     if (name == justMade || isWholeCopy(name)) whole.push_back(name);
   // The one just made counts among those kept, wherever its name sorts.
   std::vector<std::string> older;
-  size_t kept = std::count(whole.begin(), whole.end(), justMade);
+  auto kept = static_cast<size_t>(std::count(whole.begin(), whole.end(), justMade));
   for (const std::string& name : whole) {
     if (name == justMade) continue;
     if (kept < keep) {

@@ -36,6 +36,22 @@ bool isNumberText(std::string_view s) {
   return i == s.size();
 }
 
+// A whole number of up to 7 digits, the usual text in the files (member,
+// job and slot numbers, most values), is exact as a single: no strtof needed,
+// which matters for a history of a million lines.
+std::optional<float> shortWholeNumber(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > 7) return std::nullopt;
+  long value = 0;
+  for (char c : text) {
+    if (!isDigit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value == 0) return 0.0f;
+  return static_cast<float>(negative ? -value : value);
+}
+
 }  // namespace
 
 std::string canonicalNumberText(float value) {
@@ -63,6 +79,7 @@ std::string numberPrintForm(float value) {
 }
 
 std::optional<float> parseNumberText(std::string_view text) {
+  if (const auto whole = shortWholeNumber(text)) return whole;
   if (!isNumberText(text)) return std::nullopt;
   std::string copy(text);  // strtof needs a terminated string
   float value = std::strtof(copy.c_str(), nullptr);

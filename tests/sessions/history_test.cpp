@@ -244,4 +244,29 @@ TEST(JobDone, TheScheduleMovesOnByOneEntry) {
   }
 }
 
+// A history far past 64 KiB (3,000 reports, some 170 KB) on both screens
+// that read it, and a report appended after it.
+TEST_F(HistorySession, AHistoryOfThousandsOfLinesIsReadOnEveryScreen) {
+  std::string history = kHeader;
+  for (int i = 0; i < 3000; ++i)
+    history += "2025-0" + std::to_string(1 + i / 500) + "-1" + std::to_string(i % 10) +
+               "T10:00:00," + std::to_string(1 + i % 5) + ",SOMEBODY,2,WASH THE DISHES,101,10\r\n";
+  writeText(dir_ / "HISTORY.CSV", history);
+  ASSERT_EQ(run("SIGNON", "2\ny\n\nn\nn\n0\n").status, 0);
+  SessionResult r = run("LEDGER", "11\n0\n0\n12\n\n0\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.screen.find("ERROR"), std::string::npos) << r.screen;
+  // The newest first: today's report heads the list, and 0 left it.
+  EXPECT_NE(withoutTimes(r.screen).find(
+                "VALUE\nWHEN                     2 BEA             2  WASH "
+                "THE DISHES       101     10\nWHEN                     5 SOMEBODY"),
+            std::string::npos)
+      << r.screen.substr(0, 3000);
+  EXPECT_EQ(r.screen.find("JOBS DONE, VALUE"), std::string::npos);
+  EXPECT_NE(
+      r.screen.find("       2 BEA             3      18 HIGH      1      10 HIGH    601    6010"),
+      std::string::npos)
+      << r.screen;
+}
+
 }  // namespace

@@ -30,6 +30,35 @@ TEST(Csv, RefusesWhatIsNotOneRecord) {
   EXPECT_EQ(df::parseCsvRecord("a,b\n"), (std::vector<std::string>{"a", "b"}));
 }
 
+// What a spreadsheet would take for a formula is marked as text with a
+// leading ', and so is a text that starts with ' itself: reading back always
+// gives the stored text.
+TEST(Csv, AFormulaIsWrittenAsTextAndReadBackAsStored) {
+  const struct {
+    const char* stored;
+    const char* written;
+  } cases[] = {
+      {"=2+3", "'=2+3"},
+      {"+1", "'+1"},
+      {"-5", "'-5"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tTAB", "'\tTAB"},
+      {"\rCR", "'\rCR"},
+      {"'QUOTED", "''QUOTED"},
+      {"''", "'''"},
+      {"'", "''"},
+      {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+      {"A=B", "A=B"},
+      {" =X", " =X"},
+      {"O'NEIL", "O'NEIL"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(df::spreadsheetText(c.stored), c.written) << c.stored;
+    EXPECT_EQ(df::storedTextOf(df::spreadsheetText(c.stored)), c.stored) << c.stored;
+  }
+}
+
 TEST(Csv, StoredTextsLoseTheirTrailingBlanks) {
   EXPECT_EQ(df::withoutTrailingBlanks("ALEX    "), "ALEX");
   EXPECT_EQ(df::withoutTrailingBlanks("  A B  "), "  A B");

@@ -33,6 +33,17 @@ TEST(JobHistory, ALineHoldsTheStoredTextsWithoutTrailingBlanksAndNumbersWithoutB
             "2026-12-23T20:16:39,3,\"O'NEIL, \"\"JO\"\"\",7,LINE  END,950,2.5\r\n");
 }
 
+TEST(JobHistory, NamesAndDescriptionsASpreadsheetWouldRunAreWrittenAsTextAndReadAsStored) {
+  const df::JobDone formula{"2026-12-23T20:16:39", 3, "=HYPERLINK(\"X\")", 7, "'-2", -1, -2.5f};
+  const std::string line = df::historyLine(formula);
+  EXPECT_EQ(line, "2026-12-23T20:16:39,3,\"'=HYPERLINK(\"\"X\"\")\",7,''-2,-1,-2.5\r\n");
+  const df::History history = df::parseHistory(kHeader + line);
+  ASSERT_EQ(history.jobs.size(), 1u);
+  EXPECT_EQ(history.jobs[0].name, formula.name);
+  EXPECT_EQ(history.jobs[0].description, formula.description);
+  EXPECT_EQ(history.jobs[0].value, -2.5f);
+}
+
 TEST(JobHistory, ReadingKeepsEveryWholeLineAndCountsTheOthers) {
   struct Case {
     const char* what;

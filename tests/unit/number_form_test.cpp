@@ -7,6 +7,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -161,6 +163,28 @@ TEST(NumericReply, ANumberTextHasNoBlanksOfItsOwn) {
   EXPECT_EQ(rt::parseNumberText(" 5"), std::nullopt);
   EXPECT_EQ(rt::parseNumberText(""), std::nullopt);
   EXPECT_EQ(rt::parseNumberText("5"), 5.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Short whole numbers are read without strtof: at and around the 7 digits
+// where that path ends, the value is the same as strtof's.
+TEST(NumericReply, WholeNumbersReadTheSameOnBothSidesOfSevenDigits) {
+  for (const char* text : {"0", "-0", "007", "9999999", "-9999999", "10000000", "16777217",
+                           "-1234567", "1234567.5", "+5", "5-", "--5", "-"}) {
+    const std::optional<float> got = rt::parseNumberText(text);
+    char* end = nullptr;
+    const float expected = std::strtof(text, &end);
+    const bool whole = *end == '\0' && end != text && text[std::strlen(text) - 1] != '-';
+    ASSERT_EQ(got.has_value(), whole) << text;
+    if (!got) continue;
+    EXPECT_EQ(*got, expected) << text;
+    if (*got == 0) {
+      EXPECT_FALSE(std::signbit(*got)) << text;
+    }
+  }
 }
 
 }  // namespace
