@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "runtime/errors/runtime_error.h"
 
@@ -24,6 +25,9 @@ bool openMissingStandardStreams() {
 
 int runProgram(Env& env, const std::function<void()>& mainRoutine) {
   if (!openMissingStandardStreams()) return 1;
+  // Under a file-size limit a write past it fails (EFBIG), to be reported and
+  // cut back like a full disk, instead of ending the program mid-record.
+  ::signal(SIGXFSZ, SIG_IGN);
   try {
     mainRoutine();
     env.flush();

@@ -216,20 +216,36 @@ namespace {
 // The disk fills in the middle of the new record (a file size limit stands in
 // for the full disk): the addition is reported and RECORDS1 stays whole
 // records, the count unchanged, so the next program still takes the file.
-TEST_F(RosterSession, AnAdditionThatMeetsAFullDiskLeavesNoPartOfARecord) {
-  const Bytes counts = readBytes(dir_ / "COUNTER5");
-  const size_t limit = members_.size() + 131 / 2;
-  writeText(dir_ / "full-disk.sh",
-            "#!/bin/sh\ntrap '' XFSZ\nexec prlimit --fsize=" + std::to_string(limit) + " ./CREW\n");
-  fs::permissions(dir_ / "full-disk.sh", fs::perms::owner_all);
-  SessionResult r = runSession(dir_ / "full-disk.sh", dir_.path(), "2\nFRED\n\n3\n");
-  if (r.errors.find("prlimit") != std::string::npos) GTEST_SKIP() << r.errors;
-  EXPECT_EQ(r.status, 1) << r.errors;
-  EXPECT_TRUE(r.errors.ends_with("(ERROR 63) IN RECORDS1\n")) << r.errors;
-  EXPECT_EQ(readBytes(dir_ / "RECORDS1"), members_);
-  EXPECT_EQ(readBytes(dir_ / "COUNTER5"), counts);
-  EXPECT_EQ(run("CREW", "2\nFRED\n\n3\n").status, 0);
-  EXPECT_EQ(readBytes(dir_ / "RECORDS1").size(), members_.size() + 131);
+// A limit on the size of the files a program writes is met like a full disk:
+// no signal ends the program in the middle of a record; the report names the
+// file, the record is cut back and the count stays.
+TEST_F(RosterSession, AnAdditionThatMeetsAFileSizeLimitLeavesNoPartOfARecord) {
+  struct Case {
+    const char* program;
+    const char* file;
+    size_t recordLength;
+    const char* replies;
+  };
+  const Case cases[] = {{"CREW", "RECORDS1", 131, "2\nFRED\n\n3\n"},
+                        {"DUTIES", "JOBS2", 139, "2\nMOW THE LAWN\n12.5\n\n3\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    const Bytes counts = readBytes(dir_ / "COUNTER5");
+    const Bytes before = readBytes(dir_ / c.file);
+    const size_t limit = before.size() + c.recordLength / 2;
+    writeText(dir_ / "limited.sh", std::string("#!/bin/sh\nexec prlimit --fsize=") +
+                                       std::to_string(limit) + " ./" + c.program + "\n");
+    fs::permissions(dir_ / "limited.sh", fs::perms::owner_all);
+    SessionResult r = runSession(dir_ / "limited.sh", dir_.path(), c.replies);
+    if (r.errors.find("prlimit") != std::string::npos) GTEST_SKIP() << r.errors;
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_TRUE(r.errors.ends_with(std::string("?DISK FULL (ERROR 61) IN ") + c.file + "\n"))
+        << r.errors;
+    EXPECT_EQ(readBytes(dir_ / c.file), before);
+    EXPECT_EQ(readBytes(dir_ / "COUNTER5"), counts);
+    EXPECT_EQ(run(c.program, c.replies).status, 0);
+    EXPECT_EQ(readBytes(dir_ / c.file).size(), before.size() + c.recordLength);
+  }
 }
 
 }  // namespace
