@@ -15,6 +15,9 @@
 // (rt::appendToFile). A line that does not end with CR LF was cut short by a
 // crash: reading leaves it out, and an append starts a new line after it.
 
+#include <sys/types.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,10 +43,15 @@ struct JobDone {
 std::string historyHeader();
 std::string historyLine(const JobDone& done);
 
+// Where the job's line will start in the history, and the line with its CR
+// LF, told under the history's lock before the line is written.
+using BeforeLine = std::function<void(off_t lineAt, std::string_view line)>;
+
 // Adds the job's line to the history, making the file with its header where
 // it is missing. Nothing: the line is on disk. Otherwise the failure, with
-// the file as it was.
-std::optional<rt::RuntimeError> appendJobDone(const JobDone& done);
+// the file as it was (`beforeLine` throwing included).
+std::optional<rt::RuntimeError> appendJobDone(const JobDone& done,
+                                              const BeforeLine& beforeLine = {});
 
 struct History {
   std::vector<JobDone> jobs;  // oldest first

@@ -44,12 +44,16 @@ MemberRecord memberOfRecordRead(const RecordFile& file) {
   return record;
 }
 
-void rewriteMember(RecordFile& file, float personNumber, const MemberRecord& record) {
+void setChangedMemberFields(RecordFile& file, const MemberRecord& record) {
   if (file.getInt(member::kCurrentJob) != record.currentJob)
     file.setInt(member::kCurrentJob, record.currentJob);
   if (file.getInt(member::kCurrentPosition) != record.currentPosition)
     file.setInt(member::kCurrentPosition, record.currentPosition);
   setSchedule(file, record);
+}
+
+void rewriteMember(RecordFile& file, float personNumber, const MemberRecord& record) {
+  setChangedMemberFields(file, record);
   file.writeRecord(personNumber);
 }
 

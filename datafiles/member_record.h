@@ -55,6 +55,8 @@ MemberRecord memberOfRecordRead(const RecordFile& file);
 // Rewrites the member record just read with readMember: sets the current job
 // and position where they differ from what was read, and every schedule entry.
 void rewriteMember(RecordFile& file, float personNumber, const MemberRecord& record);
+// Sets in the buffer what rewriteMember would write, without writing.
+void setChangedMemberFields(RecordFile& file, const MemberRecord& record);
 // Sets the decoded fields in the buffer without writing (for new records).
 void setMemberFields(RecordFile& file, const MemberRecord& record);
 

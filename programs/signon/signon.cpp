@@ -46,7 +46,7 @@ std::string jobLine(SignonFiles& files, float jobCount, float job, float positio
 // The member's screen; gives the record as shown.
 df::MemberRecord showMember(rt::Console& console, SignonFiles& files, float jobCount,
                             float person) {
-  const df::MemberRecord record = df::readMember(files.members, person);
+  const df::MemberRecord record = settledMember(files.members, files.calendar, person);
   dialogue::showHeading(console, "SIGN-ON: MEMBER " + rt::canonicalNumberText(person) + ", " +
                                      df::memberNameOfRecordRead(files.members));
   console.printLine();
@@ -113,6 +113,12 @@ void showReport(rt::Console& console, SignonFiles& files, float jobCount, float 
       console.printLine({"TAKE IT (", report.failure->what(), ")."});
       console.printLine({"NOTHING HAS CHANGED. TRY AGAIN LATER, OR TELL THE MANAGER."});
       break;
+    case ReportOutcome::TotalsCannotTakeIt:
+      console.printLine({"THE JOB HAS NOT BEEN RECORDED: IT IS TO BE DONE ONLY ONCE, BUT THE"});
+      console.printLine({"DAY TOTALS CANNOT TAKE IT OFF THE CALENDAR"});
+      console.printLine({"(", report.failure->what(), ")."});
+      console.printLine({"NOTHING HAS CHANGED. TRY AGAIN LATER, OR TELL THE MANAGER."});
+      break;
     case ReportOutcome::Recorded: {
       const std::string when = done.doneAt.substr(0, 10) + " AT " + done.doneAt.substr(11);
       console.printLine({"RECORDED AS DONE ON ", when, ":"});
@@ -123,10 +129,10 @@ void showReport(rt::Console& console, SignonFiles& files, float jobCount, float 
         console.printLine({"IT WAS TO BE DONE ONLY ONCE: SLOT ", rt::canonicalNumberText(done.slot),
                            " IS NOW BLANK AND THE DAY TOTAL FOR ", day, " IS NOW ",
                            rt::canonicalNumberText(report.dayTotal), "."});
-      } else if (report.totalsDamaged) {
-        console.printLine({"IT WAS TO BE DONE ONLY ONCE, BUT THE DAY TOTALS FILE DATA3 DOES NOT"});
-        console.printLine({"HOLD ITS 19 NUMBERS: SLOT ", rt::canonicalNumberText(done.slot),
-                           " STAYS ON THE CALENDAR."});
+      } else if (report.staysOnTheCalendar) {
+        console.printLine({"IT WAS TO BE DONE ONLY ONCE, BUT THE DAY TOTALS COULD NOT BE SAVED"});
+        console.printLine({"(", report.failure->what(), "): SLOT ",
+                           rt::canonicalNumberText(done.slot), " STAYS ON THE CALENDAR."});
       }
       console.printLine();
       showCurrentJobNow(console, files, jobCount, report.now);
@@ -161,7 +167,7 @@ void signOn(rt::Console& console, SignonFiles& files, float person) {
     if (job == 0) continue;
     const float position = job == 1 ? 0 : askPositionOf(console, files, job);
     if (job != 1 && position == 0) continue;
-    selectCurrentJob(files.members, person, job, position);
+    selectCurrentJob(files.members, files.calendar, person, job, position);
   }
 }
 

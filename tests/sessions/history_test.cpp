@@ -1,11 +1,13 @@
 // A member reports jobs done: SIGNON records them in HISTORY.CSV and moves the
 // schedule on, a once-only job comes off the calendar, and LEDGER shows who
 // has done what and each member's share.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
 
 #include "programs/signon/job_done.h"
+#include "support/held_lock.h"
 #include "support/planner_fixture.h"
 #include "support/programs_fixture.h"
 
@@ -159,6 +161,28 @@ TEST_F(HistorySession, AJobThatCannotBeRecordedLeavesEverythingAsItWas) {
   EXPECT_EQ(readText(dir_ / "DATA3"), kTuesdayTotals);
 }
 
+// A history that cannot be opened (a link to nowhere) is told at once, with
+// nothing recorded and the member's record let go while the screen waits.
+TEST_F(HistorySession, AHistoryThatLeadsNowhereIsToldAtOnceAndHoldsNothing) {
+  std::filesystem::create_symlink("/nowhere/x", dir_ / "HISTORY.CSV");
+  const Bytes members = readBytes(dir_ / "RECORDS1");
+  planner_fixture::LiveSession signon(dir_ / "SIGNON", dir_.path());
+  signon.send("2\ny\n");
+  ASSERT_TRUE(signon.waitForScreenEnding("PRESS RETURN.", 20));
+  HeldLock record(dir_ / "RECORDS1", F_WRLCK, 131, 131);
+  EXPECT_TRUE(record.held());
+  record.release();
+  signon.send("\nn\nn\n0\n");
+  SessionResult r = signon.finish(20);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("TAKE IT (FILE NOT FOUND (ERROR 53) IN HISTORY.CSV).\n"
+                          "NOTHING HAS CHANGED."),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(readBytes(dir_ / "RECORDS1"), members);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "HISTORY.CSV"));
+}
+
 TEST_F(HistorySession, ADamagedHistoryIsShownAsFarAsItGoesAndStillTakesReports) {
   const std::string damaged = kHeader +
                               "2026-12-20T10:00:00,1,ALEX,5,WATER THE PLANTS,801,2\r\n"
@@ -234,7 +258,7 @@ TEST(JobDone, TheScheduleMovesOnByOneEntry) {
        withEntries(3, 30, {40, 50, 60, 70, 80, 90, 100, 110, 120, 130})},
   };
   for (const Case& c : cases) {
-    const df::MemberRecord result = signon::withScheduleMovedOn(c.before);
+    const df::MemberRecord result = df::withScheduleMovedOn(c.before);
     EXPECT_EQ(result.currentJob, c.after.currentJob);
     EXPECT_EQ(result.currentPosition, c.after.currentPosition);
     for (size_t e = 0; e < result.schedule.size(); ++e) {
