@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "datafiles/job_history.h"
 #include "datafiles/once_only_job.h"
@@ -12,7 +13,7 @@ namespace df {
 
 namespace {
 
-constexpr size_t kMarkLength = 16;
+constexpr size_t kMarkLength = 24;
 using Mark = std::array<std::uint8_t, kMarkLength>;
 
 // A job's line is a few hundred bytes at most (its texts are fields of at most
@@ -94,9 +95,12 @@ std::optional<PendingReport> pendingReportOf(float person) {
   const size_t read = file.readAt(mark.data(), mark.size(), markOffset(person));
   file.close();
   if (read != mark.size() || mark == Mark{}) return std::nullopt;
-  return PendingReport{static_cast<off_t>(lowFirst(mark, 0, 8)),
-                       static_cast<std::uint32_t>(lowFirst(mark, 8, 4)),
-                       static_cast<std::uint32_t>(lowFirst(mark, 12, 4))};
+  PendingReport pending{static_cast<off_t>(lowFirst(mark, 0, 8)),
+                        static_cast<std::uint32_t>(lowFirst(mark, 8, 4)),
+                        static_cast<std::uint32_t>(lowFirst(mark, 12, 4)), std::nullopt};
+  if (lowFirst(mark, 20, 4) == 1)
+    pending.totalAfter = std::bit_cast<float>(static_cast<std::uint32_t>(lowFirst(mark, 16, 4)));
+  return pending;
 }
 
 void markReport(float person, const PendingReport& pending) {
@@ -104,6 +108,10 @@ void markReport(float person, const PendingReport& pending) {
   putLowFirst(mark, 0, static_cast<std::uint64_t>(pending.lineAt), 8);
   putLowFirst(mark, 8, pending.lineCheck, 4);
   putLowFirst(mark, 12, pending.scheduleCheck, 4);
+  if (pending.totalAfter) {
+    putLowFirst(mark, 16, std::bit_cast<std::uint32_t>(*pending.totalAfter), 4);
+    putLowFirst(mark, 20, 1, 4);
+  }
   writeMark(person, mark);
 }
 
@@ -138,7 +146,7 @@ void settleReport(RecordFile& members, RecordFile& calendar, float person) {
       DayTotals totals;
       if (const std::optional<rt::RuntimeError> failure = checkOnceOnlyFiles(totals))
         throw *failure;
-      takeOffTheCalendar(calendar, totals, done->slot, done->job);
+      takeOffTheCalendar(calendar, totals, done->slot, done->job, {{}, pending->totalAfter});
     }
     setMemberFields(members, withScheduleMovedOn(record));
     members.writeHeldRecord();

@@ -14,10 +14,11 @@
 // schedule moves on); otherwise the report either never happened or had moved
 // the schedule on already. Either way the record is cleared.
 //
-// REPORTS.DAT: 16 bytes a member, record number = person number: the line's
+// REPORTS.DAT: 24 bytes a member, record number = person number: the line's
 // offset (8 bytes), the line's check and the schedule's check (4 bytes each),
-// all low byte first; all zero, or past the end of the file, or no file at
-// all: no report under way.
+// the day total about to be saved (a single-precision real) and 1 where it is
+// set (4 bytes each), all low byte first; all zero, or past the end of the
+// file, or no file at all: no report under way.
 
 #include <sys/types.h>
 
@@ -37,6 +38,8 @@ struct PendingReport {
   off_t lineAt = 0;                 // where the job's line starts in HISTORY.CSV
   std::uint32_t lineCheck = 0;      // checkOf the line, its CR LF included
   std::uint32_t scheduleCheck = 0;  // scheduleCheckOf the record before the report
+  // A once-only job's day total as the report is about to save it in DATA3.
+  std::optional<float> totalAfter;
 };
 
 std::uint32_t checkOf(std::string_view bytes);

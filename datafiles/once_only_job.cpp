@@ -46,7 +46,8 @@ std::optional<rt::RuntimeError> checkOnceOnlyFiles(DayTotals& totals) {
   return std::nullopt;
 }
 
-OffTheCalendar takeOffTheCalendar(RecordFile& calendar, DayTotals& totals, float slot, float job) {
+OffTheCalendar takeOffTheCalendar(RecordFile& calendar, DayTotals& totals, float slot, float job,
+                                  const CalendarStep& step) {
   OffTheCalendar off;
   if (!namesRecord(slot, calendar.recordCount())) return off;
   const int day = dayIndexOfSlot(slot);
@@ -58,15 +59,35 @@ OffTheCalendar takeOffTheCalendar(RecordFile& calendar, DayTotals& totals, float
     // check keeps its total.
     loadDayTotals(totals);
     const float before = totals.dayTotal(day);
-    totals.setDayTotal(day, before - held.decodedValue());
-    totals.save();
+    // A report cut short between the save and the slot's write lowered the
+    // total already.
+    const bool saved = step.savedTotal && before == *step.savedTotal;
+    if (!saved) {
+      const float after = before - held.decodedValue();
+      if (step.beforeSave) step.beforeSave(after);
+      totals.setDayTotal(day, after);
+      try {
+        totals.save();
+      } catch (const rt::RuntimeError&) {
+        // A save can fail after its new file is in place (the folder's sync):
+        // then the slot must follow, so that the list and its total agree.
+        DayTotals now;
+        loadDayTotals(now);
+        if (now.dayTotal(day) != after) throw;
+      }
+    }
     setSlotFields(calendar, SlotRecord::blank());
     try {
       calendar.writeHeldRecord();
     } catch (const rt::RuntimeError&) {
-      // The slot stays: so does its value in the day's total.
-      totals.setDayTotal(day, before);
-      totals.save();
+      // The slot stays, whole (a write cut short may have torn it), and so
+      // does its value in the day's total.
+      setSlotFields(calendar, held);
+      calendar.writeHeldRecord();
+      if (!saved) {
+        totals.setDayTotal(day, before);
+        totals.save();
+      }
       throw;
     }
     off = {true, totals.dayTotal(day)};

@@ -10,6 +10,7 @@
 // write that fails puts the total back, so a day total stays the sum of its
 // list whatever fails.
 
+#include <functional>
 #include <optional>
 
 #include "datafiles/day_totals.h"
@@ -31,9 +32,18 @@ struct OffTheCalendar {
   float dayTotal = 0;  // the day's total after
 };
 
+// What a report cut short may have done already: DATA3 saved with the day's
+// total `savedTotal`, the slot not yet blank. `beforeSave` learns the total
+// about to be saved, so that the report can write it down first.
+struct CalendarStep {
+  std::function<void(float totalAfter)> beforeSave;
+  std::optional<float> savedTotal;
+};
+
 // Takes the once-only job at `slot` off the calendar, if the slot still holds
 // it. `totals` as checkOnceOnlyFiles loaded them. A failure is thrown, with
 // the slot and the day's total as they were.
-OffTheCalendar takeOffTheCalendar(RecordFile& calendar, DayTotals& totals, float slot, float job);
+OffTheCalendar takeOffTheCalendar(RecordFile& calendar, DayTotals& totals, float slot, float job,
+                                  const CalendarStep& step = {});
 
 }  // namespace df

@@ -56,9 +56,11 @@ bool reportHeld(const JobDoneFiles& files, float person, float shownJob, float s
       return false;
     }
   }
-  const std::uint32_t scheduleBefore = df::scheduleCheckOf(members);
+  df::PendingReport pending{0, 0, df::scheduleCheckOf(members), std::nullopt};
   report.failure = df::appendJobDone(report.done, [&](off_t lineAt, std::string_view line) {
-    df::markReport(person, {lineAt, df::checkOf(line), scheduleBefore});
+    pending.lineAt = lineAt;
+    pending.lineCheck = df::checkOf(line);
+    df::markReport(person, pending);
   });
   if (report.failure) {
     // No line: the mark, if it was written, is for a line that is not there.
@@ -69,8 +71,12 @@ bool reportHeld(const JobDoneFiles& files, float person, float shownJob, float s
   report.outcome = ReportOutcome::Recorded;
   if (onceOnly) {
     try {
-      const df::OffTheCalendar off =
-          df::takeOffTheCalendar(files.calendar, totals, report.done.slot, report.done.job);
+      const auto writeDownTotal = [&](float totalAfter) {
+        pending.totalAfter = totalAfter;
+        df::markReport(person, pending);
+      };
+      const df::OffTheCalendar off = df::takeOffTheCalendar(
+          files.calendar, totals, report.done.slot, report.done.job, {writeDownTotal, {}});
       report.offTheCalendar = off.taken;
       report.dayTotal = off.dayTotal;
     } catch (const rt::RuntimeError& e) {

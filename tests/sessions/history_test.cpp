@@ -133,15 +133,21 @@ TEST_F(HistorySession, AMemberReportsThreeJobsInARowAndLedgerShowsThem) {
 
 // The disk is full when the line is appended: the file is cut back, nothing
 // else changes, and the member is told. A limit on the size of the files the
-// program writes stands in for the full disk.
+// program writes stands in for the full disk, and no signal ends the program
+// for it. The job is the once-only one, so that its slot and its day's total
+// would show a report that went on regardless.
 TEST_F(HistorySession, AJobThatCannotBeRecordedLeavesEverythingAsItWas) {
+  Bytes atTheOnceOnlyJob = beaWithTuesdaysJobs();
+  const Bytes tail{0x03, 0x00, 0x66, 0x00, 0x04, 0x00, 0x67, 0x00, 0x01, 0x00, 0xFF, 0x7F};
+  std::copy(tail.begin(), tail.end(), atTheOnceOnlyJob.begin() + 83);
+  setMember(2, atTheOnceOnlyJob);
   std::string history = kHeader;
   while (history.size() < 40 * 512 - 20)
     history += "2026-12-20T10:00:00,1,ALEX,5,WATER THE PLANTS,801,2\r\n";
   history.resize(40 * 512 - 20);
   history += "\r\n";
   writeText(dir_ / "HISTORY.CSV", history);
-  writeText(dir_ / "LIMITED", "#!/bin/sh\ntrap '' XFSZ\nulimit -f 40\nexec ./SIGNON\n");
+  writeText(dir_ / "LIMITED", "#!/bin/sh\nulimit -f 40\nexec ./SIGNON\n");
   std::filesystem::permissions(dir_ / "LIMITED", std::filesystem::perms::owner_all);
   const Bytes calendar = readBytes(dir_ / "DATA4");
   const Bytes members = readBytes(dir_ / "RECORDS1");
@@ -154,7 +160,7 @@ TEST_F(HistorySession, AJobThatCannotBeRecordedLeavesEverythingAsItWas) {
             std::string::npos)
       << r.screen;
   EXPECT_EQ(occurrences(r.screen, kRecorded), 0u);
-  EXPECT_EQ(occurrences(r.screen, "   JOB    2  WASH THE DISHES"), 2u);  // still the current job
+  EXPECT_EQ(occurrences(r.screen, "   JOB    3  SWEEP THE KITCHEN"), 2u);  // still the current job
   EXPECT_EQ(readText(dir_ / "HISTORY.CSV"), history);
   EXPECT_EQ(readBytes(dir_ / "RECORDS1"), members);
   EXPECT_EQ(readBytes(dir_ / "DATA4"), calendar);
