@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "runtime/files/os_file.h"
+#include "support/planner_fixture.h"
 #include "support/programs_fixture.h"
 
 namespace fs = std::filesystem;
@@ -164,6 +165,63 @@ TEST_F(RosterSession, AJobChangesItsDescriptionItsValueOrBoth) {
     std::copy(c.record.begin(), c.record.end(), expected.begin() + 2 * 139);
     EXPECT_EQ(readBytes(dir_ / "JOBS2"), expected) << c.input;
     EXPECT_EQ(readBytes(dir_ / "COUNTER5"), (Bytes{0x05, 0x00, 0x07, 0x00}));
+  }
+}
+
+// Another station changes the record while CREW or DUTIES waits for the new
+// text: the change is written into the record as it is then, so the other
+// station's change stays.
+TEST_F(RosterSession, AChangeMadeElsewhereDuringTheQuestionStays) {
+  struct Case {
+    const char* program;
+    const char* file;
+    size_t recordLength, record;
+    const char* before;  // the replies up to the question
+    const char* question;
+    size_t otherAt;  // in the record: what the other station changes
+    Bytes other;
+    const char* after;
+    size_t textAt;  // in the record: the new text
+    Bytes text;
+  };
+  const Case cases[] = {
+      {"CREW",
+       "RECORDS1",
+       131,
+       2,
+       "4\n2\n",
+       "WHAT IS THE NEW NAME (RETURN ALONE TO KEEP IT)? ",
+       83,
+       {0x05, 0x00, 0x2A, 0x01},
+       "BEATRICE\n\n3\n",
+       10,
+       padded("BEATRICE", 43)},
+      {"DUTIES",
+       "JOBS2",
+       139,
+       3,
+       "4\n3\n",
+       "WHAT IS THE NEW DESCRIPTION (RETURN ALONE TO KEEP IT)? ",
+       135,
+       {0, 0, 0x70, 0x83},
+       "SWEEP\nN\n\n3\n",
+       0,
+       padded("SWEEP", 135)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    planner_fixture::LiveSession station(dir_ / c.program, dir_.path());
+    station.send(c.before);
+    ASSERT_TRUE(station.waitForScreenEnding(c.question, 20));
+    Bytes file = readBytes(dir_ / c.file);
+    const size_t start = (c.record - 1) * c.recordLength;
+    std::copy(c.other.begin(), c.other.end(), file.begin() + static_cast<long>(start + c.otherAt));
+    writeBytes(dir_ / c.file, file);
+    station.send(c.after);
+    const SessionResult r = station.finish(20);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    std::copy(c.text.begin(), c.text.end(), file.begin() + static_cast<long>(start + c.textAt));
+    EXPECT_EQ(readBytes(dir_ / c.file), file);
   }
 }
 
