@@ -210,6 +210,33 @@ TEST_F(JobReport, AOnceOnlyReportThatDayTotalsCannotTakeChangesNothing) {
   }
 }
 
+// A limit on the size of the files SIGNON writes, met anywhere in the line:
+// never a torn line, nor a signal that ends the program; the member is told
+// and nothing changes.
+TEST_F(JobReport, AFileSizeLimitAnywhereInTheLineLeavesNoPartOfIt) {
+  std::string history = df::historyHeader();
+  while (history.size() < 2000)
+    history += "2026-12-20T10:00:00,1,ALEX,5,WATER THE PLANTS,801,2\r\n";
+  const size_t line = 50;  // BEA's line is longer: a cut anywhere in its first 50 bytes
+  for (size_t cut = 0; cut < line; cut += 7) {
+    SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+    putBack();
+    writeText(dir_ / "HISTORY.CSV", history);
+    writeText(dir_ / "limited.sh", "#!/bin/sh\nexec prlimit --fsize=" +
+                                       std::to_string(history.size() + cut) + " ./SIGNON\n");
+    fs::permissions(dir_ / "limited.sh", fs::perms::owner_all);
+    SessionResult r = runSession(dir_ / "limited.sh", dir_.path(), "2\ny\n\nn\nn\n0\n");
+    if (r.errors.find("prlimit") != std::string::npos) GTEST_SKIP() << r.errors;
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.screen.find("TAKE IT (DISK FULL (ERROR 61) IN HISTORY.CSV).\n"), std::string::npos)
+        << r.screen;
+    EXPECT_EQ(readText(dir_ / "HISTORY.CSV"), history);
+    EXPECT_EQ(readBytes(dir_ / "RECORDS1"), members_);
+    EXPECT_EQ(readBytes(dir_ / "DATA4"), calendar_);
+    EXPECT_EQ(readText(dir_ / "DATA3"), kTuesdayTotals);
+  }
+}
+
 // Between the screen and the "Y", another station changes BEA's record or
 // the slot: only what is true then is done.
 TEST_F(JobReport, WhatChangedSinceTheScreenDecidesTheReport) {
