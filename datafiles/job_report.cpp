@@ -154,4 +154,13 @@ void settleReport(RecordFile& members, RecordFile& calendar, float person) {
   clearReport(person);
 }
 
+MemberRecord readSettledMember(RecordFile& members, RecordFile& calendar, float person) {
+  if (!pendingReportOf(person)) return readMember(members, person);
+  members.holdRecord(person, [&] {
+    settleReport(members, calendar, person);
+    return false;
+  });
+  return memberOfRecordRead(members);
+}
+
 }  // namespace df

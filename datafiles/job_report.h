@@ -62,4 +62,7 @@ MemberRecord withScheduleMovedOn(MemberRecord record);
 // cleared; the buffer is then the record as on file.
 void settleReport(RecordFile& members, RecordFile& calendar, float person);
 
+// The member record, a report cut short settled first: for the screens.
+MemberRecord readSettledMember(RecordFile& members, RecordFile& calendar, float person);
+
 }  // namespace df

@@ -105,13 +105,4 @@ JobDoneReport reportJobDone(const JobDoneFiles& files, float person, float shown
   return report;
 }
 
-df::MemberRecord settledMember(df::RecordFile& members, df::RecordFile& calendar, float person) {
-  if (!df::pendingReportOf(person)) return df::readMember(members, person);
-  members.holdRecord(person, [&] {
-    df::settleReport(members, calendar, person);
-    return false;
-  });
-  return df::memberOfRecordRead(members);
-}
-
 }  // namespace signon

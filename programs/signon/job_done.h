@@ -58,7 +58,4 @@ struct JobDoneReport {
 JobDoneReport reportJobDone(const JobDoneFiles& files, float person, float shownJob,
                             float shownPosition);
 
-// The member record, a report cut short settled first (for the screens).
-df::MemberRecord settledMember(df::RecordFile& members, df::RecordFile& calendar, float person);
-
 }  // namespace signon

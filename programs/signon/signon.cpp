@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "datafiles/days.h"
+#include "datafiles/job_report.h"
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/roster_writing.h"
@@ -46,7 +47,7 @@ std::string jobLine(SignonFiles& files, float jobCount, float job, float positio
 // The member's screen; gives the record as shown.
 df::MemberRecord showMember(rt::Console& console, SignonFiles& files, float jobCount,
                             float person) {
-  const df::MemberRecord record = settledMember(files.members, files.calendar, person);
+  const df::MemberRecord record = df::readSettledMember(files.members, files.calendar, person);
   dialogue::showHeading(console, "SIGN-ON: MEMBER " + rt::canonicalNumberText(person) + ", " +
                                      df::memberNameOfRecordRead(files.members));
   console.printLine();

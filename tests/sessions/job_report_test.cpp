@@ -92,7 +92,7 @@ class JobReport : public ProgramSession {
       df::RecordFile members, calendar;
       df::openMemberFile(members);
       df::openCalendar(calendar);
-      signon::settledMember(members, calendar, 2);
+      df::readSettledMember(members, calendar, 2);
       members.close();
       calendar.close();
     }
@@ -167,6 +167,47 @@ TEST_F(JobReport, EveryFailingCallLeavesTheReportWholeOrUndoneAndSaysWhich) {
     }
   }
   reportFigures("JobReport", std::to_string(runs) + " reports, each with one failing call");
+}
+
+// A report stopped after its line (its member record's write fails): the
+// next program to look, CREW's list here, finishes it.
+TEST_F(JobReport, AReportStoppedAfterItsLineIsFinishedByTheNextProgramToLook) {
+  bool cutShort = false;
+  for (int passing = 0; passing < 40 && !cutShort; ++passing) {
+    putBack();
+    {
+      ScopedCwd here(dir_.path());
+      df::RecordFile members, jobs, calendar;
+      df::openMemberFile(members);
+      df::openJobRoster(jobs);
+      df::openCalendar(calendar);
+      {
+        FailingCall fails(Call::Pwrite, EIO, passing);
+        EXPECT_NE(errorCodeOf([&] {
+                    signon::reportJobDone({members, jobs, calendar, 7}, 2, 3, 102);
+                  }),
+                  -1);
+      }
+      cutShort = linesInHistory() == 1 && df::pendingReportOf(2) &&
+                 readBytes(dir_ / "RECORDS1") == members_;
+      members.close();
+      jobs.close();
+      calendar.close();
+    }
+  }
+  ASSERT_TRUE(cutShort);
+  SessionResult r = run("CREW", "1\n\n3\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("     2  BEA         "), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("    4      103\n"), std::string::npos) << r.screen;
+  EXPECT_EQ(member(2), beaAfterTheOnceOnlyJob());
+  EXPECT_EQ(slot(102), kBlankSlot);
+  EXPECT_EQ(readText(dir_ / "DATA3"), kTuesdayWithoutSlot102);
+  EXPECT_EQ(linesInHistory(), 1u);
+  {
+    ScopedCwd here(dir_.path());
+    EXPECT_FALSE(df::pendingReportOf(2));
+  }
 }
 
 // A once-only report checks DATA3 first: a FIFO, damaged totals or a file
