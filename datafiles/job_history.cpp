@@ -102,14 +102,19 @@ std::string historyLine(const JobDone& done) {
                     rt::canonicalNumberText(done.slot), rt::canonicalNumberText(done.value)});
 }
 
-std::optional<rt::RuntimeError> appendJobDone(const JobDone& done) {
+std::optional<rt::RuntimeError> appendJobDone(const JobDone& done, const BeforeLine& beforeLine) {
   const std::string line = historyLine(done);
   return rt::appendToFile(kHistoryFile, [&](const rt::AppendPoint& end) {
-    if (end.length == 0) return historyHeader() + line;
-    // After a line cut short a bare line feed ends it, so that it stays a
-    // line of its own that reading leaves out.
-    if (!end.endsWithLineFeed) return "\n" + line;
-    return line;
+    std::string before;
+    if (end.length == 0) {
+      before = historyHeader();
+    } else if (!end.endsWithLineFeed) {
+      // After a line cut short a bare line feed ends it, so that it stays a
+      // line of its own that reading leaves out.
+      before = "\n";
+    }
+    if (beforeLine) beforeLine(end.length + static_cast<off_t>(before.size()), line);
+    return before + line;
   });
 }
 

@@ -22,6 +22,8 @@
 // year for 30 members), so it is read as a stream of lines, never whole: from
 // its start, or from its end for the newest jobs first.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -55,10 +57,15 @@ struct JobDone {
 std::string historyHeader();
 std::string historyLine(const JobDone& done);
 
+// Where the job's line will start in the history, and the line with its CR
+// LF, told under the history's lock before the line is written.
+using BeforeLine = std::function<void(off_t lineAt, std::string_view line)>;
+
 // Adds the job's line to the history, making the file with its header where
 // it is missing. Nothing: the line is on disk. Otherwise the failure, with
-// the file as it was.
-std::optional<rt::RuntimeError> appendJobDone(const JobDone& done);
+// the file as it was (`beforeLine` throwing included).
+std::optional<rt::RuntimeError> appendJobDone(const JobDone& done,
+                                              const BeforeLine& beforeLine = {});
 
 // The moment of a job done, exactly as the history writes it
 // ("2026-12-23T20:16:39", a real date and time of day); nothing for any other

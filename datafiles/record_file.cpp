@@ -61,8 +61,8 @@ void RecordFile::writeRecord(float recordNumber) {
   });
 }
 
-void RecordFile::updateRecordWith(float recordNumber, const std::function<void()>& change) {
-  if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
+void RecordFile::holdRecordWith(float recordNumber, const std::function<bool()>& use) {
+  if (!isOpen() || heldOffset_ >= 0) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
   const off_t offset = offsetOf(recordNumber);
   const auto length = static_cast<off_t>(buffer_.size());
   rt::trapped([&] {
@@ -71,9 +71,18 @@ void RecordFile::updateRecordWith(float recordNumber, const std::function<void()
     if (file_.readAt(before.data(), before.size(), offset) != before.size())
       throw rt::RuntimeError(rt::kInputPastEnd, name_);
     buffer_ = std::move(before);
-    change();
-    file_.writeAt(buffer_.data(), buffer_.size(), offset, knownLength());
+    heldOffset_ = offset;
+    struct LetGo {
+      off_t& held;
+      ~LetGo() { held = -1; }
+    } letGo{heldOffset_};
+    if (use()) writeHeldRecord();
   });
+}
+
+void RecordFile::writeHeldRecord() {
+  if (heldOffset_ < 0) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
+  file_.writeAt(buffer_.data(), buffer_.size(), heldOffset_, knownLength());
 }
 
 float RecordFile::recordCount() {

@@ -65,8 +65,23 @@ class RecordFile {
   // record must exist (error 62); where `change` throws, nothing is written.
   template <class Change>
   void updateRecord(float recordNumber, Change&& change) {
-    updateRecordWith(recordNumber, [&] { change(); });
+    holdRecordWith(recordNumber, [&] {
+      change();
+      return true;
+    });
   }
+  // Holds the record under one exclusive lock while `use` runs, from its read
+  // to the end: `use` may write the held record as it goes (writeHeldRecord),
+  // and its answer tells whether the buffer is written back at the end. No
+  // other station reads or writes the record meanwhile; one that tries waits
+  // (error 70). Where `use` meets error 70 from another file, the whole hold
+  // is repeated from the read.
+  template <class Use>
+  void holdRecord(float recordNumber, Use&& use) {
+    holdRecordWith(recordNumber, [&] { return use(); });
+  }
+  // Writes the buffer to the record held by holdRecord, within that hold.
+  void writeHeldRecord();
   // The number of whole records the file holds at this moment.
   float recordCount();
   // True when the file holds at least `count` whole records. Records are never
@@ -90,7 +105,7 @@ class RecordFile {
   void close();
 
  private:
-  void updateRecordWith(float recordNumber, const std::function<void()>& change);
+  void holdRecordWith(float recordNumber, const std::function<bool()>& use);
   off_t offsetOf(float recordNumber) const;
   // The length the file had at open, which it has at least: a write within it
   // needs no look at the length first (three calls a write: lock, pwrite, unlock).
@@ -105,6 +120,7 @@ class RecordFile {
   FieldLayout layout_{};
   Bytes buffer_;
   float recordsAtOpen_ = 0;
+  off_t heldOffset_ = -1;  // the record holdRecord holds, or -1
 };
 
 }  // namespace df

@@ -1,8 +1,10 @@
 #include "programs/crew/crew.h"
 
+#include "datafiles/job_report.h"
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/roster_writing.h"
+#include "datafiles/slot_record.h"
 #include "programs/dialogue/roster_menu.h"
 #include "programs/dialogue/screen.h"
 #include "runtime/terminal/number_form.h"
@@ -20,16 +22,18 @@ std::string memberLine(std::string_view number, std::string_view name, std::stri
 }
 
 void listMembers(rt::Console& console) {
-  df::RecordFile counts, members;
+  df::RecordFile counts, members, calendar;
   df::openRosterCounts(counts);
   df::openMemberFile(members);
+  df::openCalendar(calendar);
   const df::RosterCounts rosterCounts = df::readRosterCounts(counts);
 
   dialogue::Pager pager(console,
                         {"", kHeading, "", memberLine("NUMBER", "NAME", "JOB", "AT SLOT")});
   if (rosterCounts.memberCount < 1) pager.line("   NOBODY IS ON THE ROSTER YET.");
   for (float person = 1; person <= rosterCounts.memberCount; ++person) {
-    const df::MemberRecord record = df::readMember(members, person);
+    // A report cut short shows as the next program to look completes it.
+    const df::MemberRecord record = df::readSettledMember(members, calendar, person);
     const bool hasJob = record.currentJob != 1;
     if (!pager.line(memberLine(rt::canonicalNumberText(person), df::memberNameOfRecordRead(members),
                                hasJob ? rt::canonicalNumberText(record.currentJob) : "NONE",
@@ -38,6 +42,7 @@ void listMembers(rt::Console& console) {
   }
   counts.close();
   members.close();
+  calendar.close();
   pager.finish({"", "JOB NONE: THE MEMBER SIGNS ON (CHOICE 1) AND SELECTS A CURRENT JOB."});
 }
 

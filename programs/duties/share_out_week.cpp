@@ -7,6 +7,7 @@
 #include "datafiles/day_totals.h"
 #include "datafiles/days.h"
 #include "datafiles/job_history.h"
+#include "datafiles/job_report.h"
 #include "datafiles/member_schedule.h"
 #include "datafiles/number_file.h"
 #include "datafiles/roster_records.h"
@@ -159,6 +160,9 @@ Placed placeJob(ShareOutFiles& files, const OpenSlot& open, float person, float 
   if (!open.heldBy) {
     files.members.updateRecord(person, [&] {
       outcome = Placed::Given;
+      // A report of this member's that was cut short counts before the list
+      // changes under it.
+      df::settleReport(files.members, files.calendar, person);
       df::MemberRecord member = df::memberOfRecordRead(files.members);
       if (member.currentJob == 1 || df::freeScheduleEntries(member) < 1) {
         outcome = Placed::MemberCannot;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "datafiles/job_report.h"
 #include "datafiles/roster_records.h"
 #include "programs/planner/reply_checks.h"
 #include "runtime/terminal/pause.h"
@@ -23,23 +24,33 @@ std::string descriptionOf(PlannerState& state, float jobNumber) {
 Task2Goes updateMemberSchedule(PlannerState& state, float personNumber, float position,
                                float jobNumber, float todaysBase) {
   rt::Console& console = state.console;
-  df::MemberRecord member = df::readMember(state.memberFile, personNumber);
-  if (member.currentJob == 1) {
-    console.acknowledge("return to sign-on and select a task");
-    rt::pause(console.env());
-    return Task2Goes::Ends;
-  }
+  Task2Goes goes = Task2Goes::On;
+  // The member record is held from its read to its rewrite, so that a report
+  // of a job done at another station waits for the rewrite and is never
+  // undone by it. A report cut short there earlier is settled first.
+  state.memberFile.holdRecord(personNumber, [&] {
+    goes = Task2Goes::On;
+    df::settleReport(state.memberFile, state.calendar, personNumber);
+    df::MemberRecord member = df::memberOfRecordRead(state.memberFile);
+    if (member.currentJob == 1) {
+      console.acknowledge("return to sign-on and select a task");
+      rt::pause(console.env());
+      goes = Task2Goes::Ends;
+      return false;
+    }
 
-  if (const std::optional<df::SchedulePair> dropped =
-          df::giveJob(member, position, jobNumber, todaysBase)) {
-    console.printLine({"We dropped ", descriptionOf(state, dropped->job), dropped->position});
-    rt::pause(console.env());
-  }
+    if (const std::optional<df::SchedulePair> dropped =
+            df::giveJob(member, position, jobNumber, todaysBase)) {
+      console.printLine({"We dropped ", descriptionOf(state, dropped->job), dropped->position});
+      rt::pause(console.env());
+    }
 
-  // The record is still in the member file's buffer from the read above, so
-  // its four opaque fields go back exactly as they came.
-  df::rewriteMember(state.memberFile, personNumber, member);
-  return Task2Goes::On;
+    // The record is in the member file's buffer from the read above, so its
+    // four opaque fields go back exactly as they came.
+    df::setChangedMemberFields(state.memberFile, member);
+    return true;
+  });
+  return goes;
 }
 
 }  // namespace planner

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "datafiles/job_report.h"
 #include "datafiles/slot_record.h"
 
 namespace signon {
@@ -24,9 +25,13 @@ df::MemberRecord withCurrentJob(df::MemberRecord record, float job, float positi
   return record;
 }
 
-void selectCurrentJob(df::RecordFile& members, float personNumber, float job, float position) {
-  const df::MemberRecord onFile = df::readMember(members, personNumber);
-  df::rewriteMember(members, personNumber, withCurrentJob(onFile, job, position));
+void selectCurrentJob(df::RecordFile& members, df::RecordFile& calendar, float personNumber,
+                      float job, float position) {
+  members.holdRecord(personNumber, [&] {
+    df::settleReport(members, calendar, personNumber);
+    df::setMemberFields(members, withCurrentJob(df::memberOfRecordRead(members), job, position));
+    return true;
+  });
 }
 
 }  // namespace signon

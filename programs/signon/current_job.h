@@ -1,6 +1,6 @@
 #pragma once
 // Selecting a member's current job in the member record. The record is read
-// again just before it is rewritten, so that only the current job, its
+// again and held while it is rewritten, so that only the current job, its
 // position and the schedule list change and the other fields keep the bytes on
 // file.
 //
@@ -19,7 +19,9 @@ bool holdsJob(const df::SchedulePair& entry);
 
 df::MemberRecord withCurrentJob(df::MemberRecord record, float job, float position);
 
-// Reads the member record, selects the current job and rewrites the record.
-void selectCurrentJob(df::RecordFile& members, float personNumber, float job, float position);
+// Selects the current job in the member record, held from its read to its
+// rewrite, a report cut short settled first (datafiles/job_report.h).
+void selectCurrentJob(df::RecordFile& members, df::RecordFile& calendar, float personNumber,
+                      float job, float position);
 
 }  // namespace signon

@@ -1,23 +1,15 @@
 #include "programs/signon/job_done.h"
 
-#include <algorithm>
-
 #include "datafiles/day_totals.h"
-#include "datafiles/days.h"
-#include "datafiles/number_file.h"
+#include "datafiles/once_only_job.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/roster_writing.h"
 #include "datafiles/slot_record.h"
-#include "programs/signon/current_job.h"
 #include "runtime/files/wall_clock.h"
 
 namespace signon {
 
 namespace {
-
-bool isOnceOnly(const df::SlotRecord& slot, float job) {
-  return slot.job == job && slot.frequency == df::kOnce;
-}
 
 // The line for the job: its value as the calendar gave it to the member, or
 // as the job roster has it when the slot holds another job by now.
@@ -41,92 +33,75 @@ df::JobDone lineFor(const JobDoneFiles& files, float person, const std::string& 
   return done;
 }
 
-// DATA3 as it is now; false when it does not hold its 19 numbers.
-bool loadDayTotals(df::DayTotals& totals) {
-  df::NumberFile file;
-  file.openForReading(df::kDayTotalsFile);
-  try {
-    const bool loaded = totals.load(file) == df::TotalsLoadResult::Loaded;
-    file.close();
-    return loaded;
-  } catch (const rt::RuntimeError& e) {
-    // A token that is no number: the file is damaged, which the report says;
-    // the job done stays recorded.
-    if (e.code() != rt::kTypeMismatch) throw;
-    file.close();
+// The report of a member whose record `files.members` holds; gives true
+// where the buffer is to be written back.
+bool reportHeld(const JobDoneFiles& files, float person, float shownJob, float shownPosition,
+                JobDoneReport& report) {
+  df::RecordFile& members = files.members;
+  df::settleReport(members, files.calendar, person);
+  const df::MemberRecord onFile = df::memberOfRecordRead(members);
+  report.now = onFile;
+  report.done.name = df::memberNameOfRecordRead(members);
+  if (onFile.currentJob == 1 || onFile.currentJob != shownJob ||
+      onFile.currentPosition != shownPosition)
+    return false;
+
+  report.done = lineFor(files, person, report.done.name, onFile);
+  const bool onceOnly = df::holdsOnceOnlyJob(files.calendar, report.done.slot, report.done.job);
+  df::DayTotals totals;
+  if (onceOnly) {
+    report.failure = df::checkOnceOnlyFiles(totals);
+    if (report.failure) {
+      report.outcome = ReportOutcome::TotalsCannotTakeIt;
+      return false;
+    }
+  }
+  df::PendingReport pending{0, 0, df::scheduleCheckOf(members), std::nullopt};
+  report.failure = df::appendJobDone(report.done, [&](off_t lineAt, std::string_view line) {
+    pending.lineAt = lineAt;
+    pending.lineCheck = df::checkOf(line);
+    df::markReport(person, pending);
+  });
+  if (report.failure) {
+    // No line: the mark, if it was written, is for a line that is not there.
+    report.outcome = ReportOutcome::NotRecorded;
+    df::clearReport(person);
     return false;
   }
-}
-
-// Takes the once-only job at `position` off the calendar, if the slot still
-// holds it, and lowers its day's total in DATA3 by the slot's value.
-void takeOffTheCalendar(const JobDoneFiles& files, float position, float job,
-                        JobDoneReport& report) {
-  if (!df::namesRecord(position, files.calendar.recordCount())) return;
-  if (!isOnceOnly(df::readSlot(files.calendar, position), job)) return;
-  df::DayTotals totals;
-  if (!loadDayTotals(totals)) {
-    // Without its totals the day cannot lose the value, so the slot stays too.
-    report.totalsDamaged = true;
-    return;
+  report.outcome = ReportOutcome::Recorded;
+  if (onceOnly) {
+    try {
+      const auto writeDownTotal = [&](float totalAfter) {
+        pending.totalAfter = totalAfter;
+        df::markReport(person, pending);
+      };
+      const df::OffTheCalendar off = df::takeOffTheCalendar(
+          files.calendar, totals, report.done.slot, report.done.job, {writeDownTotal, {}});
+      report.offTheCalendar = off.taken;
+      report.dayTotal = off.dayTotal;
+    } catch (const rt::RuntimeError& e) {
+      // The job is recorded; the slot and its day's total stay as they were.
+      if (e.code() == rt::kFileInUse) throw;
+      report.failure = e;
+      report.staysOnTheCalendar = true;
+    }
   }
-  std::optional<float> value;
-  files.calendar.updateRecord(position, [&] {
-    value.reset();
-    const df::SlotRecord slot = df::slotOfRecordRead(files.calendar);
-    if (!isOnceOnly(slot, job)) return;  // the manager changed it meanwhile
-    value = slot.decodedValue();
-    df::setSlotFields(files.calendar, df::SlotRecord::blank());
-  });
-  if (!value) return;
-  const int day = df::dayIndexOfSlot(position);
-  totals.setDayTotal(day, totals.dayTotal(day) - *value);
-  totals.save();
-  report.offTheCalendar = true;
-  report.dayTotal = totals.dayTotal(day);
+  report.now = withScheduleMovedOn(onFile);
+  df::setMemberFields(members, report.now);
+  members.writeHeldRecord();
+  df::clearReport(person);
+  return false;
 }
 
 }  // namespace
 
-df::MemberRecord withScheduleMovedOn(df::MemberRecord record) {
-  auto& list = record.schedule;
-  if (!holdsJob(list.front())) {
-    record.currentJob = 1;
-    record.currentPosition = 0;
-    return record;
-  }
-  record.currentJob = list.front().job;
-  record.currentPosition = list.front().position;
-  std::move(list.begin() + 1, list.end(), list.begin());
-  list.back() = {1, df::kNone};
-  return record;
-}
-
 JobDoneReport reportJobDone(const JobDoneFiles& files, float person, float shownJob,
                             float shownPosition) {
   JobDoneReport report;
-  // Whatever the step leaves in the buffer is written back: the record as it
-  // was, unless the line is on disk and the schedule moves on.
-  files.members.updateRecord(person, [&] {
+  files.members.holdRecord(person, [&] {
     report = {};
-    const df::MemberRecord onFile = df::memberOfRecordRead(files.members);
-    report.now = onFile;
-    report.done.name = df::memberNameOfRecordRead(files.members);
-    if (onFile.currentJob == 1 || onFile.currentJob != shownJob ||
-        onFile.currentPosition != shownPosition)
-      return;
-    report.done = lineFor(files, person, report.done.name, onFile);
-    report.failure = df::appendJobDone(report.done);
-    if (report.failure) {
-      report.outcome = ReportOutcome::NotRecorded;
-      return;
-    }
-    report.now = withScheduleMovedOn(onFile);
-    df::setMemberFields(files.members, report.now);
-    report.outcome = ReportOutcome::Recorded;
+    return reportHeld(files, person, shownJob, shownPosition, report);
   });
-  if (report.outcome == ReportOutcome::Recorded)
-    takeOffTheCalendar(files, report.done.slot, report.done.job, report);
   return report;
 }
 

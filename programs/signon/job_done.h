@@ -1,36 +1,33 @@
 #pragma once
-// A member reports the current job done. In one update of the member record
-// under its exclusive lock (RecordFile::updateRecord), so that no other
-// station reads or writes the record in between:
-//   - the record is read again; if its current job is no longer the one the
-//     member was shown, nothing changes;
-//   - the job's line is appended to HISTORY.CSV; should that fail (a full
-//     disk), the record is written back as it was, so nothing is half done;
-//   - the schedule moves on (withScheduleMovedOn) and the record is written,
-//     every byte SIGNON does not own as it was.
-// Then a job done only once, whose slot still holds it with the once-only
-// mark, comes off the calendar: the slot becomes the blank slot and the day's
-// total in DATA3 loses the slot's value (only that day is saved).
-//
-// PLANNER updates a schedule with a read and a later rewrite, each under its
-// own lock. Each of them waits while this step holds the record, so PLANNER
-// never reads a half-done report and a rewrite of PLANNER's that lands before
-// the step is kept. A report that falls between PLANNER's read and rewrite of
-// the same member is overwritten by that rewrite; only PLANNER can close that.
+// A member reports the current job done, counted exactly once whatever stops
+// it (datafiles/job_report.h). The member record is held under its exclusive
+// lock from the read to the last write (RecordFile::holdRecord), so no other
+// station reads or writes it in between, PLANNER included:
+//   - a report cut short earlier is settled first;
+//   - if the current job is no longer the one the member was shown (its job
+//     or its slot), nothing changes;
+//   - for a job done only once whose slot still holds it, DATA3 is checked
+//     for everything the report will write (once_only_job.h): a DATA3 that
+//     cannot take it stops the report before anything is written;
+//   - the line to come is written down (REPORTS.DAT), and the job's line is
+//     appended to HISTORY.CSV and flushed to disk; should that fail (a full
+//     disk), the record stays as it was, so nothing is half done;
+//   - the once-only job comes off the calendar: the slot becomes the blank
+//     slot and the day's total in DATA3 loses the slot's value;
+//   - the schedule moves on and the record is written, every byte SIGNON
+//     does not own as it was; then what was written down is cleared.
 
 #include <optional>
 
 #include "datafiles/job_history.h"
+#include "datafiles/job_report.h"
 #include "datafiles/member_record.h"
 #include "datafiles/record_file.h"
 #include "runtime/errors/runtime_error.h"
 
 namespace signon {
 
-// The first entry of the schedule list becomes the current job and position,
-// the others move up one and the last becomes an entry holding no job. With no
-// entry left the current job is job 1 at position 0: none.
-df::MemberRecord withScheduleMovedOn(df::MemberRecord record);
+using df::withScheduleMovedOn;
 
 struct JobDoneFiles {
   df::RecordFile& members;
@@ -41,21 +38,23 @@ struct JobDoneFiles {
 
 enum class ReportOutcome {
   Recorded,
-  RecordChanged,  // the current job was not the one shown: nothing changed
-  NotRecorded,    // the history could not take the line: nothing changed
+  RecordChanged,       // the current job was not the one shown: nothing changed
+  NotRecorded,         // the history could not take the line: nothing changed
+  TotalsCannotTakeIt,  // a once-only job whose DATA3 cannot be saved: nothing changed
 };
 
 struct JobDoneReport {
   ReportOutcome outcome = ReportOutcome::RecordChanged;
   df::JobDone done;                         // the line recorded, or meant to be (the name always)
   df::MemberRecord now;                     // the member record as the report leaves it
-  std::optional<rt::RuntimeError> failure;  // why the line was not recorded
+  std::optional<rt::RuntimeError> failure;  // why the job was not recorded, or stays on
+                                            // the calendar though recorded
   bool offTheCalendar = false;              // a once-only job's slot was made blank
-  bool totalsDamaged = false;               // ... but DATA3 could not be read, so it stays
+  bool staysOnTheCalendar = false;          // ... but DATA3 failed after the line was in
   float dayTotal = 0;                       // the day's total after the slot came off
 };
 
-// `shownJob` at `shownPosition`: the current job the member confirmed done.
+// The current job the member confirmed done: `shownJob` at `shownPosition`.
 JobDoneReport reportJobDone(const JobDoneFiles& files, float person, float shownJob,
                             float shownPosition);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "datafiles/days.h"
+#include "datafiles/job_report.h"
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/roster_writing.h"
@@ -46,7 +47,7 @@ std::string jobLine(SignonFiles& files, float jobCount, float job, float positio
 // The member's screen; gives the record as shown.
 df::MemberRecord showMember(rt::Console& console, SignonFiles& files, float jobCount,
                             float person) {
-  const df::MemberRecord record = df::readMember(files.members, person);
+  const df::MemberRecord record = df::readSettledMember(files.members, files.calendar, person);
   dialogue::showHeading(console, "SIGN-ON: MEMBER " + rt::canonicalNumberText(person) + ", " +
                                      df::memberNameOfRecordRead(files.members));
   console.printLine();
@@ -110,7 +111,13 @@ void showReport(rt::Console& console, SignonFiles& files, float jobCount, float 
       break;
     case ReportOutcome::NotRecorded:
       console.printLine({"THE JOB HAS NOT BEEN RECORDED: THE HISTORY OF JOBS DONE COULD NOT"});
-      console.printLine({"TAKE IT (", report.failure->what(), ")."});
+      dialogue::printWrapped(console, "TAKE IT (" + std::string(report.failure->what()) + ").");
+      console.printLine({"NOTHING HAS CHANGED. TRY AGAIN LATER, OR TELL THE MANAGER."});
+      break;
+    case ReportOutcome::TotalsCannotTakeIt:
+      console.printLine({"THE JOB HAS NOT BEEN RECORDED: IT IS TO BE DONE ONLY ONCE, BUT THE"});
+      console.printLine({"DAY TOTALS CANNOT TAKE IT OFF THE CALENDAR"});
+      dialogue::printWrapped(console, "(" + std::string(report.failure->what()) + ").");
       console.printLine({"NOTHING HAS CHANGED. TRY AGAIN LATER, OR TELL THE MANAGER."});
       break;
     case ReportOutcome::Recorded: {
@@ -123,10 +130,11 @@ void showReport(rt::Console& console, SignonFiles& files, float jobCount, float 
         console.printLine({"IT WAS TO BE DONE ONLY ONCE: SLOT ", rt::canonicalNumberText(done.slot),
                            " IS NOW BLANK AND THE DAY TOTAL FOR"});
         console.printLine({day, " IS NOW ", rt::canonicalNumberText(report.dayTotal), "."});
-      } else if (report.totalsDamaged) {
-        console.printLine({"IT WAS TO BE DONE ONLY ONCE, BUT THE DAY TOTALS FILE DATA3 DOES NOT"});
-        console.printLine({"HOLD ITS 19 NUMBERS: SLOT ", rt::canonicalNumberText(done.slot),
-                           " STAYS ON THE CALENDAR."});
+      } else if (report.staysOnTheCalendar) {
+        console.printLine({"IT WAS TO BE DONE ONLY ONCE, BUT THE DAY TOTALS COULD NOT BE SAVED"});
+        dialogue::printWrapped(console, "(" + std::string(report.failure->what()) + "): SLOT " +
+                                            rt::canonicalNumberText(done.slot) +
+                                            " STAYS ON THE CALENDAR.");
       }
       console.printLine();
       showCurrentJobNow(console, files, jobCount, report.now);
@@ -161,7 +169,7 @@ void signOn(rt::Console& console, SignonFiles& files, float person) {
     if (job == 0) continue;
     const float position = job == 1 ? 0 : askPositionOf(console, files, job);
     if (job != 1 && position == 0) continue;
-    selectCurrentJob(files.members, person, job, position);
+    selectCurrentJob(files.members, files.calendar, person, job, position);
   }
 }
 

@@ -178,7 +178,11 @@ OsFile OsFile::openOrCreate(const std::string& path) {
       return file;
     }
     if (errno != ENOENT) throwErrno(errno, path);
-    // Removed between the two calls: make it again.
+    // Removed between the two calls: make it again. A name that is there and
+    // still cannot be opened leads nowhere (a symbolic link to a missing
+    // file): trying again would never end.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) throwErrno(ENOENT, path);
   }
 }
 
@@ -249,7 +253,10 @@ void OsFile::writeAt(const void* buffer, size_t size, off_t offset, off_t knownL
       return sys().pwrite(fd_, in + done, size - done, offset + static_cast<off_t>(done));
     });
     if (n <= 0) {
-      const int err = n < 0 ? errno : ENOSPC;  // nothing written and no reason: no room
+      int err = n < 0 ? errno : ENOSPC;  // nothing written and no reason: no room
+      // A file that may grow no further (a file-size limit) is as full as a
+      // full disk.
+      if (err == EFBIG) err = ENOSPC;
       if (end > before) cutBackTo(before, end);
       throwErrno(err, path_);
     }

@@ -1,11 +1,13 @@
 // A member reports jobs done: SIGNON records them in HISTORY.CSV and moves the
 // schedule on, a once-only job comes off the calendar, and LEDGER shows who
 // has done what and each member's share.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
 
 #include "programs/signon/job_done.h"
+#include "support/held_lock.h"
 #include "support/planner_fixture.h"
 #include "support/programs_fixture.h"
 
@@ -131,15 +133,21 @@ TEST_F(HistorySession, AMemberReportsThreeJobsInARowAndLedgerShowsThem) {
 
 // The disk is full when the line is appended: the file is cut back, nothing
 // else changes, and the member is told. A limit on the size of the files the
-// program writes stands in for the full disk.
+// program writes stands in for the full disk, and no signal ends the program
+// for it. The job is the once-only one, so that its slot and its day's total
+// would show a report that went on regardless.
 TEST_F(HistorySession, AJobThatCannotBeRecordedLeavesEverythingAsItWas) {
+  Bytes atTheOnceOnlyJob = beaWithTuesdaysJobs();
+  const Bytes tail{0x03, 0x00, 0x66, 0x00, 0x04, 0x00, 0x67, 0x00, 0x01, 0x00, 0xFF, 0x7F};
+  std::copy(tail.begin(), tail.end(), atTheOnceOnlyJob.begin() + 83);
+  setMember(2, atTheOnceOnlyJob);
   std::string history = kHeader;
   while (history.size() < 40 * 512 - 20)
     history += "2026-12-20T10:00:00,1,ALEX,5,WATER THE PLANTS,801,2\r\n";
   history.resize(40 * 512 - 20);
   history += "\r\n";
   writeText(dir_ / "HISTORY.CSV", history);
-  writeText(dir_ / "LIMITED", "#!/bin/sh\ntrap '' XFSZ\nulimit -f 40\nexec ./SIGNON\n");
+  writeText(dir_ / "LIMITED", "#!/bin/sh\nulimit -f 40\nexec ./SIGNON\n");
   std::filesystem::permissions(dir_ / "LIMITED", std::filesystem::perms::owner_all);
   const Bytes calendar = readBytes(dir_ / "DATA4");
   const Bytes members = readBytes(dir_ / "RECORDS1");
@@ -152,11 +160,33 @@ TEST_F(HistorySession, AJobThatCannotBeRecordedLeavesEverythingAsItWas) {
             std::string::npos)
       << r.screen;
   EXPECT_EQ(occurrences(r.screen, kRecorded), 0u);
-  EXPECT_EQ(occurrences(r.screen, "   JOB    2  WASH THE DISHES"), 2u);  // still the current job
+  EXPECT_EQ(occurrences(r.screen, "   JOB    3  SWEEP THE KITCHEN"), 2u);  // still the current job
   EXPECT_EQ(readText(dir_ / "HISTORY.CSV"), history);
   EXPECT_EQ(readBytes(dir_ / "RECORDS1"), members);
   EXPECT_EQ(readBytes(dir_ / "DATA4"), calendar);
   EXPECT_EQ(readText(dir_ / "DATA3"), kTuesdayTotals);
+}
+
+// A history that cannot be opened (a link to nowhere) is told at once, with
+// nothing recorded and the member's record let go while the screen waits.
+TEST_F(HistorySession, AHistoryThatLeadsNowhereIsToldAtOnceAndHoldsNothing) {
+  std::filesystem::create_symlink("/nowhere/x", dir_ / "HISTORY.CSV");
+  const Bytes members = readBytes(dir_ / "RECORDS1");
+  planner_fixture::LiveSession signon(dir_ / "SIGNON", dir_.path());
+  signon.send("2\ny\n");
+  ASSERT_TRUE(signon.waitForScreenEnding("PRESS RETURN.", 20));
+  HeldLock record(dir_ / "RECORDS1", F_WRLCK, 131, 131);
+  EXPECT_TRUE(record.held());
+  record.release();
+  signon.send("\nn\nn\n0\n");
+  SessionResult r = signon.finish(20);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("TAKE IT (FILE NOT FOUND (ERROR 53) IN HISTORY.CSV).\n"
+                          "NOTHING HAS CHANGED."),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(readBytes(dir_ / "RECORDS1"), members);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "HISTORY.CSV"));
 }
 
 TEST_F(HistorySession, ADamagedHistoryIsShownAsFarAsItGoesAndStillTakesReports) {
@@ -234,7 +264,7 @@ TEST(JobDone, TheScheduleMovesOnByOneEntry) {
        withEntries(3, 30, {40, 50, 60, 70, 80, 90, 100, 110, 120, 130})},
   };
   for (const Case& c : cases) {
-    const df::MemberRecord result = signon::withScheduleMovedOn(c.before);
+    const df::MemberRecord result = df::withScheduleMovedOn(c.before);
     EXPECT_EQ(result.currentJob, c.after.currentJob);
     EXPECT_EQ(result.currentPosition, c.after.currentPosition);
     for (size_t e = 0; e < result.schedule.size(); ++e) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "runtime/files/os_file.h"
+#include "support/planner_fixture.h"
 #include "support/programs_fixture.h"
 
 namespace fs = std::filesystem;
@@ -217,6 +218,63 @@ TEST_F(RosterSession, AJobChangesItsDescriptionItsValueOrBoth) {
   }
 }
 
+// Another station changes the record while CREW or DUTIES waits for the new
+// text: the change is written into the record as it is then, so the other
+// station's change stays.
+TEST_F(RosterSession, AChangeMadeElsewhereDuringTheQuestionStays) {
+  struct Case {
+    const char* program;
+    const char* file;
+    size_t recordLength, record;
+    const char* before;  // the replies up to the question
+    const char* question;
+    size_t otherAt;  // in the record: what the other station changes
+    Bytes other;
+    const char* after;
+    size_t textAt;  // in the record: the new text
+    Bytes text;
+  };
+  const Case cases[] = {
+      {"CREW",
+       "RECORDS1",
+       131,
+       2,
+       "4\n2\n",
+       "WHAT IS THE NEW NAME (RETURN ALONE TO KEEP IT)? ",
+       83,
+       {0x05, 0x00, 0x2A, 0x01},
+       "BEATRICE\n\n3\n",
+       10,
+       padded("BEATRICE", 43)},
+      {"DUTIES",
+       "JOBS2",
+       139,
+       3,
+       "4\n3\n",
+       "WHAT IS THE NEW DESCRIPTION (RETURN ALONE TO KEEP IT)? ",
+       135,
+       {0, 0, 0x70, 0x83},
+       "SWEEP\nN\n\n3\n",
+       0,
+       padded("SWEEP", 135)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    planner_fixture::LiveSession station(dir_ / c.program, dir_.path());
+    station.send(c.before);
+    ASSERT_TRUE(station.waitForScreenEnding(c.question, 20));
+    Bytes file = readBytes(dir_ / c.file);
+    const size_t start = (c.record - 1) * c.recordLength;
+    std::copy(c.other.begin(), c.other.end(), file.begin() + static_cast<long>(start + c.otherAt));
+    writeBytes(dir_ / c.file, file);
+    station.send(c.after);
+    const SessionResult r = station.finish(20);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    std::copy(c.text.begin(), c.text.end(), file.begin() + static_cast<long>(start + c.textAt));
+    EXPECT_EQ(readBytes(dir_ / c.file), file);
+  }
+}
+
 TEST_F(RosterSession, AJobValueOutsideItsRangeIsAskedAgain) {
   SessionResult r = run("DUTIES", "2\nDUST\n-1\n10000\n1e9\n7\n\n3\n");
   ASSERT_EQ(r.status, 0) << r.errors;
@@ -266,20 +324,36 @@ namespace {
 // The disk fills in the middle of the new record (a file size limit stands in
 // for the full disk): the addition is reported and RECORDS1 stays whole
 // records, the count unchanged, so the next program still takes the file.
-TEST_F(RosterSession, AnAdditionThatMeetsAFullDiskLeavesNoPartOfARecord) {
-  const Bytes counts = readBytes(dir_ / "COUNTER5");
-  const size_t limit = members_.size() + 131 / 2;
-  writeText(dir_ / "full-disk.sh",
-            "#!/bin/sh\ntrap '' XFSZ\nexec prlimit --fsize=" + std::to_string(limit) + " ./CREW\n");
-  fs::permissions(dir_ / "full-disk.sh", fs::perms::owner_all);
-  SessionResult r = runSession(dir_ / "full-disk.sh", dir_.path(), "2\nFRED\n\n3\n");
-  if (r.errors.find("prlimit") != std::string::npos) GTEST_SKIP() << r.errors;
-  EXPECT_EQ(r.status, 1) << r.errors;
-  EXPECT_TRUE(r.errors.ends_with("(ERROR 63) IN RECORDS1\n")) << r.errors;
-  EXPECT_EQ(readBytes(dir_ / "RECORDS1"), members_);
-  EXPECT_EQ(readBytes(dir_ / "COUNTER5"), counts);
-  EXPECT_EQ(run("CREW", "2\nFRED\n\n3\n").status, 0);
-  EXPECT_EQ(readBytes(dir_ / "RECORDS1").size(), members_.size() + 131);
+// A limit on the size of the files a program writes is met like a full disk:
+// no signal ends the program in the middle of a record; the report names the
+// file, the record is cut back and the count stays.
+TEST_F(RosterSession, AnAdditionThatMeetsAFileSizeLimitLeavesNoPartOfARecord) {
+  struct Case {
+    const char* program;
+    const char* file;
+    size_t recordLength;
+    const char* replies;
+  };
+  const Case cases[] = {{"CREW", "RECORDS1", 131, "2\nFRED\n\n3\n"},
+                        {"DUTIES", "JOBS2", 139, "2\nMOW THE LAWN\n12.5\n\n3\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    const Bytes counts = readBytes(dir_ / "COUNTER5");
+    const Bytes before = readBytes(dir_ / c.file);
+    const size_t limit = before.size() + c.recordLength / 2;
+    writeText(dir_ / "limited.sh", std::string("#!/bin/sh\nexec prlimit --fsize=") +
+                                       std::to_string(limit) + " ./" + c.program + "\n");
+    fs::permissions(dir_ / "limited.sh", fs::perms::owner_all);
+    SessionResult r = runSession(dir_ / "limited.sh", dir_.path(), c.replies);
+    if (r.errors.find("prlimit") != std::string::npos) GTEST_SKIP() << r.errors;
+    EXPECT_EQ(r.status, 1) << r.errors;
+    EXPECT_TRUE(r.errors.ends_with(std::string("?DISK FULL (ERROR 61) IN ") + c.file + "\n"))
+        << r.errors;
+    EXPECT_EQ(readBytes(dir_ / c.file), before);
+    EXPECT_EQ(readBytes(dir_ / "COUNTER5"), counts);
+    EXPECT_EQ(run(c.program, c.replies).status, 0);
+    EXPECT_EQ(readBytes(dir_ / c.file).size(), before.size() + c.recordLength);
+  }
 }
 
 }  // namespace

@@ -2,13 +2,11 @@
 // jobs: every report is one whole line of the history, and no change to a
 // member record is lost.
 //
-// What holds against PLANNER assigning the same member: SIGNON's report is one
-// locked step of the member record, and PLANNER's read and its rewrite each
-// wait while the step holds the record, so a PLANNER that reads the record
-// during a report reads it as the report leaves it, and both changes stay. A
-// report that falls between PLANNER's read and its rewrite is overwritten by
-// that rewrite: PLANNER holds no lock between the two, and only PLANNER could
-// close that gap. The stations below assign other members than they report for.
+// What holds against PLANNER assigning the same member: SIGNON's report and
+// PLANNER's schedule update each hold the member record from its read to
+// their last write, so whichever comes second waits for the first and reads
+// the record as the first leaves it: both changes stay. The stations below
+// assign other members than they report for.
 #include <fcntl.h>
 
 #include <thread>
@@ -183,6 +181,54 @@ TEST_F(StationsReporting, APlannerReadingAMemberDuringTheReportKeepsBothChanges)
   EXPECT_EQ(recordOf(bytes("RECORDS1"), 131, 1),
             memberRecordBytes(1, Member{3, 802, scheduleOf(scheduled)}));
   EXPECT_EQ(df::parseHistory(file("HISTORY.CSV")).jobs.size(), 1u);
+  EXPECT_EQ(folderFault(dir_.path()), "");
+}
+
+// PLANNER assigns member 1 a job and is held up between its read of the
+// member record and its rewrite (the description of the job it drops is in a
+// record another station writes), while member 1 reports the current job
+// done: the report waits for PLANNER's rewrite, and both changes stay.
+TEST_F(StationsReporting, AReportWaitsForAPlannerHoldingTheMemberAndBothChangesStay) {
+  // Member 1's list is full: PLANNER's new job 2 at 809 drops job 9 at 808.
+  std::vector<Pair> full;
+  for (int job = 2; job <= 5; ++job) full.push_back({job, 700 + job});
+  for (int job = 3; job <= 9; ++job) full.push_back({job, 799 + job});
+  std::vector<Member> members(kMembers, Member{2, 801, scheduleOf({})});
+  for (int m = 1; m < kReportingMembers; ++m) members[static_cast<size_t>(m)] = reportingMember(0);
+  members[0] = Member{2, 801, scheduleOf(full)};
+  writeMembers(members);
+
+  LiveSession signon(dir_ / "SIGNON", dir_.path());
+  signon.send("1\n");
+  ASSERT_TRUE(signon.waitForScreenEnding("HAVE YOU DONE YOUR CURRENT JOB (Y/N)? ", 20));
+  LiveSession planner(dir_ / "PLANNER", dir_.path());
+  planner.send("4711\n2\nN\n5\n");
+  ASSERT_TRUE(planner.waitForScreenEnding(kPersonQuestion, 20));
+  {
+    HeldLock job9(dir_ / "JOBS2", F_WRLCK, 8 * 139, 139);
+    ASSERT_TRUE(job9.held());
+    planner.send("1\n809\n2\nN\n");
+    ASSERT_TRUE(planner.waitForScreenHolding("please wait\n", 1, 20));
+    signon.send("y\n");
+    ASSERT_TRUE(signon.waitForScreenHolding("PLEASE WAIT\n", 1, 10)) << "the report went ahead";
+  }
+  ASSERT_TRUE(signon.waitForScreenEnding("PRESS RETURN.", 30));
+  signon.send("\nn\nn\n0\n");
+  planner.send("-1\n");
+  const SessionResult reported = signon.finish(20), assigned = planner.finish(20);
+  ASSERT_EQ(reported.status, 0) << reported.errors;
+  ASSERT_EQ(assigned.status, 0) << assigned.errors;
+  EXPECT_EQ(occurrences(reported.screen, kRecorded), 1u) << reported.screen;
+  EXPECT_EQ(occurrences(assigned.screen, "We dropped "), 1u) << assigned.screen;
+
+  // Job 2 at 801 done; PLANNER's job 2 at 809 at the end of the list.
+  std::vector<Pair> after(full.begin() + 1, full.end() - 1);
+  after.push_back({2, 809});
+  EXPECT_EQ(recordOf(bytes("RECORDS1"), 131, 1),
+            memberRecordBytes(1, Member{full[0].job, full[0].position, scheduleOf(after)}));
+  const df::History history = df::parseHistory(file("HISTORY.CSV"));
+  ASSERT_EQ(history.jobs.size(), 1u);
+  EXPECT_EQ(history.jobs[0].slot, 801);
   EXPECT_EQ(folderFault(dir_.path()), "");
 }
 

@@ -209,7 +209,7 @@ void signOnEveryone() {
   duties::ShareOutFiles files;
   duties::openShareOutFiles(files);
   for (float person = 1; person <= files.memberCount; ++person)
-    signon::selectCurrentJob(files.members, person, kOnCall, kOnCallSlot);
+    signon::selectCurrentJob(files.members, files.calendar, person, kOnCall, kOnCallSlot);
   duties::closeShareOutFiles(files);
 }
 
