@@ -53,11 +53,17 @@ TEST_F(FailingDisk, EveryWriterStopsWithTheOneLineReport) {
   for (const auto& [call, program, arguments] : runs) {
     SCOPED_TRACE(std::string(call) + ": " + program + " " + arguments);
     SessionResult r = runFailing(call, "'" + (dir_ / program).string() + "' " + arguments);
+    EXPECT_EQ(dataSet(), before);
+    // A put-back whose kept copy finds its name free reads no folder at all:
+    // it may succeed, and then says nothing on standard error.
+    if (std::string(call) == "getdents64" && program == "SETUP" && r.status == 0) {
+      EXPECT_EQ(r.errors, "");
+      continue;
+    }
     EXPECT_EQ(r.status, 1) << r.errors;
     // The screen's own words first where it has any, then the one report.
     EXPECT_EQ(occurrences(r.errors, "?DEVICE I/O ERROR (ERROR 57) IN "), 1u) << r.errors;
     EXPECT_EQ(occurrences(r.errors, "?"), 1u) << r.errors;
-    EXPECT_EQ(dataSet(), before);
   }
 }
 
