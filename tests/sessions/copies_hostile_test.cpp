@@ -207,7 +207,9 @@ TEST_F(HostileFolder, ABackupUnderAFileSizeLimitLeavesNoPartOfItself) {
 // A folder that cannot be read (an I/O error) is a report, never a crash.
 TEST_F(HostileFolder, AFolderThatCannotBeReadIsReported) {
   const std::string copy = newCopy();
-  const std::string inject = "strace -f -qq -o /dev/null -e inject=getdents64:error=EIO ";
+  // Every getdents64 fails with EIO (a seccomp filter: no tracer, which the
+  // leak checker of a sanitized build cannot run under).
+  const std::string inject = "'" FAILING_SYSCALL_RUNNER "' getdents64 EIO ";
   SessionResult r = runCommand("printf '3\\n4711\\n' | " + inject + "./SETUP");
   EXPECT_EQ(r.status, 1) << r.screen;
   EXPECT_NE(r.errors.find("(ERROR 57)"), std::string::npos) << r.errors;
