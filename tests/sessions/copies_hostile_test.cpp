@@ -149,6 +149,20 @@ TEST_F(HostileFolder, ACopyKeepsEachFilesModeAndGroupAndItsFolderTakesTheDataFol
   }
 }
 
+// Where the folder gives new files no group of its own, the copy still keeps
+// each file's group.
+TEST_F(HostileFolder, ACopyKeepsEachFilesGroupInAFolderWithoutTheSetGroupBit) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a group this user may give away";
+  for (const std::string& name : kKeptFiles)
+    ASSERT_EQ(::chown((dir_ / name).c_str(), static_cast<uid_t>(-1), 65534), 0);
+  const std::string copy = newCopy();
+  for (const std::string& name : kKeptFiles) {
+    struct stat st {};
+    ASSERT_EQ(::stat((dir_ / copy / name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_gid, 65534u) << name;
+  }
+}
+
 // The number guards making a new data set and both ways of putting one back.
 TEST_F(HostileFolder, OnlyTheCurrentSecurityNumberReplacesTheDataSet) {
   const std::string copy = newCopy();
