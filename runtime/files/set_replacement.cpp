@@ -139,6 +139,7 @@ void SetReplacement::takeStep() {
     writeFileWith(kNewJournal, journal, accessFor(nullptr));
     syncFolder(".");  // the new files' names are on the disk before the journal names them
     renameOver(kNewJournal, kReplacementJournal);
+    syncFolder(".");  // and the journal's name before the first rename it lists
   } catch (const RuntimeError&) {
     // A rename reported failed may have been made all the same (a network
     // file system's lost reply): then the step is taken.

@@ -121,6 +121,14 @@ TEST(CommandLineForms, WordsTellFormsWithOneOptionApart) {
     EXPECT_EQ(command.operands, c.operands);
     EXPECT_FALSE(command.answered);
   }
+  // A word of a form that is not the one typed is no operand: the usage, status 2.
+  for (const std::vector<const char*>& argv :
+       {std::vector<const char*>{"LEDGER", "--export", "out", "--membre", "3"},
+        std::vector<const char*>{"LEDGER", "--export", "out", "3", "--member"}}) {
+    rt::Command command = rt::readCommandLine(line, static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(command.form, nullptr) << argv[3];
+    EXPECT_EQ(command.answered, 2) << argv[3];
+  }
   EXPECT_EQ(rt::usageText(line, "LEDGER"),
             "usage: LEDGER [--export FOLDER | --export FOLDER --member N | --help |\n"
             "               --version]");

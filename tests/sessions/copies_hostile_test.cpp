@@ -86,6 +86,8 @@ TEST_F(HostileFolder, ACopyHoldingAFifoADeviceOrAnOversizedFileIsNeverPutBack) {
       {"(cat DATA3; head -c 70000 /dev/zero | tr '\\0' ' ') > D && mv D DATA3",
        "DATA3 IN IT IS DAMAGED"},
       {"head -c 5000000 /dev/zero >> RECORDS1", "RECORDS1 IN IT IS DAMAGED"},
+      // One record past the most a calendar holds (32766 slots).
+      {"truncate -s 327670 DATA4", "DATA4 IN IT IS DAMAGED"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.harm);
@@ -137,6 +139,28 @@ TEST_F(HostileFolder, ACopyKeepsEachFilesModeAndGroupAndItsFolderTakesTheDataFol
   EXPECT_EQ(modeOf(kept), 02770u);
   EXPECT_EQ(modeOf(kept / "DATA4"), modes["DATA4"]);
   EXPECT_EQ(modeOf(kept / "PLANNER.CFG"), modes["PLANNER.CFG"]);
+  // And each file put back takes the access of the one it replaced.
+  for (const std::string& name : kKeptFiles) {
+    SCOPED_TRACE(name);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir_ / name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, modes[name]);
+    EXPECT_EQ(st.st_gid, group);
+  }
+}
+
+// Where the folder gives new files no group of its own, the copy still keeps
+// each file's group.
+TEST_F(HostileFolder, ACopyKeepsEachFilesGroupInAFolderWithoutTheSetGroupBit) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a group this user may give away";
+  for (const std::string& name : kKeptFiles)
+    ASSERT_EQ(::chown((dir_ / name).c_str(), static_cast<uid_t>(-1), 65534), 0);
+  const std::string copy = newCopy();
+  for (const std::string& name : kKeptFiles) {
+    struct stat st {};
+    ASSERT_EQ(::stat((dir_ / copy / name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_gid, 65534u) << name;
+  }
 }
 
 // The number guards making a new data set and both ways of putting one back.
@@ -194,6 +218,18 @@ TEST_F(HostileFolder, SetupFindsItCannotWriteTheFolderBeforeItsFirstQuestion) {
 }
 
 // A file-size limit is a full disk: reported, with nothing of the copy left.
+// A data file longer than any the programs write is no data set to keep.
+TEST_F(HostileFolder, ABackupOfAFileBeyondItsBoundLeavesNoPartOfItself) {
+  fs::resize_file(dir_ / "DATA4", 327670);  // one record past the most a calendar holds
+  SessionResult r = runCommand("./SETUP --backup");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("NO GOOD - THE COPY COULD NOT BE WRITTEN."), std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.errors.find("DATA4"), std::string::npos) << r.errors;
+  EXPECT_TRUE(copiesIn(dir_.path()).empty());
+  EXPECT_TRUE(hiddenNames().empty());
+}
+
 TEST_F(HostileFolder, ABackupUnderAFileSizeLimitLeavesNoPartOfItself) {
   SessionResult r = runCommand("prlimit --fsize=4000 ./SETUP --backup");
   EXPECT_EQ(r.status, 1);

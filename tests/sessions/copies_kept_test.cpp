@@ -113,6 +113,13 @@ TEST_F(KeptCopies, TheCopyScreenOffersToKeepTheNewestOnly) {
   r = run("SETUP", "2\n\n4\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.screen.find("HOW MANY"), std::string::npos);
+  // Two ask already, and keeping one removes the other.
+  r = run("SETUP", "2\n1\n\n4\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("THIS FOLDER HOLDS 2 COPIES MADE BY SETUP.\n"), std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("THE OLDEST COPY IS REMOVED.\n"), std::string::npos) << r.screen;
+  EXPECT_EQ(copiesIn(dir_.path()).size(), 1u);
 }
 
 }  // namespace

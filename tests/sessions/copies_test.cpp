@@ -180,6 +180,12 @@ TEST_F(CopiesSession, ACopyThatIsNotWholeAndValidIsRefusedBeforeAnythingChanges)
        "DATA3 IN IT IS DAMAGED"},  // beyond the calendar
       {"echo 0 150 0 100 0 200 0 300 0 400 0 500 0 600 0 700 0 800 0 > DATA3",
        "DATA3 IN IT IS DAMAGED"},  // Monday's list ending in Tuesday's block
+      {"echo 0 101 0 100 0 200 0 300 0 400 0 500 0 600 0 700 0 800 0 > DATA3",
+       "DATA3 IN IT IS DAMAGED"},  // one past Monday's block
+      {"echo 0 1 0 99 0 200 0 300 0 400 0 500 0 600 0 700 0 800 0 > DATA3",
+       "DATA3 IN IT IS DAMAGED"},  // Tuesday's list ending before its block
+      {"echo 0 1 0 100 0 200 0 300 0 400 0 500 0 600 0 700 0 901 0 > DATA3",
+       "DATA3 IN IT IS DAMAGED"},  // one past the calendar's 900 slots
       {"echo 0 1 0 100 0 200 0 300 0 400 0 500 0 600 0 700 0 800.5 0 > DATA3",
        "DATA3 IN IT IS DAMAGED"},
       {"echo 0 1 5 100 0 200 0 300 0 400 0 500 0 600 0 700 0 800 0 > DATA3",
@@ -188,10 +194,14 @@ TEST_F(CopiesSession, ACopyThatIsNotWholeAndValidIsRefusedBeforeAnythingChanges)
        "RECORDS1 IN IT IS DAMAGED"},  // current job 12345
       {"printf '\\020\\047' | dd of=RECORDS1 bs=1 seek=85 conv=notrunc",
        "RECORDS1 IN IT IS DAMAGED"},  // current slot 10000
+      {"printf '\\205\\003' | dd of=RECORDS1 bs=1 seek=85 conv=notrunc",
+       "RECORDS1 IN IT IS DAMAGED"},  // current slot 901, one past the calendar
       {"printf '\\020\\047' | dd of=RECORDS1 bs=1 seek=220 conv=notrunc",
        "RECORDS1 IN IT IS DAMAGED"},  // member 2's first entry at slot 10000
       {"printf '\\000\\000' | dd of=RECORDS1 bs=1 seek=87 conv=notrunc",
        "RECORDS1 IN IT IS DAMAGED"},  // an entry naming job 0
+      {"printf '\\000\\000' | dd of=RECORDS1 bs=1 seek=127 conv=notrunc",
+       "RECORDS1 IN IT IS DAMAGED"},  // the last entry naming job 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.harm);

@@ -64,7 +64,7 @@ TEST_F(PlannerAssignJobs, EveryCaseGivesItsScreenSlotsTotalsAndMembers) {
   const std::vector<AssignCase> cases{
       {"the offer taken with y", "y\n", "\n" + kOffer + kStartedLedger, nothing, kLoadedTotals},
       {"the offer taken with Y", "Y\n", "\n" + kOffer + kStartedLedger, nothing, kLoadedTotals},
-      {"YES declines; days 0 and 10 ask again", "YES\n0\n10\n2\n-1\n",
+      {"YES declines; days 0 and 10 ask again, 9 is taken", "YES\n0\n10\n9\n-1\n",
        "\n" + kOffer + kToday + kToday + kToday + kNoPerson + kQuit + kStartedStart, nothing,
        saved},
       {"person 0: appended without a member", "N\n2\n0\n104\n3\nN\n-1\n",

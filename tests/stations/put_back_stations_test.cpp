@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "runtime/files/system_calls.h"
 #include "runtime/terminal/console.h"
 #include "support/failing_calls.h"
+#include "support/held_lock.h"
 #include "support/programs_fixture.h"
 #include "support/two_data_sets.h"
 
@@ -97,6 +99,17 @@ class PutBackStations : public ProgramSession {
     writeText(dir_ / "DATASET.LCK", "");  // as SETUP leaves it with a data set
   }
   std::string path(const std::string& program) { return (dir_ / program).string(); }
+  // The copy's files beside their names and the journal naming them: a
+  // put-back cut short once its step was taken.
+  void stagePutBackCutShort() {
+    std::string journal = "JOBSHARE PUT-BACK\n";
+    for (const auto& entry : fs::directory_iterator(dir_ / "COPY")) {
+      const std::string name = entry.path().filename().string();
+      fs::copy_file(entry.path(), dir_ / ("." + name + ".PUTBACK"));
+      journal += "RENAME ." + name + ".PUTBACK " + name + "\n";
+    }
+    writeText(dir_ / rt::kReplacementJournal, journal + "END\n");
+  }
   TwoDataSets sets_;
 };
 
@@ -133,6 +146,78 @@ TEST_F(PutBackStations, APutBackWaitsForPlanner) {
   planner.wait();
   EXPECT_EQ(setup.wait(), 0) << setup.screen();
   EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Copy);
+}
+
+// A station reading the set (an export, under its shared locks) reads it
+// whole: the put-back waits until it has let go.
+TEST_F(PutBackStations, APutBackWaitsForAStationReadingTheSet) {
+  HeldLock reading(dir_ / "DATA4", F_RDLCK, 0, 0);
+  ASSERT_TRUE(reading.held());
+  Station setup(dir_.path(), {path("SETUP"), "--restore", "COPY"}, "4711\n");
+  ASSERT_TRUE(setup.shows("PLEASE WAIT", 10)) << setup.screen();
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Old);
+  reading.release();
+  EXPECT_EQ(setup.wait(), 0) << setup.screen();
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Copy);
+}
+
+// Once the put-back at SETUP's menu is done, SETUP works with the set as any
+// program does: one starting meanwhile goes on at once.
+TEST_F(PutBackStations, AfterAPutBackAtTheMenuOtherProgramsStartAtOnce) {
+  fs::rename(dir_ / "COPY", dir_ / "BACKUP-2020-01-01-000000");
+  Station setup(dir_.path(), {path("SETUP")}, "3\n4711\n1\nY\n\n");
+  ASSERT_TRUE(setup.shows("IS BACK IN PLACE", 10)) << setup.screen();
+  ASSERT_TRUE(setup.shows("PRESS RETURN", 10)) << setup.screen();
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Copy);
+  Station signon(dir_.path(), {path("SIGNON")}, "");
+  ASSERT_TRUE(signon.shows("WHAT IS YOUR IDENTIFICATION NUMBER", 10)) << signon.screen();
+  EXPECT_EQ(signon.screen().find("PLEASE WAIT"), std::string::npos) << signon.screen();
+  signon.closeInput();
+  signon.wait();
+}
+
+// A put-back cut short while a program waited for the claim, after the
+// program's first look: the program finishes it before it reads anything.
+TEST_F(PutBackStations, AProgramWaitingForTheClaimFinishesAPutBackCutShortMeanwhile) {
+  std::optional<HeldLock> putBack(std::in_place, dir_ / "DATASET.LCK", F_WRLCK, 0, 2);
+  ASSERT_TRUE(putBack->held());
+  Station signon(dir_.path(), {path("SIGNON")}, "");
+  ASSERT_TRUE(signon.shows("PLEASE WAIT", 10)) << signon.screen();
+  stagePutBackCutShort();
+  putBack.reset();
+  ASSERT_TRUE(signon.shows("WHAT IS YOUR IDENTIFICATION NUMBER", 10)) << signon.screen();
+  EXPECT_FALSE(fs::exists(dir_ / rt::kReplacementJournal));
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Copy);
+  signon.closeInput();
+  signon.wait();
+}
+
+// The put-back is finished by a program alone with the set: not while
+// another is at work with it.
+TEST_F(PutBackStations, APutBackCutShortIsFinishedOnlyOnceNoOtherProgramIsAtWork) {
+  stagePutBackCutShort();
+  std::optional<HeldLock> atWork(std::in_place, dir_ / "DATASET.LCK", F_RDLCK, 1, 1);
+  ASSERT_TRUE(atWork->held());
+  Station signon(dir_.path(), {path("SIGNON")}, "");
+  EXPECT_FALSE(signon.shows("WHAT IS YOUR IDENTIFICATION NUMBER", 0.5)) << signon.screen();
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Old);
+  atWork.reset();
+  ASSERT_TRUE(signon.shows("WHAT IS YOUR IDENTIFICATION NUMBER", 10)) << signon.screen();
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Copy);
+  signon.closeInput();
+  signon.wait();
+}
+
+// A new data set made at SETUP's menu waits, as a put-back does, for the
+// programs at work with the old one.
+TEST_F(PutBackStations, ANewDataSetWaitsForTheProgramsAtWork) {
+  std::optional<HeldLock> atWork(std::in_place, dir_ / "DATASET.LCK", F_RDLCK, 1, 1);
+  ASSERT_TRUE(atWork->held());
+  Station setup(dir_.path(), {path("SETUP")}, "1\n4711\nY\n1\n1\n\n\n\n");
+  ASSERT_TRUE(setup.shows("PLEASE WAIT", 10)) << setup.screen();
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Old);
+  atWork.reset();
+  ASSERT_TRUE(setup.shows("THE NEW DATA SET IS READY", 10)) << setup.screen();
 }
 
 TEST_F(PutBackStations, AStationIdleAtTheMainMenuHoldsNothing) {

@@ -183,4 +183,19 @@ TEST_F(CopiesUnderFailingCalls, APutBackJudgesTheCopyAgainAsItReadsIt) {
   EXPECT_EQ(backups(), 0u);
 }
 
+// A flush of a folder that fails is a copy not on the disk: reported, and
+// nothing of it left, whether the copy's folder or the data folder failed.
+TEST_F(CopiesUnderFailingCalls, AFolderFlushThatFailsIsReportedAndLeavesNoCopy) {
+  for (const int passing : {0, 1}) {
+    SCOPED_TRACE(passing);
+    reset();
+    FakeEnv env;
+    rt::Console console(env);
+    FailingCall failing(Call::FsyncOfFolder, EIO, passing);
+    EXPECT_THROW(setup::keepCopy(console), rt::RuntimeError);
+    EXPECT_EQ(backups(), 0u);
+    EXPECT_FALSE(leftovers());
+  }
+}
+
 }  // namespace

@@ -197,6 +197,21 @@ TEST_F(DayTotalsTest, ADaySavedByAnotherRunMeanwhileGetsTheSumOfItsList) {
     EXPECT_EQ(asked, (std::vector<std::pair<int, float>>{{1, std::max(104.0f, myEnd)}}));
   }
 
+  // The other run replaced a job within Tuesday's list: only its total moved.
+  df::DayTotals before, within;
+  ASSERT_EQ(loadText(numbers(19), before), df::TotalsLoadResult::Loaded);
+  within = before;
+  within.setDayTotal(1, 30);
+  within.save(path());
+  asked.clear();
+  df::DayTotals run = before;
+  run.setDayTotal(1, 12);
+  run.save(path(), listSum);
+  df::DayTotals result;
+  ASSERT_EQ(load(result), df::TotalsLoadResult::Loaded);
+  EXPECT_EQ(result.dayTotal(1), 77.0f);
+  EXPECT_EQ(asked, (std::vector<std::pair<int, float>>{{1, before.endPointer(1)}}));
+
   df::DayTotals alone;
   ASSERT_EQ(load(alone), df::TotalsLoadResult::Loaded);
   alone.setEndPointer(1, 110);

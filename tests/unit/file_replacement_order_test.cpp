@@ -4,14 +4,21 @@
 // file layer's table of system calls that note each flush and each rename or
 // link while a journal is open, and make the real call.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "datafiles/day_totals.h"
+#include "programs/setup/data_set_copies.h"
+#include "runtime/errors/runtime_error.h"
+#include "runtime/files/set_replacement.h"
 #include "runtime/files/system_calls.h"
+#include "runtime/terminal/console.h"
 #include "support/test_support.h"
+#include "support/two_data_sets.h"
 
 namespace {
 
@@ -67,6 +74,8 @@ class CallJournal {
 
 namespace {
 
+using testing_support::readText;
+using testing_support::ScopedCwd;
 using testing_support::TempDir;
 using testing_support::writeText;
 
@@ -95,6 +104,125 @@ TEST(FileReplacementOrder, TheNewDayTotalsAreFlushedBeforeTheyTakeTheName) {
     totals.save(path);
     EXPECT_TRUE(flushedBeforePutInPlace(journal.calls())) << (existing ? "replaced" : "new");
   }
+}
+
+// A put-back's step: each new file is on the disk, then the folder holding
+// their names, before the journal names them; the journal's name is on the
+// disk before the first rename; the renames are on the disk before the
+// journal goes, and its going before the step is done.
+TEST(FileReplacementOrder, APutBacksFilesThenItsJournalAreOnTheDiskBeforeTheyAreActedOn) {
+  TempDir dir;
+  ScopedCwd cwd(dir.path());
+  writeText("DATA4", "old 4");
+  writeText("JOBS2", "old 2");
+  writeText("DATA3", "old 3");
+  const std::string folder = "fsync " + dir.path().filename().string();
+  std::vector<std::string> calls;
+  {
+    CallJournal journal;
+    rt::SetReplacement step;
+    step.write("DATA4", "new 4", nullptr);
+    step.write("JOBS2", "new 2", nullptr);
+    step.remove("DATA3");
+    step.takeStep();
+    calls = journal.calls();
+  }
+  const std::vector<std::string> expected = {"fsync .DATA4.PUTBACK",
+                                             "fsync .JOBS2.PUTBACK",
+                                             "fsync .PUTBACK.JOURNAL.NEW",
+                                             folder,
+                                             "put .PUTBACK.JOURNAL.NEW as PUTBACK.JOURNAL",
+                                             folder,
+                                             "put .DATA4.PUTBACK as DATA4",
+                                             "put .JOBS2.PUTBACK as JOBS2",
+                                             folder,
+                                             folder};
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(readText("DATA4"), "new 4");
+  EXPECT_FALSE(std::filesystem::exists("DATA3"));
+  EXPECT_FALSE(rt::replacementInterrupted());
+}
+
+// A journal that is not whole, as the programs write it, is no step to
+// finish: the start reports it and renames nothing.
+TEST(FileReplacementOrder, AJournalNotWholeIsReportedAndNothingIsRenamed) {
+  const char* const journals[] = {
+      "JOBSHARE PUT-BACK\nRENAME .DATA4.PUTBACK DATA4\n",  // cut before its end
+      "JOBSHARE PUT-BACK\nRENAME .DATA4.PUTBACK DATA4\nEN",
+      "RENAME .DATA4.PUTBACK DATA4\nEND\n",  // no heading
+      "JOBSHARE PUT-BACK\nRENAME .DATA4.PUTBACK ../DATA4\nEND\n",
+      "JOBSHARE PUT-BACK\nRENAME .DATA4.PUTBACK\nEND\n",
+      "JOBSHARE PUT-BACK\nMOVE .DATA4.PUTBACK DATA4\nEND\n",
+  };
+  for (const char* text : journals) {
+    SCOPED_TRACE(text);
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    writeText("DATA4", "old 4");
+    writeText(".DATA4.PUTBACK", "new 4");
+    writeText(rt::kReplacementJournal, text);
+    try {
+      rt::finishInterruptedReplacement();
+      ADD_FAILURE() << "finished";
+    } catch (const rt::RuntimeError& e) {
+      EXPECT_EQ(e.code(), rt::kDamagedFile);
+    }
+    EXPECT_EQ(readText("DATA4"), "old 4");
+    EXPECT_TRUE(std::filesystem::exists(".DATA4.PUTBACK"));
+  }
+}
+
+// A copy's files, then the hidden folder that holds their names, are on the
+// disk before the folder takes the name of a copy (and that name before the
+// copy is reported kept).
+TEST(FileReplacementOrder, ACopysFilesAndTheirFolderAreOnTheDiskBeforeItIsNamed) {
+  TempDir dir;
+  ScopedCwd cwd(dir.path());
+  testing_support::makeTwoDataSets(dir.path(), dir / "COPY");
+  testing_support::FakeEnv env;
+  rt::Console console(env);
+  std::vector<std::string> calls;
+  {
+    CallJournal journal;
+    setup::keepCopy(console);
+    calls = journal.calls();
+  }
+  const std::string part = "fsync .BACKUP-" + std::to_string(::getpid()) + ".PART";
+  const std::string data = "fsync " + dir.path().filename().string();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), data);
+  // The files and the folder flushed, then the folder named, then that name.
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_TRUE(calls[calls.size() - 2].starts_with("put .BACKUP-" + std::to_string(::getpid()) +
+                                                  ".PART as BACKUP-"))
+      << calls[calls.size() - 2];
+  EXPECT_EQ(calls[calls.size() - 3], part);
+  for (size_t i = 0; i + 3 < calls.size(); ++i)
+    EXPECT_NE(calls[i].find("fsync "), std::string::npos) << calls[i];
+  for (const char* file : {"fsync DATA4", "fsync HISTORY.CSV", "fsync COPY.WHOLE"})
+    EXPECT_NE(std::find(calls.begin(), calls.end(), file), calls.end()) << file;
+}
+
+// Once the journal is in place the step is taken, even where the renames
+// fail now: the new files stay for the next program, which puts them in place.
+TEST(FileReplacementOrder, AStepTakenButNotFinishedLeavesItsFilesForTheNextProgram) {
+  TempDir dir;
+  ScopedCwd cwd(dir.path());
+  writeText("JOBS2", "old 2");
+  std::filesystem::create_directory("DATA4");  // no file can be renamed over it
+  writeText("DATA4/x", "");
+  {
+    rt::SetReplacement step;
+    step.write("JOBS2", "new 2", nullptr);
+    step.write("DATA4", "new 4", nullptr);
+    EXPECT_THROW(step.takeStep(), rt::RuntimeError);
+  }
+  EXPECT_TRUE(rt::replacementInterrupted());
+  EXPECT_EQ(readText("JOBS2"), "new 2");
+  std::filesystem::remove_all("DATA4");
+  rt::finishInterruptedReplacement();
+  EXPECT_EQ(readText("DATA4"), "new 4");
+  EXPECT_FALSE(rt::replacementInterrupted());
 }
 
 }  // namespace
