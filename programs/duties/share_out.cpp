@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "datafiles/days.h"
-#include "datafiles/security_setting.h"
 #include "programs/dialogue/screen.h"
+#include "programs/dialogue/security_question.h"
 #include "programs/dialogue/shown_text.h"
 #include "programs/dialogue/todays_day.h"
 #include "programs/duties/share_out_plan.h"
@@ -114,18 +114,14 @@ Proposal proposalNow(ShareOutFiles& files) {
 // The security number as PLANNER checks it; false (after saying so) when the
 // share-out must not go on.
 bool securityNumberIsRight(rt::Console& console) {
-  const std::optional<std::string> hash = df::readSecurityHash();
-  if (hash) {
-    const float reply = console.askSecretNumber("WHAT IS YOUR SECURITY NUMBER");
-    switch (df::checkSecurityNumber(*hash, reply)) {
-      case df::SecurityCheck::Matches:
-        return true;
-      case df::SecurityCheck::DoesNotMatch:
-        console.printLine({"GO SEE THE MANAGER"});
-        return false;
-      case df::SecurityCheck::SettingRefused:
-        break;
-    }
+  switch (dialogue::askSecurityNumber(console, "WHAT IS YOUR SECURITY NUMBER")) {
+    case dialogue::SecurityAnswer::Right:
+      return true;
+    case dialogue::SecurityAnswer::Wrong:
+      console.printLine({"GO SEE THE MANAGER"});
+      return false;
+    case dialogue::SecurityAnswer::NoSetting:
+      break;
   }
   console.printLine({"NO VALID SECURITY SETTING IN PLANNER.CFG: GO SEE THE MANAGER"});
   return false;

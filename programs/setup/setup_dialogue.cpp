@@ -5,8 +5,8 @@
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/roster_writing.h"
-#include "datafiles/security_setting.h"
 #include "programs/dialogue/screen.h"
+#include "programs/dialogue/security_question.h"
 #include "programs/setup/data_set_copies.h"
 #include "runtime/files/data_set_claim.h"
 #include "runtime/files/file_replacement.h"
@@ -25,18 +25,14 @@ constexpr const char* kNewDataSetHeading =
 // as PLANNER checks it. Where the data set has no valid security setting there
 // is nothing to guard, and the screen says so.
 bool knowsTheSecurityNumber(rt::Console& console) {
-  const std::optional<std::string> hash = df::readSecurityHash();
-  if (hash) {
-    const float reply = console.askSecretNumber("WHAT IS THE CURRENT SECURITY NUMBER");
-    switch (df::checkSecurityNumber(*hash, reply)) {
-      case df::SecurityCheck::Matches:
-        return true;
-      case df::SecurityCheck::DoesNotMatch:
-        console.printLine({"NO GOOD - THAT IS NOT THE SECURITY NUMBER OF THIS DATA SET."});
-        return false;
-      case df::SecurityCheck::SettingRefused:
-        break;
-    }
+  switch (dialogue::askSecurityNumber(console, "WHAT IS THE CURRENT SECURITY NUMBER")) {
+    case dialogue::SecurityAnswer::Right:
+      return true;
+    case dialogue::SecurityAnswer::Wrong:
+      console.printLine({"NO GOOD - THAT IS NOT THE SECURITY NUMBER OF THIS DATA SET."});
+      return false;
+    case dialogue::SecurityAnswer::NoSetting:
+      break;
   }
   console.printLine({"THE DATA SET HERE HAS NO VALID SECURITY SETTING IN PLANNER.CFG, SO NO"});
   console.printLine({"NUMBER GUARDS IT: GOING ON WITHOUT ONE."});

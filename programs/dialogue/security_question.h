@@ -1,0 +1,22 @@
+#pragma once
+// The security number asked for where a choice needs it (SETUP's replacing
+// choices, DUTIES' share-out): not echoed, and checked as PLANNER checks it,
+// against the setting in PLANNER.CFG. What a program says about the answer is
+// its own.
+
+#include <string_view>
+
+#include "runtime/terminal/console.h"
+
+namespace dialogue {
+
+enum class SecurityAnswer {
+  Right,
+  Wrong,
+  // PLANNER.CFG is missing or holds no valid setting: nothing was asked.
+  NoSetting,
+};
+
+SecurityAnswer askSecurityNumber(rt::Console& console, std::string_view question);
+
+}  // namespace dialogue
