@@ -142,14 +142,9 @@ void renameFolder(const std::string& from, const std::string& to) {
 }
 
 void syncFolder(const std::string& path) {
-  const int fd = retryingInterrupted([&] {
-    return systemCalls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  });
-  if (fd < 0) throwErrno(errno, path);
-  const int synced = retryingInterrupted([&] { return systemCalls().fsync(fd); });
-  const int err = errno;
-  systemCalls().close(fd);
-  if (synced != 0 && err != EINVAL) throwErrno(err, path);
+  OsFile folder = OsFile::openFolder(path);
+  folder.syncToDisk();
+  folder.close();
 }
 
 void removeFolder(const std::string& path) {
@@ -201,26 +196,31 @@ std::vector<FolderEntry> entriesIn(const std::string& path) {
 }
 
 bool removeFile(const std::string& path) {
-  if (retryingInterrupted([&] { return systemCalls().unlinkat(AT_FDCWD, path.c_str(), 0); }) == 0)
+  const PlacedName place = lookUpName(path, path, false);
+  if (retryingInterrupted(
+          [&] { return sys().unlinkat(place.folder->fd(), place.name.c_str(), 0); }) == 0)
     return true;
   if (errno == ENOENT) return false;
   throwErrno(errno, path);
 }
 
 bool removeFilesAndFolder(const std::string& path, const std::vector<std::string>& names) {
-  const int fd = retryingInterrupted(
-      [&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+  const PlacedName place = lookUpName(path, path, false);
+  const int fd = retryingInterrupted([&] {
+    return sys().openat(place.folder->fd(), place.name.c_str(),
+                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+  });
   if (fd < 0) throwErrno(errno, path);
+  const Folder folder(fd);  // closed on every way out
   for (const std::string& name : names) {
-    if (retryingInterrupted([&] { return ::unlinkat(fd, name.c_str(), 0); }) != 0 &&
-        errno != ENOENT) {
-      const int err = errno;
-      ::close(fd);
-      throwErrno(err, path + "/" + name);
-    }
+    if (retryingInterrupted([&] { return sys().unlinkat(fd, name.c_str(), 0); }) != 0 &&
+        errno != ENOENT)
+      throwErrno(errno, path + "/" + name);
   }
-  ::close(fd);
-  if (retryingInterrupted([&] { return ::rmdir(path.c_str()); }) == 0) return true;
+  if (retryingInterrupted([&] {
+        return sys().unlinkat(place.folder->fd(), place.name.c_str(), AT_REMOVEDIR);
+      }) == 0)
+    return true;
   if (errno == ENOTEMPTY || errno == EEXIST) return false;
   throwErrno(errno, path);
 }
