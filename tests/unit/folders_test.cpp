@@ -69,6 +69,10 @@ TEST_F(Folders, AFailureIsReportedWithItsCodeAndFolder) {
       {"remove", Call::ReadFolder, [&] { rt::removeFolder(at("OLD")); }, at("OLD")},
       {"flush a renamed file", Call::FsyncOfFolder,
        [&] { rt::renameWithoutReplacing(at("OLD/DATA3"), at("OLD/DATA3-1")); }, at("OLD/DATA3-1")},
+      {"flush a folder", Call::FsyncOfFolder, [&] { rt::syncFolder(at("OLD")); }, at("OLD")},
+      {"remove a copy's file", Call::Unlink,
+       [&] { rt::removeFilesAndFolder(at("OLD"), {"DATA3"}); }, at("OLD") + "/DATA3"},
+      {"remove a file", Call::Unlink, [&] { rt::removeFile(at("OLD/DATA3")); }, at("OLD/DATA3")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
