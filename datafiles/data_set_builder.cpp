@@ -8,8 +8,8 @@
 #include "datafiles/roster_writing.h"
 #include "datafiles/security_setting.h"
 #include "datafiles/slot_record.h"
+#include "runtime/changes/file_replacement.h"
 #include "runtime/errors/error_trap.h"
-#include "runtime/files/file_replacement.h"
 #include "runtime/files/os_file.h"
 
 namespace df {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/changes/file_replacement.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/file_replacement.h"
 #include "runtime/files/os_file.h"
 
 namespace df {

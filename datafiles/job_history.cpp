@@ -2,11 +2,11 @@
 
 #include "datafiles/csv.h"
 #include "datafiles/line_stream.h"
+#include "runtime/clock/wall_clock.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/files/append_file.h"
 #include "runtime/files/os_file.h"
 #include "runtime/files/rename_file.h"
-#include "runtime/files/wall_clock.h"
 #include "runtime/terminal/number_form.h"
 
 namespace df {

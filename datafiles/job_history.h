@@ -31,8 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/clock/wall_clock.h"
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/wall_clock.h"
 
 namespace df {
 

@@ -1,8 +1,8 @@
 #include "datafiles/number_file.h"
 
+#include "runtime/changes/file_replacement.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/file_replacement.h"
 #include "runtime/files/os_file.h"
 #include "runtime/terminal/number_form.h"
 

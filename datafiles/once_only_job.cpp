@@ -3,7 +3,7 @@
 #include "datafiles/days.h"
 #include "datafiles/number_file.h"
 #include "datafiles/slot_record.h"
-#include "runtime/files/file_replacement.h"
+#include "runtime/changes/file_replacement.h"
 
 namespace df {
 

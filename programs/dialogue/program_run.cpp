@@ -2,7 +2,7 @@
 
 #include "datafiles/data_files.h"
 #include "programs/dialogue/shown_text.h"
-#include "runtime/files/data_set_claim.h"
+#include "runtime/changes/data_set_claim.h"
 #include "runtime/program/file_in_use_wait.h"
 #include "runtime/program/program_main.h"
 

@@ -14,8 +14,8 @@
 #include "datafiles/roster_writing.h"
 #include "datafiles/slot_record.h"
 #include "programs/duties/share_out_plan.h"
+#include "runtime/clock/wall_clock.h"
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/wall_clock.h"
 
 namespace duties {
 

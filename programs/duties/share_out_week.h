@@ -20,7 +20,7 @@
 
 #include "datafiles/member_record.h"
 #include "datafiles/record_file.h"
-#include "runtime/files/wall_clock.h"
+#include "runtime/clock/wall_clock.h"
 
 namespace duties {
 

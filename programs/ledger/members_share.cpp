@@ -4,7 +4,7 @@
 
 #include "programs/dialogue/screen.h"
 #include "programs/ledger/history_screen.h"
-#include "runtime/files/wall_clock.h"
+#include "runtime/clock/wall_clock.h"
 #include "runtime/terminal/number_form.h"
 
 namespace ledger {

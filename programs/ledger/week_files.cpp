@@ -8,9 +8,9 @@
 #include "programs/dialogue/shown_text.h"
 #include "programs/ledger/week_calendar.h"
 #include "programs/ledger/week_page.h"
+#include "runtime/changes/files_together.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/files_together.h"
 #include "runtime/terminal/number_form.h"
 
 namespace ledger {

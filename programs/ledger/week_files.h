@@ -21,7 +21,7 @@
 // a day's total is the sum of their values.
 //
 // All four come from one snapshot (week_snapshot.h) and are put in place
-// together (runtime/files/files_together.h): a printer, a spreadsheet or a
+// together (runtime/changes/files_together.h): a printer, a spreadsheet or a
 // phone finds the files of one export, all new or all as they were. They are
 // written, never read back.
 

@@ -8,9 +8,9 @@
 #include "datafiles/job_history.h"
 #include "datafiles/record_file.h"
 #include "datafiles/security_setting.h"
+#include "runtime/changes/file_set.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/file_set.h"
 
 namespace ledger {
 

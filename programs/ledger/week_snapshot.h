@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "programs/ledger/public_record.h"
-#include "runtime/files/wall_clock.h"
+#include "runtime/clock/wall_clock.h"
 
 namespace ledger {
 

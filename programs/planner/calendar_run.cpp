@@ -10,7 +10,7 @@
 #include "programs/planner/data_file_checks.h"
 #include "programs/planner/file_in_use_retry.h"
 #include "programs/planner/planner_state.h"
-#include "runtime/files/file_replacement.h"
+#include "runtime/changes/file_replacement.h"
 #include "runtime/files/os_file.h"
 #include "runtime/terminal/pause.h"
 

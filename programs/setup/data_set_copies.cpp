@@ -6,15 +6,15 @@
 
 #include "datafiles/data_files.h"
 #include "datafiles/job_history.h"
+#include "runtime/changes/data_set_claim.h"
+#include "runtime/changes/file_copy.h"
+#include "runtime/changes/file_set.h"
+#include "runtime/changes/set_replacement.h"
+#include "runtime/clock/wall_clock.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/data_set_claim.h"
-#include "runtime/files/file_copy.h"
-#include "runtime/files/file_set.h"
 #include "runtime/files/folders.h"
 #include "runtime/files/os_file.h"
-#include "runtime/files/set_replacement.h"
-#include "runtime/files/wall_clock.h"
 
 namespace setup {
 

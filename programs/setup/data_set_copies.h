@@ -4,7 +4,7 @@
 // place.
 //
 // A copy is one moment of the data set: all of its files are read under
-// shared locks taken at once (runtime/files/file_set.h), each within the
+// shared locks taken at once (runtime/changes/file_set.h), each within the
 // length its layout allows, the history a part at a time. It is written into
 // a hidden folder only this user may enter; each file keeps its mode and
 // group, the folder takes the data folder's mode, and COPY.WHOLE is written

@@ -5,7 +5,7 @@
 #include "datafiles/roster_records.h"
 #include "datafiles/roster_writing.h"
 #include "datafiles/slot_record.h"
-#include "runtime/files/wall_clock.h"
+#include "runtime/clock/wall_clock.h"
 
 namespace signon {
 

@@ -8,10 +8,10 @@
 #include <csignal>
 #include <string_view>
 
+#include "runtime/changes/data_set_claim.h"
+#include "runtime/changes/set_replacement.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/data_set_claim.h"
-#include "runtime/files/set_replacement.h"
 #include "runtime/files/system_calls.h"
 #include "runtime/program/file_in_use_wait.h"
 

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "runtime/files/wall_clock.h"
+#include "runtime/clock/wall_clock.h"
 #include "support/held_lock.h"
 #include "support/planner_fixture.h"
 #include "support/programs_fixture.h"

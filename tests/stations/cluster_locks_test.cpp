@@ -13,7 +13,7 @@
 #include <cstring>
 #include <thread>
 
-#include "runtime/files/file_replacement.h"
+#include "runtime/changes/file_replacement.h"
 #include "runtime/files/os_file.h"
 #include "support/cluster_folders.h"
 #include "support/held_lock.h"

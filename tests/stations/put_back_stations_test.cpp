@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "programs/setup/data_set_copies.h"
-#include "runtime/files/set_replacement.h"
+#include "runtime/changes/set_replacement.h"
 #include "runtime/files/system_calls.h"
 #include "runtime/terminal/console.h"
 #include "support/failing_calls.h"

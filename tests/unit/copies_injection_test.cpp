@@ -6,8 +6,8 @@
 #include <cerrno>
 
 #include "programs/setup/data_set_copies.h"
+#include "runtime/changes/set_replacement.h"
 #include "runtime/errors/error_trap.h"
-#include "runtime/files/set_replacement.h"
 #include "runtime/terminal/console.h"
 #include "support/failing_calls.h"
 #include "support/two_data_sets.h"

@@ -13,8 +13,8 @@
 
 #include "datafiles/day_totals.h"
 #include "programs/setup/data_set_copies.h"
+#include "runtime/changes/set_replacement.h"
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/set_replacement.h"
 #include "runtime/files/system_calls.h"
 #include "runtime/terminal/console.h"
 #include "support/test_support.h"

@@ -1,7 +1,7 @@
 // The save of a small file (rt::replaceFile, as DATA3 is saved) in a folder
 // that others share and may leave anything in, and on a system whose calls
 // may be interrupted or fail; and the bounded reading of such files.
-#include "runtime/files/file_replacement.h"
+#include "runtime/changes/file_replacement.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,9 +16,9 @@
 
 #include "datafiles/record_file.h"
 #include "datafiles/slot_record.h"
+#include "runtime/changes/file_set.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/append_file.h"
-#include "runtime/files/file_set.h"
 #include "runtime/files/os_file.h"
 #include "runtime/files/system_calls.h"
 #include "support/failing_calls.h"

@@ -1,14 +1,14 @@
 // LockedFileSet: locks on a set of files taken all at once or not at all, and
 // new contents that replace all of them or none (replaceAll, and the put-back's
 // SetReplacement).
-#include "runtime/files/file_set.h"
+#include "runtime/changes/file_set.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "runtime/changes/set_replacement.h"
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/set_replacement.h"
 #include "support/failing_calls.h"
 #include "support/held_lock.h"
 #include "support/test_support.h"

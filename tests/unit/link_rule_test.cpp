@@ -11,10 +11,10 @@
 #include <functional>
 #include <string>
 
+#include "runtime/changes/file_replacement.h"
+#include "runtime/changes/file_set.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/append_file.h"
-#include "runtime/files/file_replacement.h"
-#include "runtime/files/file_set.h"
 #include "runtime/files/os_file.h"
 #include "runtime/files/system_calls.h"
 #include "support/test_support.h"

@@ -11,8 +11,8 @@
 
 #include "datafiles/data_files.h"
 #include "programs/ledger/week_files.h"
+#include "runtime/changes/files_together.h"
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/files_together.h"
 #include "support/failing_calls.h"
 #include "support/held_lock.h"
 #include "support/sample_week.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/files/file_copy.h"
+#include "runtime/changes/file_copy.h"
 #include "runtime/files/os_file.h"
 
 namespace rt {

@@ -1,10 +1,10 @@
-#include "runtime/files/file_set.h"
+#include "runtime/changes/file_set.h"
 
 #include <cerrno>
 #include <memory>
 
+#include "runtime/changes/file_replacement.h"
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/file_replacement.h"
 #include "runtime/files/system_calls.h"
 
 namespace rt {

@@ -1,4 +1,4 @@
-#include "runtime/files/set_replacement.h"
+#include "runtime/changes/set_replacement.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/files/file_copy.h"
+#include "runtime/changes/file_copy.h"
 
 #include <sys/stat.h>
 

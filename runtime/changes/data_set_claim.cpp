@@ -1,9 +1,9 @@
-#include "runtime/files/data_set_claim.h"
+#include "runtime/changes/data_set_claim.h"
 
+#include "runtime/changes/set_replacement.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/folders.h"
-#include "runtime/files/set_replacement.h"
 
 namespace rt {
 

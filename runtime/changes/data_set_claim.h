@@ -57,7 +57,7 @@ class DataSetClaim {
 void holdSharedClaimForTheRun();
 DataSetClaim* claimOfTheRun();
 
-// Finishes a put-back cut short (runtime/files/set_replacement.h), holding the
+// Finishes a put-back cut short (runtime/changes/set_replacement.h), holding the
 // claim alone for it; nothing where none was. Every program calls it as it
 // starts, before anything reads the data set.
 void finishInterruptedPutBack();

@@ -1,4 +1,4 @@
-#include "runtime/files/file_replacement.h"
+#include "runtime/changes/file_replacement.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

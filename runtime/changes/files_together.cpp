@@ -1,4 +1,4 @@
-#include "runtime/files/files_together.h"
+#include "runtime/changes/files_together.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,9 +8,9 @@
 #include <set>
 #include <sstream>
 
+#include "runtime/changes/file_replacement.h"
+#include "runtime/changes/file_set.h"
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/file_replacement.h"
-#include "runtime/files/file_set.h"
 #include "runtime/files/os_file.h"
 #include "runtime/files/paths.h"
 #include "runtime/files/system_calls.h"

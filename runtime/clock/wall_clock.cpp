@@ -1,4 +1,4 @@
-#include "runtime/files/wall_clock.h"
+#include "runtime/clock/wall_clock.h"
 
 #include <cstdio>
 #include <ctime>
