@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 #include "runtime/changes/file_replacement.h"
@@ -131,50 +132,72 @@ AwayPeriods periodsOf(const AwayPeriods& periods, int member) {
   return own;
 }
 
-AwayChange addAwayPeriod(const AwayPeriod& period, const std::string& path) {
-  if (period.last < period.first) return AwayChange::LastBeforeFirst;
-  // Refusals found before the file is touched; the change itself looks again
-  // under the file's lock.
-  const AwayPeriods now = readAwayPeriods(path);
-  if (std::any_of(now.begin(), now.end(), [&](const AwayPeriod& p) { return overlap(p, period); }))
-    return AwayChange::Overlaps;
-  if (now.size() >= kMostAwayPeriods) return AwayChange::Full;
+namespace {
+
+// The one change of the file: under its lock, `change` edits the periods as
+// they are then and says whether it did; a refusal writes nothing new.
+AwayChange changeFile(const std::string& path,
+                      const std::function<AwayChange(AwayPeriods&)>& change) {
+  // Refusals found before the file is touched, so that one makes no file;
+  // the change itself looks again under the file's lock.
+  AwayPeriods now = readAwayPeriods(path);
+  if (const AwayChange refused = change(now); refused != AwayChange::Done) return refused;
   AwayChange result = AwayChange::Done;
   rt::trapped([&] {
     rt::replaceFile(path, [&](const std::optional<std::string>& content) {
       AwayPeriods periods = periodsOfCurrent(content, path);
-      result = AwayChange::Done;
-      if (std::any_of(periods.begin(), periods.end(),
-                      [&](const AwayPeriod& p) { return overlap(p, period); }))
-        result = AwayChange::Overlaps;
-      else if (periods.size() >= kMostAwayPeriods)
-        result = AwayChange::Full;
-      else
-        periods.push_back(period);
+      result = change(periods);
       return awayFileContent(periods);
     });
   });
   return result;
 }
 
-AwayChange removeAwayPeriod(int member, Date first, const std::string& path) {
-  const AwayPeriods now = readAwayPeriods(path);
-  if (std::none_of(now.begin(), now.end(),
-                   [&](const AwayPeriod& p) { return p.member == member && p.first == first; }))
-    return AwayChange::NotFound;
-  AwayChange result = AwayChange::Done;
-  rt::trapped([&] {
-    rt::replaceFile(path, [&](const std::optional<std::string>& content) {
-      AwayPeriods periods = periodsOfCurrent(content, path);
-      const auto it = std::find_if(periods.begin(), periods.end(), [&](const AwayPeriod& p) {
-        return p.member == member && p.first == first;
-      });
-      result = it == periods.end() ? AwayChange::NotFound : AwayChange::Done;
-      if (it != periods.end()) periods.erase(it);
-      return awayFileContent(periods);
-    });
+bool overlapsAny(const AwayPeriods& periods, const AwayPeriod& period) {
+  return std::any_of(periods.begin(), periods.end(),
+                     [&](const AwayPeriod& p) { return overlap(p, period); });
+}
+
+AwayPeriods::iterator periodStarting(AwayPeriods& periods, int member, Date first) {
+  return std::find_if(periods.begin(), periods.end(),
+                      [&](const AwayPeriod& p) { return p.member == member && p.first == first; });
+}
+
+}  // namespace
+
+AwayChange addAwayPeriod(const AwayPeriod& period, const std::string& path) {
+  if (period.last < period.first) return AwayChange::LastBeforeFirst;
+  return changeFile(path, [&](AwayPeriods& periods) {
+    if (overlapsAny(periods, period)) return AwayChange::Overlaps;
+    if (periods.size() >= kMostAwayPeriods) return AwayChange::Full;
+    periods.push_back(period);
+    return AwayChange::Done;
   });
-  return result;
+}
+
+AwayChange removeAwayPeriod(int member, Date first, const std::string& path) {
+  return changeFile(path, [&](AwayPeriods& periods) {
+    const auto it = periodStarting(periods, member, first);
+    if (it == periods.end()) return AwayChange::NotFound;
+    periods.erase(it);
+    return AwayChange::Done;
+  });
+}
+
+AwayChange changeAwayPeriod(Date first, const AwayPeriod& changed, const std::string& path) {
+  if (changed.last < changed.first) return AwayChange::LastBeforeFirst;
+  return changeFile(path, [&](AwayPeriods& periods) {
+    const auto it = periodStarting(periods, changed.member, first);
+    if (it == periods.end()) return AwayChange::NotFound;
+    const AwayPeriod old = *it;
+    periods.erase(it);
+    if (overlapsAny(periods, changed)) {
+      periods.push_back(old);
+      return AwayChange::Overlaps;
+    }
+    periods.push_back(changed);
+    return AwayChange::Done;
+  });
 }
 
 }  // namespace df

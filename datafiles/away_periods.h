@@ -74,5 +74,10 @@ enum class AwayChange {
 AwayChange addAwayPeriod(const AwayPeriod& period, const std::string& path = kAwayFile);
 // Removes the member's period that starts on `first`.
 AwayChange removeAwayPeriod(int member, Date first, const std::string& path = kAwayFile);
+// Gives the member's period that starts on `first` the days of `changed` (of
+// the same member), in one change: NotFound, or Overlaps with another of the
+// member's periods, leaves the file as it was.
+AwayChange changeAwayPeriod(Date first, const AwayPeriod& changed,
+                            const std::string& path = kAwayFile);
 
 }  // namespace df

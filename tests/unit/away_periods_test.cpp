@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "datafiles/data_set_builder.h"
 #include "runtime/errors/runtime_error.h"
 #include "support/test_support.h"
 
@@ -81,6 +82,33 @@ TEST(AwayPeriods, RefusedChangesLeaveTheFileAsItWas) {
       << "another member's days are theirs";
   EXPECT_EQ(df::removeAwayPeriod(1, on("2027-01-11"), path), df::AwayChange::Done);
   EXPECT_EQ(readText(path), "    2 2027-01-12 2027-01-13\n");
+}
+
+TEST(AwayPeriods, AChangedPeriodMayOverlapItsOldDaysButNoOtherPeriod) {
+  TempDir dir;
+  const std::string path = (dir / "AWAY.DAT").string();
+  ASSERT_EQ(df::addAwayPeriod({1, on("2027-01-11"), on("2027-01-17")}, path), df::AwayChange::Done);
+  ASSERT_EQ(df::addAwayPeriod({1, on("2027-02-01"), on("2027-02-03")}, path), df::AwayChange::Done);
+  EXPECT_EQ(df::changeAwayPeriod(on("2027-01-11"), {1, on("2027-01-13"), on("2027-01-20")}, path),
+            df::AwayChange::Done);
+  const std::string changed =
+      "    1 2027-01-13 2027-01-20\n"
+      "    1 2027-02-01 2027-02-03\n";
+  EXPECT_EQ(readText(path), changed);
+  const struct {
+    const char* first;
+    df::AwayPeriod changed;
+    df::AwayChange result;
+  } refused[] = {
+      {"2027-01-11", {1, on("2027-01-11"), on("2027-01-12")}, df::AwayChange::NotFound},
+      {"2027-01-13", {2, on("2027-01-13"), on("2027-01-14")}, df::AwayChange::NotFound},
+      {"2027-01-13", {1, on("2027-01-13"), on("2027-02-01")}, df::AwayChange::Overlaps},
+      {"2027-01-13", {1, on("2027-01-13"), on("2027-01-12")}, df::AwayChange::LastBeforeFirst},
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(df::changeAwayPeriod(on(c.first), c.changed, path), c.result) << c.first;
+    EXPECT_EQ(readText(path), changed);
+  }
 }
 
 TEST(AwayPeriods, TheFileHoldsAsManyPeriodsAsItsBoundAndNoMore) {
@@ -157,6 +185,15 @@ TEST(AwayPeriods, AwayOnTheirDaysAndDaysPresentInARange) {
       "    1 2027-01-06 2027-01-07\n");
   EXPECT_EQ(df::daysPresent(overlapping, 1, monday, sunday), 3)
       << "a day of two periods counts as away once";
+}
+
+TEST(AwayPeriods, ANewDataSetStartsWithoutTheOldOnesPeriods) {
+  TempDir dir;
+  testing_support::ScopedCwd cwd(dir.path());
+  writeText(dir / "AWAY.DAT", "    2 2027-01-11 2027-01-17\n");
+  df::writeDataSet(df::samplePlan());
+  EXPECT_FALSE(std::filesystem::exists(dir / "AWAY.DAT"));
+  EXPECT_TRUE(df::readAwayPeriods().empty());
 }
 
 }  // namespace
