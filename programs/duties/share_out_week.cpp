@@ -33,15 +33,28 @@ bool isOpen(const df::SlotRecord& slot, float memberCount) {
 
 // The values each member reported done since `since`, read from the
 // history's end back to the first older job: the one place that reads the
-// history for the share-out.
-std::vector<double> valuesDoneSince(float memberCount, const rt::LocalMoment& since) {
-  std::vector<double> done(static_cast<size_t>(memberCount), 0);
+// history for the share-out. `reachesBack`: whether the history holds a job
+// older than `since`; where it does not, the date of its oldest job (or
+// none), since before it there was nothing to compare.
+struct DoneLately {
+  std::vector<double> values;
+  bool reachesBack = false;
+  std::optional<df::Date> oldest;
+};
+
+DoneLately valuesDoneSince(float memberCount, const rt::LocalMoment& since) {
+  DoneLately done{std::vector<double>(static_cast<size_t>(memberCount), 0), false, std::nullopt};
   const std::int64_t from = df::calendarSeconds(since);
   df::scanHistoryNewestFirst([&](const df::JobDone& job) {
     const std::optional<rt::LocalMoment> at = df::parseDoneAt(job.doneAt);
-    if (!at || df::calendarSeconds(*at) < from) return false;
+    if (!at) return true;
+    if (df::calendarSeconds(*at) < from) {
+      done.reachesBack = true;
+      return false;
+    }
+    done.oldest = df::dateOf(*at);
     if (df::namesRecord(job.member, memberCount))
-      done[static_cast<size_t>(job.member) - 1] += static_cast<double>(job.value);
+      done.values[static_cast<size_t>(job.member) - 1] += static_cast<double>(job.value);
     return true;
   });
   return done;
@@ -104,7 +117,12 @@ ShareOutWeek readShareOutWeek(ShareOutFiles& files, const rt::LocalMoment& doneS
   week.dates = dates;
   const df::Date since = df::dateOf(doneSince);
   SlotHolders held;
-  const std::vector<double> done = valuesDoneSince(files.memberCount, doneSince);
+  const DoneLately done = valuesDoneSince(files.memberCount, doneSince);
+  // Days before the history began are nobody's: a member away in a data
+  // set's first week owes nothing for the days before it.
+  const df::Date fourWeeksEnd = since + std::chrono::days{27};
+  const df::Date historyFrom =
+      done.reachesBack ? since : done.oldest.value_or(fourWeeksEnd + std::chrono::days{1});
   for (float person = 1; person <= files.memberCount; ++person) {
     const df::MemberRecord record = df::readMember(files.members, person);
     WeekMember member;
@@ -112,11 +130,11 @@ ShareOutWeek readShareOutWeek(ShareOutFiles& files, const rt::LocalMoment& doneS
     member.name = df::memberNameOfRecordRead(files.members);
     member.signOnFirst = record.currentJob == 1;
     member.freeEntries = df::freeScheduleEntries(record);
-    member.doneLately = done[static_cast<size_t>(person) - 1];
+    member.doneLately = done.values[static_cast<size_t>(person) - 1];
     const int number = static_cast<int>(person);
     // The load adds four weeks of reports to a week of the calendar, and the
     // days it is compared over are those of the two.
-    member.daysPresent = df::daysPresent(away, number, since, since + std::chrono::days{27}) +
+    member.daysPresent = df::daysPresent(away, number, std::max(since, historyFrom), fourWeeksEnd) +
                          df::daysPresent(away, number, dates.monday, dates.sunday());
     member.presentThisWeek = 0;
     for (int day = 1; day <= 7; ++day)
