@@ -11,6 +11,7 @@
 #include "programs/dialogue/shown_text.h"
 #include "programs/dialogue/todays_day.h"
 #include "programs/duties/share_out_plan.h"
+#include "programs/duties/share_out_take_back.h"
 #include "programs/duties/share_out_week.h"
 #include "runtime/terminal/number_form.h"
 
@@ -151,17 +152,16 @@ std::string slotText(const OpenSlot& slot) {
   return "SLOT " + number(slot.slot);
 }
 
-// Places the proposal, slot by slot; says what could not be placed.
+// Places the proposal, slot by slot; says what could not be placed. Where a
+// write fails, what was placed is taken back before the failure is reported.
 void placeProposal(rt::Console& console, ShareOutFiles& files, const Proposal& p,
                    float todaysBase) {
   int placed = 0, proposed = 0;
-  for (size_t i = 0; i < p.week.open.size(); ++i) {
-    const std::optional<float> person = p.personOf[i];
-    if (!person) continue;
+  auto onEach = [&](size_t i, Placed outcome) {
     ++proposed;
     const OpenSlot& slot = p.week.open[i];
-    const std::string who = "MEMBER " + number(*person);
-    switch (placeJob(files, slot, *person, todaysBase)) {
+    const std::string who = "MEMBER " + number(*p.personOf[i]);
+    switch (outcome) {
       case Placed::Given:
         ++placed;
         break;
@@ -176,7 +176,17 @@ void placeProposal(rt::Console& console, ShareOutFiles& files, const Proposal& p
         console.printLine({"OF ", who, " ALL THE SAME."});
         break;
     }
-  }
+  };
+  auto onCutShort = [&](int left) {
+    console.flush();
+    if (left == 0) {
+      console.printErrorLine({"NO GOOD - THE JOBS COULD NOT ALL BE PLACED: NONE OF THEM IS."});
+    } else {
+      console.printErrorLine({"NO GOOD - THE JOBS COULD NOT ALL BE PLACED, AND WHERE ANOTHER"});
+      console.printErrorLine({"STATION CHANGED ONE MEANWHILE, ITS CHANGE STAYS."});
+    }
+  };
+  placeWholeOrNothing(files, p, todaysBase, onEach, onCutShort);
   console.printLine({number(placed), " OF ", number(proposed), " JOBS ARE PLACED."});
 }
 

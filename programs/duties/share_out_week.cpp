@@ -191,35 +191,52 @@ Proposal proposeShareOut(ShareOutWeek week) {
   return proposal;
 }
 
-Placed placeJob(ShareOutFiles& files, const OpenSlot& open, float person, float todaysBase) {
+Placed placeJob(ShareOutFiles& files, const OpenSlot& open, float person, float todaysBase,
+                PlacementLog* log) {
+  PlacedChange change{open.slot, open.job, person, std::nullopt, std::nullopt, false};
   Placed outcome = Placed::Given;
   if (!open.heldBy) {
-    files.members.updateRecord(person, [&] {
-      outcome = Placed::Given;
-      // A report of this member's that was cut short counts before the list
-      // changes under it.
-      df::settleReport(files.members, files.calendar, person);
-      df::MemberRecord member = df::memberOfRecordRead(files.members);
-      if (member.currentJob == 1 || df::freeScheduleEntries(member) < 1) {
-        outcome = Placed::MemberCannot;
-        return;
-      }
-      const df::SlotRecord slot = df::readSlot(files.calendar, open.slot);
-      if (slot.job != open.job || !namesNobody(slot, files.memberCount)) {
-        outcome = Placed::SlotChanged;
-        return;
-      }
-      df::giveJob(member, open.slot, open.job, todaysBase);
-      // Sets only what the update changed: the other bytes go back as read.
-      df::setChangedMemberFields(files.members, member);
-    });
+    try {
+      files.members.updateRecord(person, [&] {
+        outcome = Placed::Given;
+        change.before.reset();
+        // A report of this member's that was cut short counts before the
+        // list changes under it.
+        df::settleReport(files.members, files.calendar, person);
+        df::MemberRecord member = df::memberOfRecordRead(files.members);
+        if (member.currentJob == 1 || df::freeScheduleEntries(member) < 1) {
+          outcome = Placed::MemberCannot;
+          return;
+        }
+        const df::SlotRecord slot = df::readSlot(files.calendar, open.slot);
+        if (slot.job != open.job || !namesNobody(slot, files.memberCount)) {
+          outcome = Placed::SlotChanged;
+          return;
+        }
+        change.before = member;
+        df::giveJob(member, open.slot, open.job, todaysBase);
+        change.after = member;
+        // Sets only what the update changed: the other bytes go back as read.
+        df::setChangedMemberFields(files.members, member);
+      });
+    } catch (const rt::RuntimeError&) {
+      // A write that failed may have stored part of the record: noted, so
+      // that it is taken back with the rest.
+      if (log != nullptr && change.before) log->push_back(change);
+      throw;
+    }
     if (outcome != Placed::Given) return outcome;
   }
+  // Noted before the slot is written, so that a write that fails is taken
+  // back too.
+  if (log != nullptr) log->push_back(change);
   const bool listed = !open.heldBy;
   files.calendar.updateRecord(open.slot, [&] {
     outcome = Placed::Given;
     const df::SlotRecord slot = df::slotOfRecordRead(files.calendar);
-    if (slot.job != open.job || !namesNobody(slot, files.memberCount)) {
+    const bool free = slot.job == open.job && namesNobody(slot, files.memberCount);
+    if (log != nullptr) log->back().slotGiven = free;
+    if (!free) {
       outcome = listed ? Placed::ListedOnly : Placed::SlotChanged;
       return;
     }
