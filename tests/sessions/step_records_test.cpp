@@ -48,8 +48,8 @@ class PlantedRecords : public ProgramSession {
 
 TEST_F(PlantedRecords, AnotherMembersWeekStepIsNeverCarriedOut) {
   const std::string step = "printf \"" + (dir_ / "att/evil").string() + "\\t" +
-                           (home() / ".bashrc").string() + "\\t" +
-                           (home() / "notes.txt").string() + "\\n\" > ";
+                           (home() / ".bashrc").string() + "\\t" + (home() / "notes.txt").string() +
+                           "\\n\" > ";
   asAnother(step + ".WEEK.STEP");
   const std::string planted = readText(dir_ / ".WEEK.STEP");
   SessionResult r = runCommand("./LEDGER --export .");
@@ -108,11 +108,70 @@ TEST_F(PlantedRecords, AnotherMembersPutBackJournalIsNeverCarriedOut) {
   EXPECT_NE(r.screen.find("BEA"), std::string::npos) << r.screen << r.errors;
   r = runCommand("./SETUP --backup");
   ASSERT_EQ(r.status, 0) << r.errors;
-  r = runCommand("echo 4711 | ./SETUP --restore " + copiesIn(dir_.path()).at(0).filename().string());
+  r = runCommand("echo 4711 | ./SETUP --restore " +
+                 copiesIn(dir_.path()).at(0).filename().string());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.errors.find("PUTBACK.JOURNAL"), std::string::npos) << r.errors;
   expectVictimUntouched();
   EXPECT_EQ(readText(dir_ / "PUTBACK.JOURNAL"), planted);
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged record, or something that is no file in its place, stops no
+// program that does not need it: each goes on with the set as it is, and a
+// journal is reported once and left.
+class DamagedRecords : public ProgramSession {
+ protected:
+  void SetUp() override { makeSample(); }
+  SessionResult runReal(const std::string& program, const std::string& input) {
+    return runSession(binDir() / program, dir_.path(), input);
+  }
+};
+
+TEST_F(DamagedRecords, NoProgramThatDoesNotNeedTheRecordStops) {
+  struct Case {
+    const char* harm;
+    const char* reported;  // once by each program that looks at it, or nothing
+  };
+  const Case cases[] = {
+      {"printf 'garbage' > PUTBACK.JOURNAL", "PUTBACK.JOURNAL"},
+      {": > PUTBACK.JOURNAL", "PUTBACK.JOURNAL"},
+      {"printf 'JOBSHARE PUT-BACK\\nRENAME .DATA4.PUTBACK DATA4\\n' > PUTBACK.JOURNAL",
+       "PUTBACK.JOURNAL"},
+      {"mkdir PUTBACK.JOURNAL", "PUTBACK.JOURNAL"},
+      {"mkfifo PUTBACK.JOURNAL", "PUTBACK.JOURNAL"},
+      {"ln -s nowhere PUTBACK.JOURNAL", "PUTBACK.JOURNAL"},
+      {"rm -f REPORTS.DAT && mkdir REPORTS.DAT", "REPORTS.DAT"},
+      {"rm -f REPORTS.DAT && mkfifo REPORTS.DAT", "REPORTS.DAT"},
+      // Notes of ours that say nothing whole: settled as never made.
+      {"echo x > HISTORY.CSV && head -c 2400 /dev/zero | tr '\\0' '\\377' > REPORTS.DAT", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.harm);
+    ASSERT_EQ(runCommand(c.harm).status, 0);
+    const std::vector<SessionResult> runs{runReal("START", "7\n"), run("CREW", "1\n\n3\n"),
+                                          run("SIGNON", "2\n\nn\n0\n"),
+                                          runReal("PLANNER", "4711\n"), run("LEDGER", "12\n\n0\n")};
+    const std::string note = std::string(c.reported ? c.reported : "") + " IS LEFT AS IT IS";
+    for (const SessionResult& r : runs) {
+      EXPECT_EQ(r.errors.find("(ERROR 72)"), std::string::npos) << r.errors;
+      EXPECT_EQ(r.errors.find("(ERROR 63)"), std::string::npos) << r.errors;
+      EXPECT_EQ(r.errors.find("(ERROR 75)"), std::string::npos) << r.errors;
+      // Every program looks at the journal as it starts; those that read
+      // member records (CREW's list among them) at the notes.
+      const bool looks = note.starts_with("PUTBACK") || &r == &runs[1];
+      const size_t notes = occurrences(r.errors, note);
+      EXPECT_LE(notes, c.reported ? 1u : 0u) << r.errors;
+      EXPECT_GE(notes, c.reported && looks ? 1u : 0u) << r.errors;
+    }
+    EXPECT_NE(runs[1].screen.find("BEA"), std::string::npos) << runs[1].screen;
+    EXPECT_NE(runs[3].screen.find("TASK"), std::string::npos) << runs[3].screen;
+    EXPECT_EQ(runs[0].status, 0);
+    ASSERT_EQ(runCommand("rm -rf PUTBACK.JOURNAL REPORTS.DAT HISTORY.CSV").status, 0);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/data_files.h"
 #include "datafiles/day_totals.h"
 #include "programs/setup/data_set_copies.h"
 #include "runtime/changes/set_replacement.h"
@@ -272,6 +273,16 @@ TEST(FileReplacementOrder, AStepTakenButNotFinishedLeavesItsFilesForTheNextProgr
   rt::finishInterruptedReplacement();
   EXPECT_EQ(readText("DATA4"), "new 4");
   EXPECT_FALSE(rt::replacementInterrupted());
+}
+
+}  // namespace
+
+namespace {
+
+// A journal may name the files a put-back replaces and no other: the data
+// set's, as SETUP copies them.
+TEST(FileReplacementOrder, APutBackNamesTheFilesOfACopy) {
+  EXPECT_EQ(rt::putBackFileNames(), df::keptFileNames());
 }
 
 }  // namespace
