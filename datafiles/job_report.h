@@ -18,7 +18,10 @@
 // offset (8 bytes), the line's check and the schedule's check (4 bytes each),
 // the day total about to be saved (a single-precision real) and 1 where it is
 // set (4 bytes each), all low byte first; all zero, or past the end of the
-// file, or no file at all: no report under way.
+// file, or no file at all: no report under way. SETUP makes it empty with a
+// new data set; a file in its place that is not one to trust (another user's,
+// a link, a FIFO: runtime/changes/step_record.h) is reported, left as it is,
+// and holds no report under way.
 
 #include <sys/types.h>
 

@@ -27,6 +27,9 @@ void checkReplaceable(const std::string& path);
 // remove stays, and blocks nothing.
 void removeLeftoversOf(const std::string& target);
 
+// True where `name` is one NewFileBeside makes for a file named `base`.
+bool isNewFileNameOf(const std::string& name, const std::string& base);
+
 // New content for `path`, written to a file beside it and flushed to disk,
 // waiting to be put in place. Until it is, the file under the name is as it
 // was; one never put in place is removed. Where `path` is a symbolic link
@@ -36,7 +39,8 @@ void removeLeftoversOf(const std::string& target);
 // folders it joins apart); any other link is refused (error 75) before
 // anything is written. The new file's name is its own: `.NAME.` and six
 // random letters, made with O_EXCL, so that nothing left in the folder can
-// block it. Failures name `path`.
+// block it. The folder it is made in must belong to a trusted owner
+// (name_lookup.h: error 75 where not). Failures name `path`.
 class NewFileBeside {
  public:
   // `locked`: the file now under the name, which this process holds under an
