@@ -38,9 +38,12 @@ std::uint64_t lowFirst(const Mark& mark, size_t at, size_t width) {
   return value;
 }
 
+// Each note is on disk before the step it stands for goes on: after a power
+// loss, a line in the history without its note would count again.
 void writeMark(float person, const Mark& mark) {
   rt::OsFile file = rt::OsFile::openOrCreate(kReportsFile);
   file.writeAt(mark.data(), mark.size(), markOffset(person));
+  file.syncToDisk();
   file.close();
 }
 
@@ -150,6 +153,7 @@ void settleReport(RecordFile& members, RecordFile& calendar, float person) {
     }
     setMemberFields(members, withScheduleMovedOn(record));
     members.writeHeldRecord();
+    members.flushToDisk();
   }
   clearReport(person);
 }
