@@ -34,12 +34,28 @@ bool readJobDone(const std::vector<std::string>& fields, JobDone& done) {
 
 // A stored text as the history writes it: trailing blanks removed. A line
 // end in it (the name field is another program's, and may hold any byte)
-// becomes a blank, so that every record stays one line; a text a spreadsheet
-// would take for a formula is marked as text.
+// becomes a blank, so that every record stays one line; any other control
+// character (C0, DEL, C1 as UTF-8) becomes "?", as on the screens, so that
+// showing the file never drives a terminal; a text a spreadsheet would take
+// for a formula is marked as text.
 std::string textField(std::string_view stored) {
-  std::string text(stored);
-  for (char& c : text)
-    if (c == '\r' || c == '\n') c = ' ';
+  std::string text;
+  text.reserve(stored.size());
+  for (size_t i = 0; i < stored.size(); ++i) {
+    const auto c = static_cast<unsigned char>(stored[i]);
+    if (c == '\r' || c == '\n') {
+      text += ' ';
+    } else if (c < 0x20 || c == 0x7F) {
+      text += '?';
+    } else if (c == 0xC2 && i + 1 < stored.size() &&
+               static_cast<unsigned char>(stored[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(stored[i + 1]) <= 0x9F) {
+      text += '?';
+      ++i;
+    } else {
+      text += stored[i];
+    }
+  }
   return spreadsheetText(withoutTrailingBlanks(text));
 }
 

@@ -9,7 +9,8 @@
 // local date and time (ISO 8601, to the second), member number and name, job
 // number and description, the calendar slot, the job's value. Texts as stored,
 // trailing blanks removed (a line end in one becomes a blank, so that a record
-// is always one line); numbers in the number print form without blanks.
+// is always one line; any other control character becomes "?", as on the
+// screens); numbers in the number print form without blanks.
 //
 // A text that a spreadsheet would take for a formula is written with a
 // leading ' (csv.h), and read back as it was stored.
