@@ -41,11 +41,15 @@ TEST(JobHistory, TextsHoldNoControlByteAndPrintableTextReadsBackAsTyped) {
     std::string stored, written;
   };
   const Case cases[] = {
-      {"\x1b]0;OWNED\x07" "BEA", "?]0;OWNED?BEA"},
+      {"\x1b]0;OWNED\x07"
+       "BEA",
+       "?]0;OWNED?BEA"},
       {"\x1b[2JX\x7f", "?[2JX?"},
       {"\tTAB", "?TAB"},
       {std::string("NUL\0X", 5), "NUL?X"},
-      {"C1 \xc2\x9b" "31m", "C1 ?31m"},
+      {"C1 \xc2\x9b"
+       "31m",
+       "C1 ?31m"},
       {"Ram\xc3\xadrez, Caf\xc3\xa9 \xe6\x97\xa5", "Ram\xc3\xadrez, Caf\xc3\xa9 \xe6\x97\xa5"},
   };
   for (const Case& c : cases) {
