@@ -141,10 +141,10 @@ void settleReport(RecordFile& members, RecordFile& calendar, float person) {
   if (!pending) return;
   const std::optional<JobDone> done = lineOfReport(*pending);
   const MemberRecord record = memberOfRecordRead(members);
-  if (done && scheduleCheckOf(members) == pending->scheduleCheck &&
+  if (done && done->member == person && scheduleCheckOf(members) == pending->scheduleCheck &&
       record.currentJob == done->job && record.currentPosition == done->slot) {
-    // The line counts and the schedule is as the report found it: what the
-    // report did not get to is done now.
+    // The member's own line counts and the schedule is as the report found
+    // it: what the report did not get to is done now.
     if (holdsOnceOnlyJob(calendar, done->slot, done->job)) {
       DayTotals totals;
       if (const std::optional<rt::RuntimeError> failure = checkOnceOnlyFiles(totals))
