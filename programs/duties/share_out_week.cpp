@@ -6,6 +6,7 @@
 
 #include "datafiles/day_totals.h"
 #include "datafiles/days.h"
+#include "datafiles/job_credit.h"
 #include "datafiles/job_history.h"
 #include "datafiles/job_report.h"
 #include "datafiles/member_schedule.h"
@@ -40,8 +41,12 @@ std::vector<double> valuesDoneSince(float memberCount, const rt::LocalMoment& si
   df::scanHistoryNewestFirst([&](const df::JobDone& job) {
     const std::optional<rt::LocalMoment> at = df::parseDoneAt(job.doneAt);
     if (!at || df::calendarSeconds(*at) < from) return false;
-    if (df::namesRecord(job.member, memberCount))
-      done[static_cast<size_t>(job.member) - 1] += static_cast<double>(job.value);
+    // A report taken back counts at its report's moment, which may be older.
+    const df::JobCredit credit = df::creditOf(job);
+    const std::optional<rt::LocalMoment> counts = df::parseDoneAt(credit.at);
+    if (counts && df::calendarSeconds(*counts) >= from &&
+        df::namesRecord(credit.member, memberCount))
+      done[static_cast<size_t>(credit.member) - 1] += credit.value;
     return true;
   });
   return done;
