@@ -1,10 +1,15 @@
 #include "programs/setup/copy_folders.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <optional>
 
 #include "datafiles/data_files.h"
+#include "runtime/changes/file_copy.h"
+#include "runtime/changes/step_record.h"
+#include "runtime/clock/wall_clock.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/folders.h"
 #include "runtime/files/os_file.h"
@@ -15,15 +20,27 @@ namespace {
 
 constexpr std::string_view kCopyPrefix = "BACKUP-";
 const std::string kMarkHeading = "JOBSHARE COPY OF A DATA SET, WHOLE";
+// A line for each of the seven files at most.
+constexpr size_t kLongestMark = 4096;
 
 bool isKeptFileName(const std::string& name) {
   const std::vector<std::string>& kept = df::keptFileNames();
   return std::find(kept.begin(), kept.end(), name) != kept.end();
 }
 
+struct Listed {
+  off_t size = 0;
+  std::optional<std::uint32_t> check;  // none in the marks of earlier versions
+};
+
+bool isDecimal(const std::string& text, size_t most) {
+  return !text.empty() && text.size() <= most &&
+         text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // The files COPY.WHOLE lists, or nothing where it is not as SETUP writes it.
-std::optional<std::map<std::string, off_t>> listedFiles(const std::string& mark) {
-  std::map<std::string, off_t> files;
+std::optional<std::map<std::string, Listed>> listedFiles(const std::string& mark) {
+  std::map<std::string, Listed> files;
   size_t at = 0;
   bool heading = true;
   while (at < mark.size()) {
@@ -38,14 +55,67 @@ std::optional<std::map<std::string, off_t>> listedFiles(const std::string& mark)
     }
     const size_t space = line.find(' ');
     if (space == std::string::npos) return std::nullopt;
-    const std::string name = line.substr(0, space), size = line.substr(space + 1);
-    if (!isKeptFileName(name) || size.empty() || size.size() > 15 ||
-        size.find_first_not_of("0123456789") != std::string::npos || files.count(name))
-      return std::nullopt;
-    files[name] = static_cast<off_t>(std::stoll(size));
+    const std::string name = line.substr(0, space);
+    std::string size = line.substr(space + 1), check;
+    if (const size_t second = size.find(' '); second != std::string::npos) {
+      check = size.substr(second + 1);
+      size.resize(second);
+      if (!isDecimal(check, 10) || std::stoull(check) > UINT32_MAX) return std::nullopt;
+    }
+    if (!isKeptFileName(name) || !isDecimal(size, 15) || files.count(name)) return std::nullopt;
+    Listed listed{static_cast<off_t>(std::stoll(size)), std::nullopt};
+    if (!check.empty()) listed.check = static_cast<std::uint32_t>(std::stoull(check));
+    files[name] = listed;
   }
   if (heading) return std::nullopt;
   return files;
+}
+
+CopyJudgement unjudged(const std::string& why) {
+  return {CopyState::Unjudged, why};
+}
+
+// A copy's name sorts as its moment: later than now's is dated ahead.
+bool datedLaterThanNow(const std::string& folder) {
+  return folder > copyFolderName(rt::momentForName(rt::localMomentNow()));
+}
+
+// Whole, not whole, or unjudged, its date aside.
+CopyJudgement judgeWhole(const std::string& folder) {
+  if (!isCopyFolderName(folder) || !rt::isTrustedFolder(folder)) return {};
+  std::vector<rt::FolderEntry> entries;
+  try {
+    entries = rt::entriesIn(folder);
+  } catch (const rt::RuntimeError& e) {
+    return unjudged(rt::errorText(e.code()));
+  }
+  rt::StepRecord record = rt::StepRecord::open(folder + "/" + kWholeCopyMark);
+  if (record.missing()) return {};
+  if (record.refused()) return unjudged(kWholeCopyMark + " " + record.why());
+  const std::optional<std::string> mark = record.readAll(kLongestMark);
+  if (!mark) return unjudged(kWholeCopyMark + " " + record.why());
+  const std::optional<std::map<std::string, Listed>> listed = listedFiles(*mark);
+  if (!listed || entries.size() != listed->size() + 1) return {};
+  for (const rt::FolderEntry& entry : entries) {
+    if (entry.name == kWholeCopyMark) continue;
+    const auto file = listed->find(entry.name);
+    if (file == listed->end() || entry.kind != rt::EntryKind::RegularFile ||
+        entry.size != file->second.size)
+      return {};
+  }
+  for (const auto& [name, file] : *listed) {
+    if (!file.check) continue;
+    try {
+      rt::OsFile copied = rt::OsFile::openRegular(folder + "/" + name);
+      const std::uint32_t check = rt::checkOfFile(copied, static_cast<size_t>(file.size));
+      copied.close();
+      if (check != *file.check) return {};
+    } catch (const rt::RuntimeError& e) {
+      if (e.code() == rt::kDamagedFile) return {};  // grown since it was listed
+      return unjudged(name + ": " + rt::errorText(e.code()));
+    }
+  }
+  return {CopyState::Whole, {}};
 }
 
 }  // namespace
@@ -81,45 +151,36 @@ std::vector<std::string> copiesInDataFolder() {
 
 std::string wholeCopyMark(const std::vector<CopiedFile>& files) {
   std::string mark = kMarkHeading + "\n";
-  for (const CopiedFile& file : files) mark += file.name + " " + std::to_string(file.size) + "\n";
+  for (const CopiedFile& file : files)
+    mark += file.name + " " + std::to_string(file.size) + " " + std::to_string(file.check) + "\n";
   return mark;
 }
 
-bool isWholeCopy(const std::string& folder) {
-  if (!isCopyFolderName(folder)) return false;
-  std::vector<rt::FolderEntry> entries;
-  try {
-    entries = rt::entriesIn(folder);
-  } catch (const rt::RuntimeError&) {
-    return false;  // a folder we cannot read is not one we know to be whole
-  }
-  std::optional<off_t> markSize;
-  for (const rt::FolderEntry& entry : entries)
-    if (entry.name == kWholeCopyMark && entry.kind == rt::EntryKind::RegularFile)
-      markSize = entry.size;
-  if (!markSize || *markSize > 4096) return false;
-  std::string mark;
-  try {
-    mark = rt::readWholeFile(folder + "/" + kWholeCopyMark);
-  } catch (const rt::RuntimeError&) {
-    return false;
-  }
-  const std::optional<std::map<std::string, off_t>> listed = listedFiles(mark);
-  if (!listed || entries.size() != listed->size() + 1) return false;
-  for (const rt::FolderEntry& entry : entries) {
-    if (entry.name == kWholeCopyMark) continue;
-    const auto file = listed->find(entry.name);
-    if (file == listed->end() || entry.kind != rt::EntryKind::RegularFile ||
-        entry.size != file->second)
-      return false;
-  }
-  return true;
+CopyJudgement judgeCopyFolder(const std::string& folder) {
+  CopyJudgement judged = judgeWhole(folder);
+  if (judged.state == CopyState::Whole && datedLaterThanNow(folder))
+    judged.state = CopyState::Later;
+  return judged;
 }
 
-std::vector<std::string> removeOlderCopies(size_t keep, const std::string& justMade) {
+bool isWholeCopy(const std::string& folder) {
+  return judgeCopyFolder(folder).state == CopyState::Whole;
+}
+
+OlderCopies removeOlderCopies(size_t keep, const std::string& justMade) {
+  OlderCopies result;
   std::vector<std::string> whole;
-  for (const std::string& name : copiesInDataFolder())
-    if (name == justMade || isWholeCopy(name)) whole.push_back(name);
+  for (const std::string& name : copiesInDataFolder()) {
+    if (name == justMade) {
+      whole.push_back(name);
+      continue;
+    }
+    const CopyJudgement judged = judgeCopyFolder(name);
+    if (judged.state == CopyState::Whole) whole.push_back(name);
+    if (judged.state == CopyState::Later) result.later.push_back(name);
+    if (judged.state == CopyState::Unjudged)
+      result.unjudged.push_back(name + " (" + judged.why + ")");
+  }
   // The one just made counts among those kept, wherever its name sorts.
   std::vector<std::string> older;
   auto kept = static_cast<size_t>(std::count(whole.begin(), whole.end(), justMade));
@@ -132,14 +193,13 @@ std::vector<std::string> removeOlderCopies(size_t keep, const std::string& justM
     older.push_back(name);
   }
   std::reverse(older.begin(), older.end());
-  std::vector<std::string> removed;
   // The mark goes first: a copy cut short here is no longer taken for whole.
   std::vector<std::string> names{kWholeCopyMark};
   names.insert(names.end(), df::keptFileNames().begin(), df::keptFileNames().end());
   for (const std::string& name : older)
-    if (rt::removeFilesAndFolder(name, names)) removed.push_back(name);
+    if (rt::removeFilesAndFolder(name, names)) result.removed.push_back(name);
   if (!older.empty()) rt::syncFolder(".");
-  return removed;
+  return result;
 }
 
 }  // namespace setup

@@ -52,9 +52,10 @@ std::optional<std::string> writeCopy(rt::Console& console, rt::LockedFileSet& se
       rt::OsFile& file = set.file(i);
       if (!file.isOpen()) continue;
       const std::string& name = set.paths()[i];
-      const size_t size =
-          rt::writeCopyOfFile(inFolder(part, name), file, rt::accessOf(file), lengthLimitOf(name));
-      copied.push_back({name, size});
+      rt::ContentCheck check;
+      const size_t size = rt::writeCopyOfFile(inFolder(part, name), file, rt::accessOf(file),
+                                              lengthLimitOf(name), &check);
+      copied.push_back({name, size, check.value()});
     }
     const rt::FolderAccess access = rt::folderAccess(".");
     rt::writeFileWith(inFolder(part, kWholeCopyMark), wholeCopyMark(copied),
