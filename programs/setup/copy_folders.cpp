@@ -19,6 +19,17 @@ namespace setup {
 namespace {
 
 constexpr std::string_view kCopyPrefix = "BACKUP-";
+const std::string kStampedName = "BACKUP-DDDD-DD-DD-DDDDDD";
+
+// The number after the moment: 1 where there is none, 0 where it is no number.
+int numberOf(const std::string& name) {
+  if (name.size() == kStampedName.size()) return 1;
+  const std::string number = name.substr(kStampedName.size());
+  if (number.size() < 2 || number.size() > 3 || number[0] != '-' ||
+      number.find_first_not_of("0123456789", 1) != std::string::npos)
+    return 0;
+  return std::stoi(number.substr(1));
+}
 const std::string kMarkHeading = "JOBSHARE COPY OF A DATA SET, WHOLE";
 // A line for each of the seven files at most.
 constexpr size_t kLongestMark = 4096;
@@ -77,7 +88,8 @@ CopyJudgement unjudged(const std::string& why) {
 
 // A copy's name sorts as its moment: later than now's is dated ahead.
 bool datedLaterThanNow(const std::string& folder) {
-  return folder > copyFolderName(rt::momentForName(rt::localMomentNow()));
+  return folder.substr(0, kStampedName.size()) >
+         copyFolderName(rt::momentForName(rt::localMomentNow()));
 }
 
 // Whole, not whole, or unjudged, its date aside.
@@ -120,18 +132,19 @@ CopyJudgement judgeWhole(const std::string& folder) {
 
 }  // namespace
 
-std::string copyFolderName(const std::string& momentStamp) {
-  return std::string(kCopyPrefix) + momentStamp;
+std::string copyFolderName(const std::string& momentStamp, int number) {
+  return std::string(kCopyPrefix) + momentStamp + (number > 1 ? "-" + std::to_string(number) : "");
 }
 
 bool isCopyFolderName(const std::string& name) {
-  static const std::string kPattern = "BACKUP-DDDD-DD-DD-DDDDDD";
-  if (name.size() != kPattern.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
+  if (name.size() < kStampedName.size()) return false;
+  for (size_t i = 0; i < kStampedName.size(); ++i) {
     const bool digit = name[i] >= '0' && name[i] <= '9';
-    if (kPattern[i] == 'D' ? !digit : name[i] != kPattern[i]) return false;
+    if (kStampedName[i] == 'D' ? !digit : name[i] != kStampedName[i]) return false;
   }
-  return true;
+  const int number = numberOf(name);
+  return name.size() == kStampedName.size() || (number >= 2 && number <= kMostCopiesASecond &&
+                                                name == copyFolderName(name.substr(7, 17), number));
 }
 
 std::string momentOfCopy(const std::string& folder) {
@@ -145,7 +158,13 @@ std::vector<std::string> copiesInDataFolder() {
   std::vector<std::string> copies;
   for (std::string& name : rt::folderNamesIn("."))
     if (isCopyFolderName(name)) copies.push_back(std::move(name));
-  std::sort(copies.rbegin(), copies.rend());  // the name's moment sorts as text
+  // The name's moment sorts as text; of one second, by the number after it.
+  std::sort(copies.begin(), copies.end(), [](const std::string& a, const std::string& b) {
+    const std::string_view stampA(a.data(), kStampedName.size()),
+        stampB(b.data(), kStampedName.size());
+    if (stampA != stampB) return stampA > stampB;
+    return numberOf(a) > numberOf(b);
+  });
   return copies;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The folders that hold copies of the data set: BACKUP-YYYY-MM-DD-HHMMSS in
-// the data folder, named by the local time the copy was read.
+// the data folder, named by the local time the copy was read; where that name
+// is taken (a copy of the same second, or a name another member planted
+// ahead), the first free of BACKUP-YYYY-MM-DD-HHMMSS-2 up to -99, so that no
+// name planted ahead holds a copy up.
 //
 // A copy that SETUP finished holds, beside the files it copied, the file
 // COPY.WHOLE, written last: a first line of its own and a line
@@ -21,14 +24,15 @@
 
 namespace setup {
 
-// "BACKUP-" and the moment's name stamp.
-std::string copyFolderName(const std::string& momentStamp);
+// "BACKUP-" and the moment's name stamp, with "-N" for a number above 1.
+inline constexpr int kMostCopiesASecond = 99;
+std::string copyFolderName(const std::string& momentStamp, int number = 1);
 bool isCopyFolderName(const std::string& name);
 // "2026-12-23 21:05:09" for a folder named as a copy, empty for another.
 std::string momentOfCopy(const std::string& folder);
 
 // The copies in the data folder (real folders with a copy's name), newest
-// first.
+// first (of one second, the highest number first).
 std::vector<std::string> copiesInDataFolder();
 
 // What COPY.WHOLE holds for these files, sizes and checks.
