@@ -59,7 +59,8 @@ class Snapshots : public StationsFolder {
   // Keeps a copy; gives its folder, or "" with the failure recorded. A copy
   // that waited for a station says "PLEASE WAIT" first.
   fs::path keepCopy() {
-    const SessionResult r = runAlone("SETUP --backup");
+    SessionResult r = runAlone("SETUP --backup");
+    r.screen = asOneLine(r.screen);  // a long folder name goes on a line of its own
     const std::string lead = "A COPY OF THE DATA SET IS KEPT IN ";
     const size_t at = r.screen.find(lead);
     EXPECT_EQ(r.status, 0) << r.screen << r.errors;
