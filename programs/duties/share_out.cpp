@@ -142,6 +142,7 @@ bool securityNumberIsRight(rt::Console& console) {
       console.printLine({"GO SEE THE MANAGER"});
       return false;
     case dialogue::SecurityAnswer::NoSetting:
+    case dialogue::SecurityAnswer::SettingRefused:
       break;
   }
   console.printLine({"NO VALID SECURITY SETTING IN PLANNER.CFG: GO SEE THE MANAGER"});

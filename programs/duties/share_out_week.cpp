@@ -6,6 +6,7 @@
 
 #include "datafiles/day_totals.h"
 #include "datafiles/days.h"
+#include "datafiles/job_credit.h"
 #include "datafiles/job_history.h"
 #include "datafiles/job_report.h"
 #include "datafiles/member_schedule.h"
@@ -47,14 +48,18 @@ DoneLately valuesDoneSince(float memberCount, const rt::LocalMoment& since) {
   const std::int64_t from = df::calendarSeconds(since);
   df::scanHistoryNewestFirst([&](const df::JobDone& job) {
     const std::optional<rt::LocalMoment> at = df::parseDoneAt(job.doneAt);
-    if (!at) return true;
+    if (!at) return false;
     if (df::calendarSeconds(*at) < from) {
       done.reachesBack = true;
       return false;
     }
     done.oldest = df::dateOf(*at);
-    if (df::namesRecord(job.member, memberCount))
-      done.values[static_cast<size_t>(job.member) - 1] += static_cast<double>(job.value);
+    // A report taken back counts at its report's moment, which may be older.
+    const df::JobCredit credit = df::creditOf(job);
+    const std::optional<rt::LocalMoment> counts = df::parseDoneAt(credit.at);
+    if (counts && df::calendarSeconds(*counts) >= from &&
+        df::namesRecord(credit.member, memberCount))
+      done.values[static_cast<size_t>(credit.member) - 1] += credit.value;
     return true;
   });
   return done;
