@@ -29,4 +29,22 @@ TEST_F(LargeFigures, TheDayTotalsKeepTheirColumnOnThePublicRecord) {
   EXPECT_TRUE(linesWiderThanTheScreen(r.screen).empty()) << r.screen;
 }
 
+// A slot's value as large as its four bytes hold (2^126), of a once-only job:
+// the value keeps a blank on each side and the line fits the screen.
+TEST_F(LargeFigures, ASlotsValueKeepsItsColumnInTheDaysList) {
+  Bytes calendar = readBytes(dir_ / "DATA4");
+  Bytes slot{0x00, 0x00, 0x00, 0xFF};
+  appendInt16(slot, 2);
+  appendInt16(slot, 1);
+  appendInt16(slot, 32766);  // once only
+  std::copy(slot.begin(), slot.end(), calendar.begin());
+  writeBytes(dir_ / "DATA4", calendar);
+  const SessionResult r = run("LEDGER", "1\n\n0\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("WASH THE DISHES               9E+37       1 ALEX          ONCE\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_TRUE(linesWiderThanTheScreen(r.screen).empty()) << r.screen;
+}
+
 }  // namespace
