@@ -41,7 +41,7 @@ std::string slotLine(std::string_view slot, std::string_view day, std::string_vi
                      std::string_view value, std::string_view member) {
   return dialogue::withoutTrailingBlanks(
       dialogue::rightAligned(slot, 5) + "  " + dialogue::leftAligned(day, 19) + "  " +
-      dialogue::rightAligned(job, 5) + "  " + dialogue::rightAligned(value, 7) + "  " +
+      dialogue::rightAligned(job, 5) + dialogue::rightAligned(value, 9) + "  " +
       std::string(member));
 }
 
@@ -76,7 +76,7 @@ std::vector<std::string> slotLines(const Proposal& p) {
       member = dialogue::rightAligned(number(*person), 5) + " " + nameOf(p, *person) +
                (slot.heldBy ? "*" : "");
     lines.push_back(slotLine(number(slot.slot), dialogue::dayName(slot.day), number(slot.job),
-                             number(slot.value), member));
+                             dialogue::printFormColumn(static_cast<float>(slot.value), 9), member));
   }
   return lines;
 }

@@ -47,4 +47,36 @@ TEST_F(LargeFigures, ASlotsValueKeepsItsColumnInTheDaysList) {
   EXPECT_TRUE(linesWiderThanTheScreen(r.screen).empty()) << r.screen;
 }
 
+// A job's value as large as its four bytes hold, on the roster and as an
+// open slot of the share-out: every line fits, each figure keeps a blank.
+TEST_F(LargeFigures, AJobsValueKeepsItsColumnInTheRosterAndTheShareOut) {
+  const Bytes huge{0x00, 0x00, 0x00, 0xFF};
+  Bytes jobs = readBytes(dir_ / "JOBS2");
+  std::copy(huge.begin(), huge.end(), jobs.begin() + 139 + 135);  // job 2
+  writeBytes(dir_ / "JOBS2", jobs);
+  Bytes calendar = readBytes(dir_ / "DATA4");
+  Bytes slot = huge;
+  appendInt16(slot, 2);
+  appendInt16(slot, kNone);
+  appendInt16(slot, kNone);
+  std::copy(slot.begin(), slot.end(), calendar.begin());
+  writeBytes(dir_ / "DATA4", calendar);
+  Bytes alex = member(1);
+  alex[83] = 2;  // signed on: current job 2
+  setMember(1, alex);
+
+  const SessionResult list = run("DUTIES", "1\n\n3\n");
+  ASSERT_EQ(list.status, 0) << list.errors;
+  EXPECT_NE(list.screen.find("    2 8.51E+37  WASH THE DISHES\n"), std::string::npos)
+      << list.screen;
+  EXPECT_TRUE(linesWiderThanTheScreen(list.screen).empty()) << list.screen;
+
+  const SessionResult dry = runCommand("./DUTIES --share-out --dry-run");
+  ASSERT_EQ(dry.status, 0) << dry.errors;
+  EXPECT_NE(dry.screen.find("    1  MONDAY                   2 8.51E+37      1 ALEX\n"),
+            std::string::npos)
+      << dry.screen;
+  EXPECT_TRUE(linesWiderThanTheScreen(dry.screen).empty()) << dry.screen;
+}
+
 }  // namespace
