@@ -143,6 +143,26 @@ TEST_F(AwaySession, TheMenuShowsRecordsChangesAndRemovesAMembersPeriods) {
   EXPECT_TRUE(linesWiderThanTheScreen(r.screen).empty()) << r.screen;
 }
 
+// CREW's list marks the members away today.
+TEST_F(AwaySession, TheMembersListMarksWhoIsAwayToday) {
+  const df::Date today = df::today();
+  writeText(dir_ / "AWAY.DAT", "    3 " + df::dateText(today) + " " +
+                                   df::dateText(today + std::chrono::days{3}) + "\n    4 " +
+                                   df::dateText(today + std::chrono::days{1}) + " " +
+                                   df::dateText(today + std::chrono::days{1}) + "\n");
+  const SessionResult r = run("CREW", "1\n\n3\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(
+      r.screen.find("     3  CHRIS                                         NONE           AWAY\n"),
+      std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("     4  DANA                                          NONE         \n"),
+            std::string::npos)
+      << "away tomorrow only" << r.screen;
+  EXPECT_NE(r.screen.find("AWAY: AWAY TODAY; CHOICE 5 SHOWS A MEMBER'S AWAY PERIODS.\n"),
+            std::string::npos);
+}
+
 // LEDGER's members' share marks per day present and lists who was away: BEA,
 // away four of the last 7 days, did 4 where the others did 10, as much per
 // day present: no LOW for her (by the average alone she would be).
