@@ -175,3 +175,26 @@ TEST_F(DamagedRecords, NoProgramThatDoesNotNeedTheRecordStops) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record of an export that is not what an export writes stops only the
+// export that needs its name: it says why and writes nothing.
+TEST_F(DamagedRecords, AGarbageWeekStepStopsOnlyTheExportThatNeedsIt) {
+  for (const char* harm : {"printf 'garbage' > .WEEK.STEP", "mkfifo .WEEK.STEP",
+                           "printf '.notes.txt.abcdef\\tnotes.txt\\t-\\n' > .WEEK.STEP"}) {
+    SCOPED_TRACE(harm);
+    ASSERT_EQ(runCommand(harm).status, 0);
+    SessionResult r = runCommand("./LEDGER --export .");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(occurrences(r.errors, "NOTE - ./.WEEK.STEP IS LEFT AS IT IS"), 1u) << r.errors;
+    EXPECT_FALSE(fs::exists(dir_ / "WEEK.TXT"));
+    EXPECT_TRUE(fs::exists(dir_ / ".WEEK.STEP"));
+    r = run("LEDGER", "12\n\n0\n");
+    EXPECT_EQ(r.errors, "");
+    EXPECT_NE(r.screen.find("STARTED START"), std::string::npos);
+    fs::remove(dir_ / ".WEEK.STEP");
+  }
+}
+
+}  // namespace
