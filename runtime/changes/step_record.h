@@ -7,7 +7,7 @@
 // what the step itself writes:
 //   - a regular file, not a link, under its own name in its own folder;
 //   - owned by the user running the program or by the owner of the data
-//     folder (name_lookup.h: isTrustedOwner);
+//     folder, or by root (name_lookup.h: isTrustedOwner);
 //   - read whole within the bound its layout implies;
 //   - naming only the files of its own step, by their fixed names (the caller
 //     checks each against its list: isOneOf).

@@ -198,3 +198,19 @@ TEST_F(DamagedRecords, AGarbageWeekStepStopsOnlyTheExportThatNeedsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The notes of reports under way are made by SETUP, the set's keeper, where a
+// set made before them has none: every member's programs then trust them.
+TEST_F(PlantedRecords, NotesMadeBySetupAreTrustedByEveryMember) {
+  fs::remove(dir_ / "REPORTS.DAT");
+  ASSERT_EQ(runCommand("./SETUP --backup").status, 0);
+  ASSERT_TRUE(fs::is_regular_file(dir_ / "REPORTS.DAT"));
+  ASSERT_EQ(runCommand("chmod 0666 DATA4 DATA3 JOBS2 COUNTER5 RECORDS1 REPORTS.DAT").status, 0);
+  SessionResult r = runCommand(kAsAnother + "sh -c 'printf \"1\\n\\n3\\n\" | ./CREW'");
+  EXPECT_NE(r.screen.find("BEA"), std::string::npos) << r.screen << r.errors;
+  EXPECT_EQ(r.errors.find("REPORTS.DAT"), std::string::npos) << r.errors;
+}
+
+}  // namespace
