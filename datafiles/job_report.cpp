@@ -39,9 +39,12 @@ std::uint64_t lowFirst(const Mark& mark, size_t at, size_t width) {
   return value;
 }
 
+// Each note is on disk before the step it stands for goes on: after a power
+// loss, a line in the history without its note would count again.
 void writeMark(float person, const Mark& mark) {
   rt::OsFile file = rt::OsFile::openOrCreate(kReportsFile);
   file.writeAt(mark.data(), mark.size(), markOffset(person));
+  file.syncToDisk();
   file.close();
 }
 
@@ -141,10 +144,10 @@ void settleReport(RecordFile& members, RecordFile& calendar, float person) {
   if (!pending) return;
   const std::optional<JobDone> done = lineOfReport(*pending);
   const MemberRecord record = memberOfRecordRead(members);
-  if (done && scheduleCheckOf(members) == pending->scheduleCheck &&
+  if (done && done->member == person && scheduleCheckOf(members) == pending->scheduleCheck &&
       record.currentJob == done->job && record.currentPosition == done->slot) {
-    // The line counts and the schedule is as the report found it: what the
-    // report did not get to is done now.
+    // The member's own line counts and the schedule is as the report found
+    // it: what the report did not get to is done now.
     if (holdsOnceOnlyJob(calendar, done->slot, done->job)) {
       DayTotals totals;
       if (const std::optional<rt::RuntimeError> failure = checkOnceOnlyFiles(totals))
@@ -153,6 +156,7 @@ void settleReport(RecordFile& members, RecordFile& calendar, float person) {
     }
     setMemberFields(members, withScheduleMovedOn(record));
     members.writeHeldRecord();
+    members.flushToDisk();
   }
   clearReport(person);
 }

@@ -7,6 +7,10 @@
 // report cut short (a kill, a closed terminal, a failed write) leaves that
 // record set: the member record is held under its exclusive lock from its
 // read to the last write, and the record is cleared before the hold ends.
+// Every note is flushed to disk as it is written, before the history's line
+// or DATA3 follows it, and the member record (and a blanked slot) before the
+// note is cleared: a machine that stops at any moment leaves the report whole
+// or undone.
 //
 // The next program that holds the member record settles it (settleReport):
 // where the history holds that very line and the schedule is still as it was,

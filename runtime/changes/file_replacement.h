@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "runtime/files/os_file.h"
 #include "runtime/files/paths.h"
@@ -30,6 +31,12 @@ void removeLeftoversOf(const std::string& target);
 // True where `name` is one NewFileBeside makes for a file named `base`.
 bool isNewFileNameOf(const std::string& name, const std::string& base);
 
+// Content made a part at a time (a file written for others to read may be
+// far larger than is worth holding in memory): the maker hands each part, in
+// order, to the sink it is given. A maker that throws leaves no new file.
+using ContentSink = std::function<void(std::string_view)>;
+using ContentMaker = std::function<void(const ContentSink&)>;
+
 // New content for `path`, written to a file beside it and flushed to disk,
 // waiting to be put in place. Until it is, the file under the name is as it
 // was; one never put in place is removed. Where `path` is a symbolic link
@@ -48,6 +55,8 @@ class NewFileBeside {
   // its group; leftovers of crashed saves beside it, regular files in the
   // pattern, are removed), or nullptr where no file has the name.
   NewFileBeside(const std::string& path, const std::string& content, OsFile* locked);
+  // The same with content made as it is written, a buffer at a time.
+  NewFileBeside(const std::string& path, const ContentMaker& content, OsFile* locked);
   ~NewFileBeside();
   NewFileBeside(const NewFileBeside&) = delete;
   NewFileBeside& operator=(const NewFileBeside&) = delete;

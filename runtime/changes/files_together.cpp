@@ -127,6 +127,14 @@ bool finishTogether(const std::string& journal, const std::vector<std::string>& 
 
 void replaceTogether(const std::string& journal, const std::vector<std::string>& paths,
                      const std::vector<std::string>& contents) {
+  std::vector<ContentMaker> makers;
+  for (const std::string& content : contents)
+    makers.push_back([&content](const ContentSink& sink) { sink(content); });
+  replaceTogether(journal, paths, makers);
+}
+
+void replaceTogether(const std::string& journal, const std::vector<std::string>& paths,
+                     const std::vector<ContentMaker>& contents) {
   if (contents.size() != paths.size()) throw RuntimeError(kIllegalFunctionCall, journal);
   for (const std::string& path : paths)
     if (path.find_first_of("\t\n") != std::string::npos) throw RuntimeError(kBadFileName, path);

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/changes/file_replacement.h"
+
 namespace rt {
 
 // The record is acted on only where it is what this step writes for these
@@ -45,5 +47,9 @@ bool finishTogether(const std::string& journal, const std::vector<std::string>& 
 // Failures name the file concerned.
 void replaceTogether(const std::string& journal, const std::vector<std::string>& paths,
                      const std::vector<std::string>& contents);
+// The same with each content made as its file is written, one file after the
+// other in the order of `paths` (file_replacement.h).
+void replaceTogether(const std::string& journal, const std::vector<std::string>& paths,
+                     const std::vector<ContentMaker>& contents);
 
 }  // namespace rt

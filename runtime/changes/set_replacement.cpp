@@ -202,8 +202,8 @@ void SetReplacement::takeStep() {
 }
 
 const std::vector<std::string>& putBackFileNames() {
-  static const std::vector<std::string> kNames{"DATA4",    "DATA3",       "JOBS2",      "COUNTER5",
-                                               "RECORDS1", "PLANNER.CFG", "HISTORY.CSV"};
+  static const std::vector<std::string> kNames{
+      "DATA4", "DATA3", "JOBS2", "COUNTER5", "RECORDS1", "PLANNER.CFG", "HISTORY.CSV", "AWAY.DAT"};
   return kNames;
 }
 
