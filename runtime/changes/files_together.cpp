@@ -156,7 +156,7 @@ void replaceTogether(const std::string& journal, const std::vector<std::string>&
   std::vector<Step> steps;
   try {
     for (size_t i = 0; i < paths.size(); ++i) {
-      Step step{"", made[i]->target(), kNoOldFile};
+      Step step{"", made[i]->target(), kNoOldFile, baseNameOf(paths[i])};
       if (old[i]) {
         const std::string second = secondNameOf(step.file);
         removeOrThrow(second, paths[i]);

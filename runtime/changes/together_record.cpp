@@ -1,6 +1,7 @@
 #include "runtime/changes/together_record.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -15,17 +16,31 @@ namespace {
 // A record is a line for each of the files at most: a few hundred bytes.
 constexpr size_t kLongestRecord = 64 * 1024;
 
-// True where `step` names one of the step's own files by what that file's
-// name leads to now, and what only this step makes beside it: the file's
-// second name, and a new file in the pattern of NewFileBeside.
-bool isOwnStep(const TogetherStep& step, const std::vector<std::string>& targets,
-               std::set<std::string>& named) {
-  if (std::find(targets.begin(), targets.end(), step.file) == targets.end() ||
-      !named.insert(step.file).second)
-    return false;
-  const std::string folder = folderPartOf(step.file), base = baseNameOf(step.file);
-  if (step.oldFile != kNoOldFile && step.oldFile != secondNameOf(step.file)) return false;
-  return folderPartOf(step.newFile) == folder && isNewFileNameOf(baseNameOf(step.newFile), base);
+// The file a line names, where it is what only this step makes: one of the
+// step's files by its fixed name, at most once, the new file in the pattern
+// of NewFileBeside beside where that name leads now, and its second name.
+std::optional<TogetherStep> ownStep(const std::string& line, const std::vector<std::string>& paths,
+                                    std::set<std::string>& named) {
+  std::istringstream fields(line);
+  std::string newName, name, oldName;
+  if (!std::getline(fields, newName, '\t') || !std::getline(fields, name, '\t') ||
+      !std::getline(fields, oldName))
+    return std::nullopt;
+  std::vector<std::string> names;
+  for (const std::string& path : paths) names.push_back(baseNameOf(path));
+  if (!isOneOf(name, names) || !named.insert(name).second) return std::nullopt;
+  const std::string& path =
+      paths[static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin())];
+  const std::string target = replacedFileOf(path);
+  const std::string targetName = baseNameOf(target);
+  if (newName.find('/') != std::string::npos || !isNewFileNameOf(newName, targetName))
+    return std::nullopt;
+  TogetherStep step{folderPartOf(target) + newName, target, kNoOldFile, name};
+  if (oldName != kNoOldFile) {
+    if (oldName != baseNameOf(secondNameOf(target))) return std::nullopt;
+    step.oldFile = secondNameOf(target);
+  }
+  return step;
 }
 
 }  // namespace
@@ -41,7 +56,8 @@ std::string backRecordOf(const std::string& journal) {
 std::string recordText(const std::vector<TogetherStep>& steps) {
   std::string text;
   for (const TogetherStep& step : steps)
-    text += step.newFile + "\t" + step.file + "\t" + step.oldFile + "\n";
+    text += baseNameOf(step.newFile) + "\t" + step.name + "\t" +
+            (step.oldFile == kNoOldFile ? step.oldFile : baseNameOf(step.oldFile)) + "\n";
   return text;
 }
 
@@ -56,20 +72,16 @@ std::optional<std::vector<TogetherStep>> stepsIn(const std::string& journal,
   }
   const std::optional<std::string> content = record.readAll(kLongestRecord);
   if (!content) return std::nullopt;
-  std::vector<std::string> targets;
-  for (const std::string& path : paths) targets.push_back(replacedFileOf(path));
   std::istringstream text(*content);
   std::vector<TogetherStep> steps;
   std::set<std::string> named;
   for (std::string line; std::getline(text, line);) {
-    std::istringstream fields(line);
-    TogetherStep step;
-    if (!std::getline(fields, step.newFile, '\t') || !std::getline(fields, step.file, '\t') ||
-        !std::getline(fields, step.oldFile) || !isOwnStep(step, targets, named)) {
+    std::optional<TogetherStep> step = ownStep(line, paths, named);
+    if (!step) {
       record.refuse("A LINE IT DOES NOT WRITE");
       return std::nullopt;
     }
-    steps.push_back(step);
+    steps.push_back(std::move(*step));
   }
   if (steps.empty() || !content->ends_with('\n')) {
     record.refuse("NOT WHOLE");

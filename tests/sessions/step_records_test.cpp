@@ -182,7 +182,9 @@ namespace {
 // export that needs its name: it says why and writes nothing.
 TEST_F(DamagedRecords, AGarbageWeekStepStopsOnlyTheExportThatNeedsIt) {
   for (const char* harm : {"printf 'garbage' > .WEEK.STEP", "mkfifo .WEEK.STEP",
-                           "printf '.notes.txt.abcdef\\tnotes.txt\\t-\\n' > .WEEK.STEP"}) {
+                           "printf '.notes.txt.abcdef\\tnotes.txt\\t-\\n' > .WEEK.STEP",
+                           // A path, even to the very file: a record names names.
+                           "printf '.WEEK.TXT.abcdef\\t./WEEK.TXT\\t-\\n' > .WEEK.STEP"}) {
     SCOPED_TRACE(harm);
     ASSERT_EQ(runCommand(harm).status, 0);
     SessionResult r = runCommand("./LEDGER --export .");
