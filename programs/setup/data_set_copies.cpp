@@ -7,7 +7,6 @@
 #include "datafiles/data_files.h"
 #include "datafiles/data_set_builder.h"
 #include "datafiles/job_history.h"
-#include "runtime/changes/data_set_claim.h"
 #include "runtime/changes/file_copy.h"
 #include "runtime/changes/file_set.h"
 #include "runtime/changes/set_replacement.h"
@@ -17,6 +16,7 @@
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/folders.h"
 #include "runtime/files/os_file.h"
+#include "runtime/program/claim_of_the_run.h"
 
 namespace setup {
 
@@ -170,14 +170,23 @@ CopyContents judgeCopy(const std::string& folder) {
   return judgeCopyFiles(readForJudging(copy));
 }
 
-PutBack putBackCopy(rt::Console& console, const std::string& folder) {
+PutBack putBackCopy(rt::Console& console, const std::string& folder,
+                    const rt::ClaimWaiting& waiting) {
   if (!rt::folderExists(folder)) return {"THERE IS NO FOLDER " + folder, {}};
-  rt::ExclusiveClaim alone;
   rt::LockedFileSet copy =
       rt::trapped([&] { return rt::LockedFileSet(pathsIn(folder), rt::LockKind::Shared); });
   const CopyFiles files = readForJudging(copy);
   const CopyContents judged = judgeCopyFiles(files);
   if (!judged.problem.empty()) return {judged.problem, {}};
+  // Judged first: a copy refused leaves the programs at work undisturbed.
+  std::optional<rt::ExclusiveClaim> alone;
+  try {
+    alone.emplace(waiting);
+  } catch (const rt::ClaimFileUnusable& e) {
+    return {"THE DATA SET CANNOT BE CLAIMED: " + rt::claimFileProblem(e), {}};
+  } catch (const rt::ClaimWaitGivenUp&) {
+    return {"THE WAIT FOR THE PROGRAMS AT WORK WAS GIVEN UP", {}};
+  }
 
   rt::LockedFileSet current =
       rt::trapped([] { return rt::LockedFileSet(df::keptFileNames(), rt::LockKind::Exclusive); });
