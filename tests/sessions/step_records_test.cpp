@@ -219,3 +219,18 @@ TEST_F(PlantedRecords, NotesMadeBySetupAreTrustedByEveryMember) {
 }
 
 }  // namespace
+
+namespace {
+
+// Notes that their own user cannot read (mode 0000) stop nothing either.
+TEST_F(DamagedRecords, NotesNoOneMayReadStopNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "the set is given to another user by root";
+  ASSERT_EQ(runCommand("chown -R 4242:4242 . && chmod 0000 REPORTS.DAT").status, 0);
+  SessionResult r = runCommand(
+      "setpriv --reuid=4242 --regid=4242 --clear-groups sh -c 'printf \"1\\n\\n3\\n\" | ./CREW'");
+  EXPECT_NE(r.screen.find("BEA"), std::string::npos) << r.screen << r.errors;
+  EXPECT_EQ(r.errors.find("(ERROR"), std::string::npos) << r.errors;
+  EXPECT_EQ(occurrences(r.errors, "NOTE - REPORTS.DAT IS LEFT AS IT IS"), 1u) << r.errors;
+}
+
+}  // namespace
