@@ -98,11 +98,16 @@ CopyJudgement judgeWhole(const std::string& folder) {
   } catch (const rt::RuntimeError& e) {
     return unjudged(rt::errorText(e.code()));
   }
-  rt::StepRecord record = rt::StepRecord::open(folder + "/" + kWholeCopyMark);
-  if (record.missing()) return {};
-  if (record.refused()) return unjudged(kWholeCopyMark + " " + record.why());
-  const std::optional<std::string> mark = record.readAll(kLongestMark);
-  if (!mark) return unjudged(kWholeCopyMark + " " + record.why());
+  std::optional<std::string> mark;
+  try {
+    rt::StepRecord record = rt::StepRecord::open(folder + "/" + kWholeCopyMark);
+    if (record.missing()) return {};
+    if (record.refused()) return unjudged(kWholeCopyMark + " " + record.why());
+    mark = record.readAll(kLongestMark);
+    if (!mark) return unjudged(kWholeCopyMark + " " + record.why());
+  } catch (const rt::RuntimeError& e) {
+    return unjudged(kWholeCopyMark + ": " + rt::errorText(e.code()));
+  }
   const std::optional<std::map<std::string, Listed>> listed = listedFiles(*mark);
   if (!listed || entries.size() != listed->size() + 1) return {};
   for (const rt::FolderEntry& entry : entries) {

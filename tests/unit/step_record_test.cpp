@@ -67,13 +67,24 @@ TEST_F(StepRecordRule, OnlyARegularFileOfATrustedOwnerIsActedOn) {
   }
 }
 
-TEST_F(StepRecordRule, ARecordThatCannotBeReadOrIsTooLongIsRefused) {
+TEST_F(StepRecordRule, ARecordShutToItsUserOrTooLongIsRefusedAndADiskFailureGoesOn) {
   writeText(dir_ / "RECORD", "twelve bytes");
   {
     FailingCall unreadable(Call::Open, EACCES);  // mode 0000 to anyone but root
     EXPECT_TRUE(rt::StepRecord::open("RECORD").refused());
   }
   EXPECT_NE(reports.find("(PATH/FILE ACCESS ERROR)"), std::string::npos) << reports;
+  // A disk that fails says nothing of the record: the failure goes on, so a
+  // step cut short is never passed over for it.
+  for (const Call call : {Call::Open, Call::Fstatat, Call::LookUp}) {
+    FailingCall failing(call, EIO);
+    EXPECT_EQ(errorCodeOf([] { rt::StepRecord::open("RECORD"); }), rt::kDeviceIoError);
+  }
+  {
+    FailingCall failing(Call::Pread, EIO);
+    rt::StepRecord record = rt::StepRecord::open("RECORD");
+    EXPECT_EQ(errorCodeOf([&] { record.readAll(100); }), rt::kDeviceIoError);
+  }
   rt::setStepRecordReporter(catchReport);
   rt::StepRecord record = rt::StepRecord::open("RECORD");
   ASSERT_TRUE(record.trusted());
