@@ -46,7 +46,9 @@ TEST(TogetherRecord, AStepKilledAtAnyCallIsFinishedThroughALinkToo) {
     const int code = WEXITSTATUS(status);
     ASSERT_TRUE(code == 0 || code == kEndedAtCall) << passing;
     // Names only: what the record says holds no path.
-    if (fs::exists(record)) EXPECT_EQ(readText(record).find('/'), std::string::npos);
+    if (fs::exists(record)) {
+      EXPECT_EQ(readText(record).find('/'), std::string::npos);
+    }
     EXPECT_TRUE(rt::finishTogether(record, paths));
     const std::string one = readText("out/ONE"), two = readText("elsewhere/two");
     EXPECT_TRUE((one == "old one" && two == "old two") || (one == "new one" && two == "new two"))
