@@ -43,10 +43,10 @@ int runWithPleaseWait(int argc, char** argv, const rt::CommandLine& line,
                       void (*program)(rt::Console&)) {
   return rt::runMain(argc, argv, line, [=](rt::Console& console, const rt::Command& command) {
     console.setTextGuard(shownText);
-    df::requireRecordLocks();
     waitOutFilesInUse(console);
     rt::claimDataSetForTheRun(
-        [&console](const std::string& problem) { tellClaimFileProblem(console, problem); });
+        [&console](const std::string& problem) { tellClaimFileProblem(console, problem); },
+        df::requireRecordLocks);
     if (command.form != nullptr) return command.form->run(console, command.operands);
     try {
       program(console);

@@ -5,6 +5,7 @@
 
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/folders.h"
+#include "runtime/files/lock_probe.h"
 #include "runtime/files/system_calls.h"
 
 namespace rt {
@@ -114,7 +115,7 @@ std::optional<DataSetClaim> DataSetClaim::open(bool exclusive) {
   try {
     std::optional<OsFile> file = OsFile::openLockFile(kDataSetClaimFile, how);
     if (!file) return std::nullopt;
-    return DataSetClaim(std::move(*file), how.writable, how.made);
+    return DataSetClaim(std::move(*file), how.writable, how.made, how.status);
   } catch (const RuntimeError& e) {
     if (e.code() != kPathFileAccessError || dynamic_cast<const StaleFileError*>(&e)) throw;
     throw ClaimFileUnusable(whatStandsThere(e.code(), exclusive));
@@ -128,13 +129,20 @@ void DataSetClaim::reopen(bool exclusive) {
 }
 
 bool DataSetClaim::underItsName() {
-  return file_.isUnderItsName();
+  struct stat named;
+  return retryingInterrupted([&] {
+           return systemCalls().fstatat(AT_FDCWD, kDataSetClaimFile.c_str(), &named,
+                                        AT_SYMLINK_NOFOLLOW);
+         }) == 0 &&
+         named.st_ino == opened_.st_ino && named.st_dev == opened_.st_dev;
 }
 
 void DataSetClaim::takeShared() {
   for (;;) {
-    if (!file_.tryLock(LockKind::Shared, kDoor, 2))
-      throw RuntimeError(kFileInUse, kDataSetClaimFile);
+    const int err = file_.lockErrno(LockKind::Shared, kDoor, 2);
+    if (meansNoRecordLocks(err)) throw RuntimeError(kNoRecordLocks, kDataSetClaimFile);
+    if (err == EAGAIN || err == EACCES) throw RuntimeError(kFileInUse, kDataSetClaimFile);
+    if (err != 0) throwErrno(err, kDataSetClaimFile);
     file_.unlock(kDoor, 1);
     held_ = Held::Shared;
     if (underItsName()) return;
@@ -215,13 +223,15 @@ bool DataSetClaim::changeCutShort() {
 }
 
 void DataSetClaim::rememberTheSet() {
-  known_ = file_.status();
+  known_ = opened_;
   knownMark_ = readMark();
 }
 
 bool DataSetClaim::setAsRemembered() {
-  const struct stat now = file_.status();
-  return now.st_ino == known_.st_ino && now.st_dev == known_.st_dev && readMark() == knownMark_;
+  // The file open is the one under the name (takeShared): the same as
+  // remembered, with the same mark.
+  return opened_.st_ino == known_.st_ino && opened_.st_dev == known_.st_dev &&
+         readMark() == knownMark_;
 }
 
 }  // namespace rt

@@ -121,8 +121,8 @@ class DataSetClaim {
   bool neverMarked();
 
  private:
-  DataSetClaim(OsFile file, bool writable, bool made)
-      : file_(std::move(file)), writable_(writable), made_(made) {}
+  DataSetClaim(OsFile file, bool writable, bool made, const struct stat& opened)
+      : file_(std::move(file)), writable_(writable), made_(made), opened_(opened) {}
   void reopen(bool exclusive);
   bool underItsName();
   std::uint64_t readMark();
@@ -134,6 +134,7 @@ class DataSetClaim {
   // Made by this program: no program can have claimed it before.
   bool made_ = false;
   enum class Held { No, Shared, Alone } held_ = Held::No;
+  struct stat opened_ {};  // the file open, as it was opened
   struct stat known_ {};
   std::uint64_t knownMark_ = 0;
 };

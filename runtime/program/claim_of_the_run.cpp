@@ -71,7 +71,8 @@ void finishChangeCutShort() {
 
 }  // namespace
 
-void claimDataSetForTheRun(const std::function<void(const std::string&)>& tell) {
+void claimDataSetForTheRun(const std::function<void(const std::string&)>& tell,
+                           const std::function<void()>& probeRecordLocks) {
   ClaimOfTheRun& run = theRun();
   run.claimed = true;
   setReplyWait(&run);
@@ -81,8 +82,12 @@ void claimDataSetForTheRun(const std::function<void(const std::string&)>& tell) 
   } catch (const ClaimFileUnusable& e) {
     run.claim.reset();
     tell(claimFileProblem(e));
+  } catch (const RuntimeError& e) {
+    if (e.code() != kNoRecordLocks) throw;
+    run.claim.reset();  // the probe says so, naming a data file
   }
   if (!run.claim) {
+    probeRecordLocks();
     // Nobody can have claimed the set alone: a journal left is finished as it is.
     finishInterruptedReplacement();
     return;
