@@ -137,13 +137,14 @@ bool DataSetClaim::underItsName() {
          named.st_ino == opened_.st_ino && named.st_dev == opened_.st_dev;
 }
 
-void DataSetClaim::takeShared() {
+void DataSetClaim::takeShared(bool throughTheDoor) {
   for (;;) {
-    const int err = file_.lockErrno(LockKind::Shared, kDoor, 2);
+    const off_t from = throughTheDoor ? kDoor : kClaim;
+    const int err = file_.lockErrno(LockKind::Shared, from, kClaim + 1 - from);
     if (meansNoRecordLocks(err)) throw RuntimeError(kNoRecordLocks, kDataSetClaimFile);
     if (err == EAGAIN || err == EACCES) throw RuntimeError(kFileInUse, kDataSetClaimFile);
     if (err != 0) throwErrno(err, kDataSetClaimFile);
-    file_.unlock(kDoor, 1);
+    if (throughTheDoor) file_.unlock(kDoor, 1);
     held_ = Held::Shared;
     if (underItsName()) return;
     letGo();
@@ -178,14 +179,20 @@ void DataSetClaim::makeExclusive(const ClaimWaiting& waiting) {
     }
     pause();
   };
+  bool toldFiles = false;
   for (;;) {
     while (!tryExclusive(kDoor))
       waitOrGiveUp(toldDoor, "ANOTHER STATION IS PUTTING BACK A COPY OR MAKING A NEW DATA SET.");
     while (!tryExclusive(kClaim))
       waitOrGiveUp(toldClaim, "PROGRAMS AT OTHER STATIONS ARE READING OR CHANGING THE DATA SET.");
-    if (underItsName()) break;
-    file_.unlock(kDoor, 2);  // removed or replaced meanwhile: the file under the name
-    reopen(true);
+    if (!underItsName()) {
+      file_.unlock(kDoor, 2);  // removed or replaced meanwhile: the file under the name
+      reopen(true);
+      continue;
+    }
+    if (!waiting.filesFree || waiting.filesFree()) break;
+    file_.unlock(kClaim, 1);  // the door kept: the program holding the file goes on
+    waitOrGiveUp(toldFiles, "A PROGRAM AT ANOTHER STATION HOLDS A FILE OF THE DATA SET.");
   }
   held_ = Held::Alone;
   if (made_) pauseForStepsUnderWay();

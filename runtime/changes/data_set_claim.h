@@ -71,10 +71,15 @@ class ClaimFileUnusable : public RuntimeError {
 // How a put-back waits for the claim: it says what it waits for (`tell`, once
 // for each thing it waits for), and is given up after `giveUpAfterSeconds`
 // or at Ctrl-C (SIGINT) where `giveUpAtInterrupt`.
+// `filesFree`, where given, is asked once the claim is had alone: false while
+// a program still holds a file of the set across a question (PLANNER holds a
+// member's record from its read to its rewrite); the claim is then let go
+// until it is free, the door kept, so that the program can finish.
 struct ClaimWaiting {
   std::function<void(const std::string&)> tell;
   std::optional<double> giveUpAfterSeconds;
   bool giveUpAtInterrupt = false;
+  std::function<bool()> filesFree;
 };
 
 // A wait for the claim that was given up: nothing has been changed.
@@ -93,10 +98,12 @@ class DataSetClaim {
   // other failure (a full disk) is the run-time error it is.
   static std::optional<DataSetClaim> open(bool exclusive);
 
-  // Takes the shared claim: error 70 while a put-back holds or awaits it.
-  // Where the name no longer holds the file (removed or replaced), the file
-  // under the name is opened and taken instead.
-  void takeShared();
+  // Takes the shared claim: error 70 while a put-back holds it, or, through
+  // `theDoor` (a program coming to the set), awaits it. A program coming back
+  // to it after a reply does not wait at the door: it may hold a record that
+  // the put-back waits for. Where the name no longer holds the file (removed
+  // or replaced), the file under the name is opened and taken instead.
+  void takeShared(bool throughTheDoor = true);
   // Lets the claim go, keeping the file open for the next take.
   void letGo();
   bool held() const { return held_ != Held::No; }

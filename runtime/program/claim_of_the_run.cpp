@@ -24,13 +24,14 @@ class ClaimOfTheRun final : public ReplyWait {
   bool claimed = false;  // claimDataSetForTheRun was called: a program's run
 
   void awaiting() override {
-    if (claim && claim->held() && !inputWaiting()) claim->letGo();
+    // Alone with the set (a put-back asking a question), the claim stays.
+    if (claim && claim->held() && !claim->exclusive() && !inputWaiting()) claim->letGo();
   }
   void arrived() override {
     if (!claim) return claimFoundSince();
     if (claim->held()) return;
     try {
-      trapped([&] { claim->takeShared(); });
+      trapped([&] { claim->takeShared(false); });
     } catch (const ClaimFileUnusable&) {
       // Another file under the name: what became of the set cannot be known.
       throw RuntimeError(kDataSetReplaced);

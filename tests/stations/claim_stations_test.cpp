@@ -193,3 +193,28 @@ TEST_F(ClaimStations, AClaimFileThatCannotServeIsNamedAndLeftAndNoPutBackGoesOnW
 }
 
 }  // namespace
+
+namespace {
+
+// PLANNER holds a member's record from its read to its rewrite, and where the
+// member has no current job it says so holding it, at a question: a put-back
+// waits until the record is let go, and PLANNER, coming back with its reply,
+// is not held off by the waiting put-back (the two would wait for each other
+// for ever).
+TEST_F(ClaimStations, APutBackWaitsForAMemberRecordPlannerHoldsAndPlannerFinishesIt) {
+  // Task 2, today Tuesday, member 1 (no current job) at slot 101 with job 3.
+  Station planner(dir_.path(), {(binDir() / "PLANNER").string()}, "4711\n2\nN\n2\n1\n101\n3\nN\n");
+  ASSERT_TRUE(planner.shows("return to sign-on and select a task", 10)) << planner.screen();
+  const SetFiles before = setFilesIn(dir_.path());  // the slot placed, the record held
+  Station setup(dir_.path(), {path("SETUP"), "--restore", "COPY"}, "4711\n");
+  ASSERT_TRUE(setup.shows("A PROGRAM AT ANOTHER STATION HOLDS A FILE OF THE DATA SET", 10))
+      << setup.screen();
+  EXPECT_EQ(setFilesIn(dir_.path()), before);
+
+  planner.give("\n");  // the record is let go, and PLANNER goes back to the menu
+  EXPECT_EQ(endsSoon(setup), 0);
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Copy);
+  EXPECT_TRUE(planner.shows("MAIN MENU", 10)) << planner.screen();
+}
+
+}  // namespace
