@@ -61,6 +61,13 @@ bool knowsTheSecurityNumber(rt::Console& console) {
     case dialogue::SecurityAnswer::Wrong:
       console.printLine({"NO GOOD - THAT IS NOT THE SECURITY NUMBER OF THIS DATA SET."});
       return false;
+    case dialogue::SecurityAnswer::SettingRefused:
+      // A setting that looked whole guards the set: only mending PLANNER.CFG
+      // by hand, by whoever may, opens it.
+      console.printLine();
+      console.printLine({"NO GOOD - THE SECURITY SETTING IN PLANNER.CFG IS DAMAGED, SO NO NUMBER"});
+      console.printLine({"CAN BE CHECKED AGAINST IT."});
+      return false;
     case dialogue::SecurityAnswer::NoSetting:
       break;
   }
@@ -223,9 +230,14 @@ void offerToRemoveOlderCopies(rt::Console& console, const std::string& justMade)
       dialogue::askWholeNumber(console, "HOW MANY OF THE NEWEST DO YOU WISH TO KEEP (0 KEEPS ALL)",
                                0, static_cast<float>(whole));
   if (keep == 0 || static_cast<size_t>(keep) == whole) return;
-  const size_t removed = removeOlderCopies(static_cast<size_t>(keep), justMade).size();
+  const OlderCopies older = removeOlderCopies(static_cast<size_t>(keep), justMade);
+  const size_t removed = older.removed.size();
   if (removed == 1) console.printLine({"THE OLDEST COPY IS REMOVED."});
   if (removed > 1) console.printLine({"THE OLDEST ", countOfCopies(removed), " ARE REMOVED."});
+  for (const std::string& name : older.later)
+    dialogue::printWrapped(console, "THE COPY " + name + " IS DATED LATER THAN NOW: IT IS KEPT.");
+  for (const std::string& name : older.unjudged)
+    dialogue::printWrapped(console, "THE COPY " + name + " COULD NOT BE JUDGED; IT IS KEPT.");
 }
 
 void keepCopyOfDataSet(rt::Console& console) {
@@ -356,13 +368,18 @@ int keepCopyWithoutDialogue(rt::Console& console, std::optional<size_t> keep) {
   const std::string kept = keepCopy(console);
   dialogue::printWrapped(console,
                          "A COPY OF THE DATA SET IS KEPT IN " + rt::absoluteFolder(kept) + ".");
-  if (keep) {
-    const std::vector<std::string> removed = removeOlderCopies(*keep, kept);
-    for (const std::string& name : removed)
-      dialogue::printWrapped(console,
-                             "THE OLDER COPY " + rt::absoluteFolder(name) + " IS REMOVED.");
-  }
-  return 0;
+  if (!keep) return 0;
+  const OlderCopies older = removeOlderCopies(*keep, kept);
+  for (const std::string& name : older.removed)
+    dialogue::printWrapped(console, "THE OLDER COPY " + rt::absoluteFolder(name) + " IS REMOVED.");
+  for (const std::string& name : older.later)
+    dialogue::printWrapped(console, "THE COPY " + rt::absoluteFolder(name) +
+                                        " IS DATED LATER THAN NOW: IT IS KEPT, AND NOT"
+                                        " COUNTED AMONG THE NEWEST.");
+  for (const std::string& name : older.unjudged)
+    dialogue::printWrappedError(
+        console, "NO GOOD - THE COPY " + name + " COULD NOT BE JUDGED WHOLE OR NOT; IT IS KEPT.");
+  return older.unjudged.empty() ? 0 : 1;
 }
 
 int putBackWithoutDialogue(rt::Console& console, const std::string& folder,

@@ -29,8 +29,7 @@ mode_t claimFileMode() {
 
 std::string octal(mode_t mode) {
   std::string text = "0000";
-  for (size_t i = text.size(); i > 0; --i, mode >>= 3)
-    text[i - 1] = static_cast<char>('0' + (mode & 7));
+  for (size_t i = text.size(); i-- > 0; mode >>= 3) text[i] = static_cast<char>('0' + (mode & 7));
   return text;
 }
 

@@ -94,8 +94,9 @@ TEST(CommandLineForms, UsageListsAProgramsOwnForms) {
             "usage: SETUP [--sample | --backup | --backup --keep N | --restore FOLDER |\n"
             "              --restore FOLDER --wait SECONDS | --help | --version]\n");
   EXPECT_EQ(runWith(dir, "LEDGER", "-x").errors,
-            "usage: LEDGER [--export FOLDER | --export FOLDER --member N | --help |\n"
-            "               --version]\n");
+            "usage: LEDGER [--export FOLDER | --export FOLDER --member N |\n"
+            "               --export FOLDER --remind HH:MM |\n"
+            "               --export FOLDER --member N --remind HH:MM | --help | --version]\n");
   EXPECT_EQ(runWith(dir, "START", "-x").errors, "usage: START [--help | --version]\n");
 }
 
