@@ -1,5 +1,7 @@
 #include "programs/dialogue/program_run.h"
 
+#include <utility>
+
 #include "datafiles/data_files.h"
 #include "programs/dialogue/screen.h"
 #include "programs/dialogue/shown_text.h"
@@ -27,11 +29,15 @@ namespace {
 }  // namespace
 
 void waitOutFilesInUse(rt::Console& console) {
-  rt::installFileInUseWait(console, [told = false]() mutable -> std::string {
-    if (told) return "";
-    told = true;
-    return "PLEASE WAIT";
-  });
+  // Once for a file, once for the data set's claim, with what it waits for.
+  rt::installFileInUseWait(
+      console, [toldFile = false, toldClaim = false](const rt::RuntimeError& e) mutable {
+        if (e.file() != rt::kDataSetClaimFile)
+          return std::exchange(toldFile, true) ? std::string() : std::string("PLEASE WAIT");
+        if (std::exchange(toldClaim, true)) return std::string();
+        return std::string(
+            "PLEASE WAIT - ANOTHER STATION IS PUTTING BACK A COPY OR MAKING A NEW DATA SET.");
+      });
 }
 
 void tellClaimFileProblem(rt::Console& console, const std::string& problem) {
