@@ -40,6 +40,7 @@ rt::ClaimWaiting waitingForTheClaim(rt::Console& console, std::optional<double> 
   rt::ClaimWaiting waiting;
   waiting.giveUpAtInterrupt = true;
   waiting.filesFree = noFileOfTheSetHeld;
+  waiting.setInPlace = df::anyOfDataSetPresent();
   waiting.giveUpAfterSeconds = giveUpAfter;
   waiting.tell = [&console, giveUpAfter](const std::string& what) {
     std::string line = "PLEASE WAIT - " + what + " CTRL-C GIVES UP";

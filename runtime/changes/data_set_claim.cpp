@@ -195,7 +195,7 @@ void DataSetClaim::makeExclusive(const ClaimWaiting& waiting) {
     waitOrGiveUp(toldFiles, "A PROGRAM AT ANOTHER STATION HOLDS A FILE OF THE DATA SET.");
   }
   held_ = Held::Alone;
-  if (made_) pauseForStepsUnderWay();
+  if (made_ && waiting.setInPlace) pauseForStepsUnderWay();
   const std::uint64_t mark = readMark();
   writeMark(mark + (mark % 2 == 0 ? 1 : 2));  // odd: a change under way
 }

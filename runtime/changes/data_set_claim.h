@@ -80,6 +80,10 @@ struct ClaimWaiting {
   std::optional<double> giveUpAfterSeconds;
   bool giveUpAtInterrupt = false;
   std::function<bool()> filesFree;
+  // A data set is in place, so programs may be at work with it: where the
+  // claim file had to be made, they could claim nothing, and are given a
+  // moment to end their steps.
+  bool setInPlace = false;
 };
 
 // A wait for the claim that was given up: nothing has been changed.
