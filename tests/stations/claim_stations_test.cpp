@@ -125,6 +125,22 @@ TEST_F(ClaimStations, AWaitingPutBackIsGivenUpByCtrlCOrItsTimeOut) {
     EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Old);
     EXPECT_EQ(backups(), 0u);
   }
+
+  // At SETUP's menu (choice 3) the same, and the menu comes back.
+  fs::rename(dir_ / "COPY", dir_ / "BACKUP-2020-01-01-000000");
+  Station setup(dir_.path(), {path("SETUP")}, "3\n4711\n1\nY\n");
+  ASSERT_TRUE(setup.shows("PROGRAMS AT OTHER STATIONS ARE READING OR CHANGING", 10))
+      << setup.screen();
+  setup.signal(SIGINT);
+  ASSERT_TRUE(setup.shows("THE WAIT FOR THE PROGRAMS AT WORK WAS GIVEN UP", 10)) << setup.screen();
+  EXPECT_TRUE(setup.shows("NOTHING HAS BEEN CHANGED.", 10)) << setup.screen();
+  setup.give("\n4\n");  // the menu again, and back to the main menu
+  EXPECT_TRUE(setup.shows(kStartedStart, 10)) << setup.screen();
+  const size_t givenUp = setup.screen().find("GIVEN UP");
+  EXPECT_NE(setup.screen().find("WHAT DO YOU WISH TO DO?", givenUp), std::string::npos)
+      << setup.screen();
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Old);
+  EXPECT_EQ(backups(), 1u);  // the copy offered, still there
 }
 
 // Whatever stands as DATASET.LCK, the programs that need no put-back go on
