@@ -100,6 +100,35 @@ TEST_F(ClaimStations, APutBackMakesAMissingClaimFileAndIsFoundByTheProgramsStart
   EXPECT_EQ(setFilesIn(dir_.path()), putBack);
 }
 
+// A member removes DATASET.LCK while a put-back waits for a program at work
+// with it: the put-back, once that program is done, finds the name no longer
+// holds the file it waited on, makes the claim file again and takes it; a
+// program that started meanwhile without a claim file finds the put-back at
+// its next reply.
+TEST_F(ClaimStations, AClaimFileRemovedWhileAPutBackWaitsIsMadeAgainAndClaimed) {
+  std::optional<HeldLock> atWork(std::in_place, dir_ / "DATASET.LCK", F_RDLCK, 1, 1);
+  ASSERT_TRUE(atWork->held());
+  Station setup(dir_.path(), {path("SETUP"), "--restore", "COPY"}, "4711\n");
+  ASSERT_TRUE(setup.shows("PROGRAMS AT OTHER STATIONS ARE READING OR CHANGING", 10))
+      << setup.screen();
+  fs::remove(dir_ / "DATASET.LCK");
+  Station signon(dir_.path(), {path("SIGNON")}, "");
+  ASSERT_TRUE(signon.shows("WHAT IS YOUR IDENTIFICATION NUMBER", 10)) << signon.screen();
+  EXPECT_TRUE(setup.running());
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Old);
+
+  atWork.reset();
+  EXPECT_EQ(endsSoon(setup), 0);
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "DATASET.LCK"));
+  const SetFiles putBack = setFilesIn(dir_.path());
+  EXPECT_EQ(stateOf(putBack, sets_), SetState::Copy);
+  signon.give("1\nY\nY\n0\n");
+  ASSERT_TRUE(signon.shows(kStartedStart, 10)) << signon.screen();
+  EXPECT_NE(signon.screen().find("THE DATA SET WAS PUT BACK"), std::string::npos)
+      << signon.screen();
+  EXPECT_EQ(setFilesIn(dir_.path()), putBack);
+}
+
 // A waiting put-back says what it waits for and can be given up: by Ctrl-C,
 // or after the seconds of --wait. Nothing has changed then.
 TEST_F(ClaimStations, AWaitingPutBackIsGivenUpByCtrlCOrItsTimeOut) {
