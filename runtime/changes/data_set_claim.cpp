@@ -203,7 +203,7 @@ void DataSetClaim::makeExclusive(const ClaimWaiting& waiting) {
 void DataSetClaim::makeShared() {
   if (held_ != Held::Alone) return;
   const std::uint64_t mark = readMark();
-  writeMark(mark + 1);  // even again: the change is over
+  writeMark(mark + (mark % 2 != 0 ? 1 : 2));  // even again, and new: the change is over
   // Ours alone, the claim turns shared at once; the door then lets others in.
   if (!file_.tryLock(LockKind::Shared, kClaim, 1))
     throw RuntimeError(kFileInUse, kDataSetClaimFile);
