@@ -83,7 +83,7 @@ TEST_F(HistorySession, AMemberReportsThreeJobsInARowAndLedgerShowsThem) {
   EXPECT_EQ(historyWithoutTimes(),
             kHeader +
                 "WHEN               ,2,BEA,2,WASH THE DISHES,101,10\r\n"
-                "WHEN               ,2,BEA,3,SWEEP THE KITCHEN,102,5\r\n"
+                "WHEN               ,2,BEA,3,SWEEP THE KITCHEN,102,5,DONE ONCE,2,BEA,\r\n"
                 "WHEN               ,2,BEA,4,TAKE OUT THE RUBBISH,103,3\r\n");
   // No job left: job 1 at 0, every entry empty, the other bytes as they were.
   Bytes expected = newMember("BEA");
