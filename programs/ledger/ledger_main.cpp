@@ -1,5 +1,6 @@
 #include "programs/dialogue/program_run.h"
 #include "programs/ledger/ledger.h"
+#include "programs/ledger/take_back_screen.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   const std::vector<rt::CommandForm> forms = {
       {"--export", {"FOLDER"}, exportWeek},
       {"--export", {"FOLDER", "--member", "N"}, exportMembersWeek},
+      {"--take-back", {"MEMBER", "WHEN"}, ledger::takeBackWithoutDialogue},
   };
   return dialogue::runWithPleaseWait(
       argc, argv, {"LEDGER", "the public record, who has done what, and the week to files", forms},

@@ -94,8 +94,8 @@ TEST(CommandLineForms, UsageListsAProgramsOwnForms) {
             "usage: SETUP [--sample | --backup | --backup --keep N | --restore FOLDER |\n"
             "              --help | --version]\n");
   EXPECT_EQ(runWith(dir, "LEDGER", "-x").errors,
-            "usage: LEDGER [--export FOLDER | --export FOLDER --member N | --help |\n"
-            "               --version]\n");
+            "usage: LEDGER [--export FOLDER | --export FOLDER --member N |\n"
+            "               --take-back MEMBER WHEN | --help | --version]\n");
   EXPECT_EQ(runWith(dir, "START", "-x").errors, "usage: START [--help | --version]\n");
 }
 
