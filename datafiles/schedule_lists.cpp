@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "datafiles/day_totals.h"
 #include "datafiles/days.h"
+#include "datafiles/job_history.h"
 #include "datafiles/job_report.h"
 #include "datafiles/member_schedule.h"
 #include "datafiles/number_file.h"
 #include "datafiles/slot_record.h"
+#include "runtime/clock/wall_clock.h"
 #include "runtime/errors/runtime_error.h"
 
 namespace df {
@@ -48,6 +51,25 @@ Given slotsGivenToMembers(RecordFile& calendar, float memberCount) {
   return given;
 }
 
+using Dealt = std::map<std::tuple<float, float, float>, int>;  // (member, job, slot) -> lines
+
+// The slots each member reported done or skipped this week (Monday to now),
+// less those taken back: the calendar still names the member on them, and
+// they are not to be done again.
+Dealt dealtWithThisWeek() {
+  const std::int64_t now = calendarSeconds(rt::localMomentNow());
+  const std::int64_t day = now / 86400 - (now % 86400 < 0 ? 1 : 0);
+  const std::int64_t monday = (day - (day + 3) % 7) * 86400;  // 1970-01-01 was a Thursday
+  Dealt dealt;
+  scanHistoryNewestFirst([&](const JobDone& line) {
+    const std::optional<rt::LocalMoment> at = parseDoneAt(line.doneAt);
+    if (!at || calendarSeconds(*at) < monday) return false;
+    dealt[{ownerOf(line), line.job, line.slot}] += line.kind == LineKind::TakenBack ? -1 : 1;
+    return true;
+  });
+  return dealt;
+}
+
 bool sameList(const MemberRecord& a, const MemberRecord& b) {
   return std::equal(a.schedule.begin(), a.schedule.end(), b.schedule.begin(),
                     [](const SchedulePair& x, const SchedulePair& y) {
@@ -64,7 +86,8 @@ bool listed(const MemberRecord& record, const SchedulePair& pair) {
 
 // The record tidied, and what changed.
 MemberRecord tidied(RecordFile& calendar, float memberCount, float person, MemberRecord record,
-                    const std::vector<SchedulePair>& given, std::vector<ListChange>& changes) {
+                    const std::vector<SchedulePair>& given, const Dealt& dealt,
+                    std::vector<ListChange>& changes) {
   MemberRecord out = record;
   out.schedule.fill({1, kNone});
   size_t kept = 0;
@@ -81,6 +104,8 @@ MemberRecord tidied(RecordFile& calendar, float memberCount, float person, Membe
   }
   for (const SchedulePair& slot : given) {
     if (listed(out, slot)) continue;
+    const auto done = dealt.find({person, slot.job, slot.position});
+    if (done != dealt.end() && done->second > 0) continue;
     if (freeScheduleEntries(out) == 0) {
       changes.push_back({person, slot, ListChange::NoRoom});
       continue;
@@ -111,13 +136,14 @@ std::vector<SchedulePair> standingEntries(RecordFile& calendar, float memberCoun
 std::vector<ListChange> tidyLists(RecordFile& members, RecordFile& calendar, float memberCount,
                                   bool apply) {
   const Given given = slotsGivenToMembers(calendar, memberCount);
+  const Dealt dealt = dealtWithThisWeek();
   std::vector<ListChange> changes;
   for (float person = 1; person <= memberCount; ++person) {
     const auto mine = given.find(person);
     const std::vector<SchedulePair> none;
     const std::vector<SchedulePair>& slots = mine == given.end() ? none : mine->second;
     if (!apply) {
-      tidied(calendar, memberCount, person, readMember(members, person), slots, changes);
+      tidied(calendar, memberCount, person, readMember(members, person), slots, dealt, changes);
       continue;
     }
     std::vector<ListChange> ofMember;
@@ -126,7 +152,8 @@ std::vector<ListChange> tidyLists(RecordFile& members, RecordFile& calendar, flo
       // A report cut short first, so that its check still meets the schedule.
       settleReport(members, calendar, person);
       const MemberRecord record = memberOfRecordRead(members);
-      const MemberRecord after = tidied(calendar, memberCount, person, record, slots, ofMember);
+      const MemberRecord after =
+          tidied(calendar, memberCount, person, record, slots, dealt, ofMember);
       if (sameList(after, record)) return false;
       setMemberFields(members, after);
       return true;

@@ -10,7 +10,8 @@
 //
 // The tidy drops every entry that does not stand and adds each slot of a day's
 // list that names the member with a job and is neither the current job nor in
-// the list, in order of position, while the list has room. Each member record
+// the list, nor reported done or skipped this week (Monday to now, less the
+// reports taken back), in order of position, while the list has room. Each member record
 // is rewritten whole under its lock, so a tidy cut short leaves each list
 // tidied or as it was, and a second tidy finds nothing left to do.
 
