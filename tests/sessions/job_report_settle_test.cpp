@@ -62,19 +62,6 @@ class ReportCutShort : public JobReport {
     }));
     df::markReport(2, pending);
   }
-  void settle() {
-    ScopedCwd here(dir_.path());
-    df::RecordFile members, calendar;
-    df::openMemberFile(members);
-    df::openCalendar(calendar);
-    df::readSettledMember(members, calendar, 2);
-    members.close();
-    calendar.close();
-  }
-  bool noteSet() {
-    ScopedCwd here(dir_.path());
-    return df::pendingReportOf(2).has_value();
-  }
   signon::JobDoneReport report() {
     ScopedCwd here(dir_.path());
     df::RecordFile members, jobs, calendar;

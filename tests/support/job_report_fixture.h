@@ -101,6 +101,21 @@ class JobReport : public ProgramSession {
     return "";
   }
 
+  // The next program to hold BEA's record settles a step cut short.
+  void settle() {
+    ScopedCwd here(dir_.path());
+    df::RecordFile members, calendar;
+    df::openMemberFile(members);
+    df::openCalendar(calendar);
+    df::readSettledMember(members, calendar, 2);
+    members.close();
+    calendar.close();
+  }
+  bool noteSet() {
+    ScopedCwd here(dir_.path());
+    return df::pendingReportOf(2).has_value();
+  }
+
   Bytes calendar_, members_;
 };
 
