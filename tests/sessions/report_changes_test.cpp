@@ -187,3 +187,63 @@ TEST_F(ReportChanges, TheManagerTakesBackAnOlderReportAndTheScheduleStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same changes through the dialogues: at SIGNON, B names who did the job
+// and T takes the report back; S asks for the security number; LEDGER's
+// choice 15 and DUTIES' choice 6 are the manager's, behind it.
+TEST_F(ReportChanges, TheDialoguesOfferEachChangeWhereItApplies) {
+  putBack();
+  SessionResult r = run("SIGNON", "2\nb\n3\n\nn\nt\n\nn\nn\n0\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("(B: ANOTHER MEMBER DID IT; S: SKIP IT THIS WEEK, WITH THE SECURITY "
+                          "NUMBER)\nHAVE YOU DONE YOUR CURRENT JOB (Y/N)? "),
+            std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("DONE BY MEMBER 3, CHRIS, WHOSE CREDIT IT IS.\n"), std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("(T: TAKE BACK YOUR LAST REPORT, JOB 3 AT SLOT 102)\n"
+                          "DO YOU WISH TO SELECT YOUR CURRENT JOB (Y/N)? "),
+            std::string::npos);
+  EXPECT_NE(r.screen.find("IT IS THE CURRENT JOB OF MEMBER 2 AGAIN"), std::string::npos);
+  EXPECT_EQ(member(2), beaAtTheOnceOnlyJob());
+  EXPECT_EQ(readText(dir_ / "DATA3"), kTuesdayTotals);
+  EXPECT_EQ(occurrences(r.screen, "(T: TAKE BACK"), 1u) << "offered only while there is one";
+
+  r = run("SIGNON", "2\ns\n1234\n\nn\nn\n0\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("NOTHING IS SKIPPED."), std::string::npos) << r.screen;
+  EXPECT_EQ(member(2), beaAtTheOnceOnlyJob());
+  r = run("SIGNON", "2\ns\n4711\n\nn\nn\n0\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("SKIPPED THIS WEEK, NO CREDIT TO ANYONE, ON "), std::string::npos)
+      << r.screen;
+  EXPECT_EQ(member(2), beaAfterTheOnceOnlyJob());
+
+  putBack();
+  ASSERT_EQ(runCommand("./SIGNON --report 2").status, 0);
+  r = run("LEDGER", "15\n4711\n2\n1\n\n0\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("  1  "), std::string::npos);
+  EXPECT_NE(r.screen.find("TAKEN BACK: ITS VALUE 5 COUNTS NO MORE."), std::string::npos)
+      << r.screen;
+  EXPECT_EQ(member(2), beaAtTheOnceOnlyJob());
+  r = run("LEDGER", "15\n4711\n2\n\n0\n");
+  EXPECT_NE(r.screen.find("NO REPORT OF MEMBER 2 IN THE LAST FOUR WEEKS IS LEFT TO TAKE BACK."),
+            std::string::npos)
+      << r.screen;
+
+  r = run("DUTIES", "6\n4711\ny\n\n3\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("MEMBER 2: JOB 2 AT SLOT 101 WOULD BE ADDED (THE CALENDAR GIVES IT).\n\n"
+                          "DO YOU WISH TO MAKE THESE CHANGES (Y/N)? \n"
+                          "MEMBER 2: JOB 2 AT SLOT 101 IS ADDED (THE CALENDAR GIVES IT).\n"),
+            std::string::npos)
+      << r.screen;
+  r = run("DUTIES", "6\n4711\n\n3\n");
+  EXPECT_NE(r.screen.find("EVERY MEMBER'S LIST AGREES WITH THE CALENDAR.\n"), std::string::npos)
+      << r.screen;
+}
+
+}  // namespace
