@@ -15,17 +15,7 @@ namespace {
 
 class TidyLists : public JobReport {
  protected:
-  void rearrange() {
-    putBack();
-    Bytes calendar = readBytes(dir_ / "DATA4");
-    const Bytes slot103{0x00, 0x00, 0x40, 0x82, 0x05, 0x00, 0xFF, 0x7F, 0xFF, 0x7F};
-    const Bytes slot801{0x00, 0x00, 0x00, 0x82, 0x06, 0x00, 0x02, 0x00, 0xFF, 0x7F};
-    std::copy(slot103.begin(), slot103.end(), calendar.begin() + 102 * 10);
-    std::copy(slot801.begin(), slot801.end(), calendar.begin() + 800 * 10);
-    writeBytes(dir_ / "DATA4", calendar);
-    writeText(dir_ / "DATA3",
-              " 7  1  0  103  18  200  0  300  0  400  0  500  0  600  0  700  0  801  2 \r\n");
-  }
+  void rearrange() { rearrangeTuesday(); }
 };
 
 TEST_F(TidyLists, SignonTheDryRunAndTheTidyAgreeWithTheCalendar) {
@@ -55,10 +45,7 @@ TEST_F(TidyLists, SignonTheDryRunAndTheTidyAgreeWithTheCalendar) {
   EXPECT_NE(r.screen.find("MEMBER 2: JOB 6 AT SLOT 801 IS ADDED (THE CALENDAR GIVES IT).\n"),
             std::string::npos)
       << r.screen;
-  Bytes expected = beaAtTheOnceOnlyJob();
-  const Bytes list{0x02, 0x00, 0x65, 0x00, 0x06, 0x00, 0x21, 0x03, 0x01, 0x00, 0xFF, 0x7F};
-  std::copy(list.begin(), list.end(), expected.begin() + 87);
-  EXPECT_EQ(member(2), expected);
+  EXPECT_EQ(member(2), beaTidied());
 
   r = run("SIGNON", "2\nn\nn\n0\n");
   EXPECT_NE(r.screen.find("YOUR SCHEDULE LIST:\n"

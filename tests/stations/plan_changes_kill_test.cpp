@@ -128,6 +128,13 @@ void reportIn(float by, bool skipped) {
   signon::reportJobDone({members, jobs, calendar, 7}, 2, 3, 102, as);
 }
 
+void tidyIn() {
+  df::RecordFile members, calendar;
+  df::openMemberFile(members);
+  df::openCalendar(calendar);
+  df::tidyLists(members, calendar, 5, true);
+}
+
 void takeBackIn(bool manager) {
   df::RecordFile members, calendar;
   df::openMemberFile(members);
@@ -144,6 +151,7 @@ TEST_F(PlanChangesKill, EachStepKilledAtRandomIsWholeOrUndoneForTheNextProgram) 
   const Bytes at = beaAtTheOnceOnlyJob(), after = beaAfterTheOnceOnlyJob();
   const auto reported = [this] { ASSERT_EQ(runCommand("./SIGNON --report 2").status, 0); };
   const auto nothing = [] {};
+  const auto rearranged = [this] { rearrangeTuesday(); };
   const Step steps[] = {
       {"done by another",
        nothing,
@@ -161,6 +169,11 @@ TEST_F(PlanChangesKill, EachStepKilledAtRandomIsWholeOrUndoneForTheNextProgram) 
        [] { takeBackIn(true); },
        {1, 5, after, true},
        {2, 0, at, false}},
+      {"the lists tidied",
+       rearranged,
+       [] { tidyIn(); },
+       {0, 0, at, false},
+       {0, 0, beaTidied(), false}},
   };
   std::mt19937 random(stations::seedOf("PlanChangesKill"));
   const int kills = stations::shortOrLong(30, 300);
