@@ -56,10 +56,13 @@ Guard guarded(rt::Console& console, bool toError) {
   return Guard::Refused;
 }
 
-// The take-back under the claim on the data set: LEDGER's menu holds none.
+// The take-back under the claim on the data set: LEDGER's menu holds none,
+// its forms hold the run's (a second one would wait for a put-back that
+// waits for the first).
 df::TakeBackResult takeBack(float memberCount, float member, const std::string& when) {
-  std::optional<rt::DataSetClaim> claim =
-      rt::trapped([] { return rt::DataSetClaim::takeShared(); });
+  std::optional<rt::DataSetClaim> claim;
+  if (rt::claimOfTheRun() == nullptr)
+    claim = rt::trapped([] { return rt::DataSetClaim::takeShared(); });
   df::RecordFile members, calendar;
   df::openMemberFile(members);
   df::openCalendar(calendar);
