@@ -72,6 +72,11 @@ df::MemberRecord showMember(rt::Console& console, SignonFiles& files, float jobC
     console.printLine({"   NONE YET. SELECT ONE, SO THAT THE MANAGER CAN ASSIGN YOU JOBS."});
   } else {
     console.printLine({jobLine(files, jobCount, record.currentJob, record.currentPosition)});
+    const df::SchedulePair current{record.currentJob, record.currentPosition};
+    if (!df::entryStands(files.calendar, memberCount, person, current))
+      console.printLine({"   (THE CALENDAR NO LONGER GIVES YOU SLOT ",
+                         rt::canonicalNumberText(record.currentPosition),
+                         " FOR IT: ASK THE MANAGER.)"});
   }
   console.printLine();
   console.printLine({"YOUR SCHEDULE LIST:"});

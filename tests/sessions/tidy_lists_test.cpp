@@ -69,3 +69,22 @@ TEST_F(TidyLists, AJobReportedThisWeekIsNotAddedBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// BEA's current job, slot 102, now names CHRIS: SIGNON says so beside it.
+TEST_F(TidyLists, ACurrentJobTheCalendarNoLongerGivesIsToldSo) {
+  putBack();
+  Bytes calendar = readBytes(dir_ / "DATA4");
+  calendar[101 * 10 + 6] = 0x03;
+  writeBytes(dir_ / "DATA4", calendar);
+  const SessionResult r = run("SIGNON", "2\nn\nn\n0\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(
+      r.screen.find("AT SLOT  102  TUESDAY\n"
+                    "   (THE CALENDAR NO LONGER GIVES YOU SLOT 102 FOR IT: ASK THE MANAGER.)\n"),
+      std::string::npos)
+      << r.screen;
+}
+
+}  // namespace
