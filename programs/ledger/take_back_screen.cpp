@@ -14,6 +14,7 @@
 #include "datafiles/slot_record.h"
 #include "programs/dialogue/screen.h"
 #include "programs/dialogue/security_question.h"
+#include "programs/dialogue/shown_text.h"
 #include "programs/dialogue/take_back_words.h"
 #include "runtime/changes/data_set_claim.h"
 #include "runtime/clock/wall_clock.h"
@@ -166,7 +167,7 @@ int takeBackWithoutDialogue(rt::Console& console, const rt::Operands& operands) 
     return 1;
   }
   if (!df::parseDoneAt(operands.at(1))) {
-    dialogue::printWrappedError(console, "NO GOOD - " + operands.at(1) +
+    dialogue::printWrappedError(console, "NO GOOD - " + dialogue::shownText(operands.at(1)) +
                                              " IS NO MOMENT AS THE HISTORY WRITES IT "
                                              "(2027-01-04T09:30:00).");
     return 1;

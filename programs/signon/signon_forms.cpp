@@ -12,6 +12,7 @@
 #include "datafiles/slot_record.h"
 #include "programs/dialogue/screen.h"
 #include "programs/dialogue/security_question.h"
+#include "programs/dialogue/shown_text.h"
 #include "programs/dialogue/take_back_words.h"
 #include "programs/signon/job_done.h"
 #include "runtime/terminal/number_form.h"
@@ -65,10 +66,12 @@ std::string memberWords(df::RecordFile& members, float person) {
 int reportAs(rt::Console& console, const rt::Operands& operands, ReportAs as) {
   FormFiles files;
   const std::optional<float> person = memberNamed(operands.at(0), files.memberCount);
-  if (!person) return refused(console, "THERE IS NO MEMBER " + operands.at(0) + ".");
+  if (!person)
+    return refused(console, "THERE IS NO MEMBER " + dialogue::shownText(operands.at(0)) + ".");
   if (operands.size() > 1) {
     as.by = memberNamed(operands.at(1), files.memberCount);
-    if (!as.by) return refused(console, "THERE IS NO MEMBER " + operands.at(1) + ".");
+    if (!as.by)
+      return refused(console, "THERE IS NO MEMBER " + dialogue::shownText(operands.at(1)) + ".");
     df::readMember(files.members, *as.by);
     as.byName = df::memberNameOfRecordRead(files.members);
     if (*as.by == *person) as.by.reset();  // the member's own report
@@ -136,7 +139,8 @@ int skipForm(rt::Console& console, const rt::Operands& operands) {
 int takeBackForm(rt::Console& console, const rt::Operands& operands) {
   FormFiles files;
   const std::optional<float> person = memberNamed(operands.at(0), files.memberCount);
-  if (!person) return refused(console, "THERE IS NO MEMBER " + operands.at(0) + ".");
+  if (!person)
+    return refused(console, "THERE IS NO MEMBER " + dialogue::shownText(operands.at(0)) + ".");
   const df::TakeBackResult result =
       df::takeBackLastReport({files.members, files.calendar}, *person);
   const std::string whose = memberWords(files.members, *person);

@@ -247,3 +247,40 @@ TEST_F(ReportChanges, TheDialoguesOfferEachChangeWhereItApplies) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every refusal of the forms: status 1, the reason on standard error, and
+// nothing changed.
+TEST_F(ReportChanges, TheFormsRefuseWhatTheyCannotDoAndChangeNothing) {
+  putBack();
+  struct Case {
+    const char* command;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"./SIGNON --report 9", "NO GOOD - THERE IS NO MEMBER 9.\n"},
+      {"./SIGNON --report 2.5", "NO GOOD - THERE IS NO MEMBER 2.5.\n"},
+      {"./SIGNON --report 2 --by 0", "NO GOOD - THERE IS NO MEMBER 0.\n"},
+      {"./SIGNON --report \"$(printf 'x\\033[2J')\"", "NO GOOD - THERE IS NO MEMBER x?[2J.\n"},
+      {"./SIGNON --report 1", "NO GOOD - MEMBER 1, ALEX HAS NO CURRENT JOB.\n"},
+      {"./SIGNON --take-back 2", "NO GOOD - THERE IS NO REPORT OF MEMBER 2, BEA TO TAKE BACK.\n"},
+      {"./SIGNON --skip 2 </dev/null", "INPUT PAST END"},
+      {"printf '4711\\n' | ./LEDGER --take-back 2 yesterday", "IS NO MOMENT AS THE HISTORY"},
+      {"printf '4711\\n' | ./LEDGER --take-back 2 2027-01-04T09:00:00",
+       "NO GOOD - THERE IS NO REPORT OF MEMBER 2 TO TAKE BACK.\n"},
+      {"printf '4711\\n' | ./LEDGER --take-back 6 2027-01-04T09:00:00",
+       "NO GOOD - THERE IS NO MEMBER 6.\n"},
+  };
+  for (const Case& c : cases) {
+    const SessionResult r = runCommand(c.command);
+    EXPECT_EQ(r.status, 1) << c.command;
+    EXPECT_NE(r.errors.find(c.told), std::string::npos) << c.command << "\n" << r.errors;
+    EXPECT_EQ(member(2), beaAtTheOnceOnlyJob()) << c.command;
+    EXPECT_FALSE(fs::exists(dir_ / "HISTORY.CSV")) << c.command;
+  }
+  EXPECT_EQ(readBytes(dir_ / "DATA4"), calendar_);
+  EXPECT_EQ(readText(dir_ / "DATA3"), kTuesdayTotals);
+}
+
+}  // namespace
