@@ -7,6 +7,7 @@
 #include "datafiles/job_history.h"
 #include "datafiles/once_only_job.h"
 #include "datafiles/slot_record.h"
+#include "runtime/changes/step_record.h"
 #include "runtime/files/os_file.h"
 
 namespace df {
@@ -50,7 +51,7 @@ void writeMark(float person, const Mark& mark) {
 // The line the history holds at `at`, its CR LF included; nothing where the
 // file is missing or holds no whole line there.
 std::optional<std::string> historyLineAt(off_t at) {
-  if (!rt::fileExists(kHistoryFile)) return std::nullopt;
+  if (at < 0 || !rt::fileExists(kHistoryFile)) return std::nullopt;
   rt::OsFile file = rt::OsFile::openRegular(kHistoryFile);
   std::string text(kLongestLine, '\0');
   text.resize(file.readAt(text.data(), text.size(), at));
@@ -72,12 +73,14 @@ PendingReport noteOf(const Mark& mark) {
   return pending;
 }
 
+// A note is trusted as every step record is (step_record.h); one that is not
+// is reported and left, and holds nothing under way.
 std::optional<PendingReport> noteFor(float person) {
-  if (!rt::fileExists(kReportsFile)) return std::nullopt;
-  rt::OsFile file = rt::OsFile::openRegular(kReportsFile);
+  rt::StepRecord notes = rt::StepRecord::open(kReportsFile);
+  if (!notes.trusted()) return std::nullopt;
   Mark mark{};
-  const size_t read = file.readAt(mark.data(), mark.size(), markOffset(person));
-  file.close();
+  const size_t read = notes.file().readAt(mark.data(), mark.size(), markOffset(person));
+  notes.file().close();
   if (read != mark.size() || mark == Mark{}) return std::nullopt;
   return noteOf(mark);
 }

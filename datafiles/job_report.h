@@ -35,7 +35,10 @@
 // member's last report, finished); 1 where a take-back puts a once-only job
 // back on its slot; and a zero byte. All low byte first. All zero, or past
 // the end of the file, or no file at all: no step under way and no last
-// report.
+// report. SETUP makes it empty with a new data set; a file in its place that
+// is not one to trust (another user's, a link, a FIFO:
+// runtime/changes/step_record.h) is reported, left as it is, and holds no
+// step under way.
 
 #include <sys/types.h>
 

@@ -96,6 +96,7 @@ int tidyListsForm(rt::Console& console, const rt::Operands&) {
       console.printErrorLine({"NO GOOD - THAT IS NOT THE SECURITY NUMBER. NOTHING HAS CHANGED."});
       return 1;
     case dialogue::SecurityAnswer::NoSetting:
+    case dialogue::SecurityAnswer::SettingRefused:
       console.printErrorLine({"NO GOOD - PLANNER.CFG HOLDS NO VALID SECURITY SETTING."});
       return 1;
   }

@@ -16,7 +16,6 @@
 #include "programs/dialogue/security_question.h"
 #include "programs/dialogue/shown_text.h"
 #include "programs/dialogue/take_back_words.h"
-#include "runtime/changes/data_set_claim.h"
 #include "runtime/clock/wall_clock.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/terminal/number_form.h"
@@ -49,6 +48,7 @@ Guard guarded(rt::Console& console, bool toError) {
       tell("NO GOOD - THAT IS NOT THE SECURITY NUMBER. NOTHING HAS BEEN TAKEN BACK.");
       return Guard::Refused;
     case dialogue::SecurityAnswer::NoSetting:
+    case dialogue::SecurityAnswer::SettingRefused:
       break;
   }
   tell(
@@ -57,13 +57,8 @@ Guard guarded(rt::Console& console, bool toError) {
   return Guard::Refused;
 }
 
-// The take-back under the claim on the data set: LEDGER's menu holds none,
-// its forms hold the run's (a second one would wait for a put-back that
-// waits for the first).
+// The take-back, under the run's claim on the data set.
 df::TakeBackResult takeBack(float memberCount, float member, const std::string& when) {
-  std::optional<rt::DataSetClaim> claim;
-  if (rt::claimOfTheRun() == nullptr)
-    claim = rt::trapped([] { return rt::DataSetClaim::takeShared(); });
   df::RecordFile members, calendar;
   df::openMemberFile(members);
   df::openCalendar(calendar);

@@ -127,6 +127,7 @@ int skipForm(rt::Console& console, const rt::Operands& operands) {
       console.printLine();
       return refused(console, "THAT IS NOT THE SECURITY NUMBER. NOTHING HAS BEEN SKIPPED.");
     case dialogue::SecurityAnswer::NoSetting:
+    case dialogue::SecurityAnswer::SettingRefused:
       return refused(console,
                      "PLANNER.CFG HOLDS NO VALID SECURITY SETTING, SO NOBODY MAY SKIP A JOB.");
   }

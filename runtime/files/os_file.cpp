@@ -83,9 +83,11 @@ void OsFile::requireRegular() {
 }
 
 OsFile OsFile::openExisting(const std::string& path, bool writable) {
-  OsFile file = openOrThrow(path, path, (writable ? O_RDWR : O_RDONLY) | kReading);
-  file.requireRegular();
-  return file;
+  return retryingStaleName([&] {
+    OsFile file = openOrThrow(path, path, (writable ? O_RDWR : O_RDONLY) | kReading);
+    file.requireRegular();
+    return file;
+  });
 }
 
 OsFile OsFile::openRegular(const std::string& path, bool writable) {
@@ -121,27 +123,37 @@ std::optional<OsFile> OsFile::openToReplace(const std::string& path, const std::
   return OsFile(fd, name, std::move(place));
 }
 
-std::optional<OsFile> OsFile::openLockFile(const std::string& path, bool make, mode_t mode) {
+std::optional<OsFile> OsFile::openLockFile(const std::string& path, LockFileOpen& how) {
+  return retryingStaleName([&] { return openLockFileOnce(path, how); });
+}
+
+std::optional<OsFile> OsFile::openLockFileOnce(const std::string& path, LockFileOpen& how) {
   PlacedName place;
-  int fd = openPlaced(path, path, O_RDWR | kReading, 0, place);
-  if (fd < 0 && errno == ENOENT && make) {
-    fd = openPlaced(path, path, O_RDWR | O_CREAT | O_EXCL | kReading, 0600, place);
-    if (fd >= 0) {
-      OsFile made(fd, path, std::move(place));
-      made.setMode(mode);
-      return made;
+  for (;;) {
+    how.writable = true;
+    how.made = false;
+    int fd = openPlaced(path, path, O_RDWR | kReading, 0, place, false);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS) && !how.mustWrite) {
+      how.writable = false;
+      fd = openPlaced(path, path, O_RDONLY | kReading, 0, place, false);
     }
-    if (errno == EEXIST)
-      fd = openPlaced(path, path, O_RDWR | kReading, 0, place);  // made meanwhile
+    if (fd < 0 && errno == ENOENT) {
+      if (!how.make) return std::nullopt;
+      fd = openPlaced(path, path, O_RDWR | O_CREAT | O_EXCL | kReading, 0600, place, false);
+      if (fd < 0 && errno == EEXIST) continue;  // made meanwhile by another program
+      if (fd >= 0) {
+        OsFile made(fd, path, std::move(place));
+        made.setMode(how.mode);
+        how.made = true;
+        return made;
+      }
+    }
+    if (fd < 0) throwErrno(errno, path);
+    OsFile file(fd, path, std::move(place));
+    // Opened without blocking, and left so: a lock file is never read as a stream.
+    if (!S_ISREG(file.status().st_mode)) throw RuntimeError(kPathFileAccessError, path);
+    return file;
   }
-  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-    fd = openPlaced(path, path, O_RDONLY | kReading, 0, place);
-  if (fd < 0 && (errno == ENOENT || errno == EACCES || errno == EPERM || errno == EROFS))
-    return std::nullopt;
-  if (fd < 0) throwErrno(errno, path);
-  OsFile file(fd, path, std::move(place));
-  file.requireRegular();
-  return file;
 }
 
 OsFile OsFile::openFolder(const std::string& path) {
@@ -162,7 +174,7 @@ void syncFolderOf(const PlacedName& place, const std::string& reportedName) {
 }
 
 OsFile OsFile::openOrCreate(const std::string& path) {
-  for (;;) {
+  for (int stale = 0;;) {
     PlacedName place;
     int fd = openPlaced(path, path, O_RDWR | O_CREAT | O_EXCL | kReading, 0666, place);
     if (fd >= 0) {
@@ -174,7 +186,14 @@ OsFile OsFile::openOrCreate(const std::string& path) {
     fd = openPlaced(path, path, O_RDWR | kReading, 0, place);
     if (fd >= 0) {
       OsFile file(fd, path, std::move(place));
-      file.requireRegular();
+      try {
+        file.requireRegular();
+      } catch (const StaleFileError&) {
+        // Renamed over between the open and the stat: open the new file.
+        if (++stale > kStaleNameRetries) throw;
+        pauseBeforeStaleRetry();
+        continue;
+      }
       return file;
     }
     if (errno != ENOENT) throwErrno(errno, path);
@@ -362,23 +381,18 @@ std::string readWholeFile(const std::string& path) {
 }
 
 std::string readWholeFile(const std::string& path, size_t limit) {
-  for (int stale = 0;; ++stale) {
-    try {
-      OsFile file = OsFile::openRegular(path);
-      std::string content;
-      {
-        OperationLock hold(file, LockKind::Shared, 0, 0);
-        content = file.readAll(limit);
-      }
-      file.close();
-      return content;
-    } catch (const StaleFileError&) {
-      // Replaced through another client between our open and our read: the
-      // name holds the new file, which is the one to read.
-      if (stale >= kStaleNameRetries) throw;
-      pauseBeforeStaleRetry();
+  // Replaced through another client between our open and our read: the name
+  // holds the new file, which is the one to read.
+  return retryingStaleName([&] {
+    OsFile file = OsFile::openRegular(path);
+    std::string content;
+    {
+      OperationLock hold(file, LockKind::Shared, 0, 0);
+      content = file.readAll(limit);
     }
-  }
+    file.close();
+    return content;
+  });
 }
 
 }  // namespace rt

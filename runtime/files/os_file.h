@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/errors/runtime_error.h"
 #include "runtime/files/name_lookup.h"
 
 namespace rt {
@@ -37,6 +38,13 @@ enum class LockKind { Shared, Exclusive };
 // name up this many times again, with a pause before each.
 inline constexpr int kStaleNameRetries = 100;
 void pauseBeforeStaleRetry();
+
+// Runs `step` (an open and the first calls on the file it opened) again while
+// it meets a stale name (ESTALE at the open, the stat or the read): the file
+// was renamed over between the open and its use, and the name now holds the
+// one to use. The last failure goes on after kStaleNameRetries tries.
+template <class Step>
+auto retryingStaleName(Step step) -> decltype(step());
 
 // The most that a small text file (DATA3, PLANNER.CFG) may hold: far more than
 // they ever need, and a bound on what a file in their place can make us read.
@@ -69,11 +77,18 @@ class OsFile {
   // it makes has its name flushed to disk.
   static OsFile openOrCreate(const std::string& path);
 
-  // Opens the file `path`, only ever locked and never written, for reading and
-  // writing where the user may, else for reading; with `make`, making it where
-  // it is missing with `mode`. No link is followed and it must be a regular
-  // file (error 75 naming it). nullopt where it is missing (and cannot be made).
-  static std::optional<OsFile> openLockFile(const std::string& path, bool make, mode_t mode);
+  // Opens the lock file `path` for reading and writing where the user may,
+  // else (unless `mustWrite`) for reading, and says which in `writable`;
+  // with `make`, makes it where it is missing (O_EXCL) with `mode`, whatever
+  // the umask, and says so in `made`. No link is followed and it must be a
+  // regular file: error 75 naming it where not, or where its mode keeps the
+  // user out. nullopt where it is missing and not to be made.
+  struct LockFileOpen {
+    bool make = false, mustWrite = false;
+    mode_t mode = 0;
+    bool writable = false, made = false;  // what was done
+  };
+  static std::optional<OsFile> openLockFile(const std::string& path, LockFileOpen& how);
 
   OsFile() = default;
   OsFile(OsFile&& other) noexcept;
@@ -138,6 +153,7 @@ class OsFile {
   // name is not followed where a link has it (`followLast` false).
   static int openPlaced(const std::string& path, const std::string& reportedName, int flags,
                         mode_t mode, PlacedName& place, bool followLast = true);
+  static std::optional<OsFile> openLockFileOnce(const std::string& path, LockFileOpen& how);
   // Error 75 unless a regular file; then the open blocks no more.
   void requireRegular();
   void release() noexcept;
@@ -180,5 +196,17 @@ void createEmptyFile(const std::string& path);
 std::string readWholeFile(const std::string& path);
 // The same with the bound the file's own layout implies, given by the caller.
 std::string readWholeFile(const std::string& path, size_t limit);
+
+template <class Step>
+auto retryingStaleName(Step step) -> decltype(step()) {
+  for (int stale = 0;; ++stale) {
+    try {
+      return step();
+    } catch (const StaleFileError&) {
+      if (stale >= kStaleNameRetries) throw;
+      pauseBeforeStaleRetry();
+    }
+  }
+}
 
 }  // namespace rt

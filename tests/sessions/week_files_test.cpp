@@ -124,12 +124,12 @@ class WeekSession : public ProgramSession {
 TEST_F(WeekSession, TheWeekIsWrittenForAPrinterAndASpreadsheetByteForByte) {
   SessionResult r = run("LEDGER", "13\n\n0\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_NE(r.screen.find("THE WEEK IS WRITTEN TO THE FOLDER " + dir_.path().string() +
-                          ":\n"
-                          "   WEEK.TXT   FOR A PRINTER\n"
-                          "   WEEK.CSV   FOR A SPREADSHEET\n"
-                          "   WEEK.HTML  A CHART TO OPEN IN A BROWSER AND PRINT\n"
-                          "   WEEK.ICS   FOR A CALENDAR OR A PHONE\n"),
+  EXPECT_NE(r.screen.find(
+                asOnTheScreen("THE WEEK IS WRITTEN TO THE FOLDER " + dir_.path().string() + ":\n") +
+                "   WEEK.TXT   FOR A PRINTER\n"
+                "   WEEK.CSV   FOR A SPREADSHEET\n"
+                "   WEEK.HTML  A CHART TO OPEN IN A BROWSER AND PRINT\n"
+                "   WEEK.ICS   FOR A CALENDAR OR A PHONE\n"),
             std::string::npos)
       << r.screen;
   EXPECT_TRUE(r.screen.ends_with("(0 TO QUIT)? " + kStartedStart));
@@ -162,8 +162,8 @@ TEST_F(WeekSession, TheExportWithoutADialogueWritesTheSameFilesAndNamesThem) {
   SessionResult r = runCommand("./LEDGER --export out");
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::string out = (dir_ / "out").string();
-  EXPECT_EQ(asOneLine(r.screen),
-            "THE WEEK IS WRITTEN TO " + out + ": WEEK.TXT, WEEK.CSV, WEEK.HTML AND WEEK.ICS.\n");
+  EXPECT_EQ(r.screen, asOnTheScreen("THE WEEK IS WRITTEN TO " + out +
+                                    ": WEEK.TXT, WEEK.CSV, WEEK.HTML AND WEEK.ICS.\n"));
   EXPECT_EQ(weekTextAfterTitle(dir_ / "out"), kWeekText);
   EXPECT_EQ(readText(dir_ / "out" / "WEEK.CSV"), kWeekCsv);
 
@@ -311,9 +311,18 @@ TEST_F(WeekSession, AFullCalendarExportsAgainAndAgainIntoTheSameFolder) {
     EXPECT_TRUE(text.ends_with("DAY TOTAL: " + anyDayTotal + "\n"));
     EXPECT_EQ(occurrences(readText(dir_ / "out" / "WEEK.HTML"), "<span class=\"box\">"),
               static_cast<size_t>(last) - 1);
-    EXPECT_EQ(occurrences(readText(dir_ / "out" / "WEEK.ICS"), "BEGIN:VTODO"),
-              static_cast<size_t>(last) - 800);
+    const std::string events = readText(dir_ / "out" / "WEEK.ICS");
+    EXPECT_EQ(occurrences(events, "BEGIN:VEVENT"), static_cast<size_t>(last) - 1);
+    EXPECT_EQ(occurrences(events, "ANY DAY OF THE WEEK"), static_cast<size_t>(last) - 800);
   }
+  // One member's own: the rows of the whole week that name them, every one.
+  const SessionResult r = runCommand("./LEDGER --export out --member 3");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  std::string theirs;
+  std::istringstream rows(first);
+  for (std::string row; std::getline(rows, row);)
+    if (theirs.empty() || row.find(",3,CHRIS,") != std::string::npos) theirs += row + "\n";
+  EXPECT_EQ(readText(dir_ / "out" / "WEEK.CSV"), theirs);
 }
 
 }  // namespace
