@@ -88,3 +88,41 @@ TEST_F(TidyLists, ACurrentJobTheCalendarNoLongerGivesIsToldSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// BEA's list is full (eleven jobs at 801 to 811, all hers on the calendar) and
+// PLANNER dropped job 2 at 812 from it, which the calendar still gives her:
+// the tidy says there is no room, and changes nothing.
+TEST_F(TidyLists, AFullListHasNoRoomForTheSlotItDroppedAndTheTidySaysSo) {
+  putBack();
+  Bytes calendar = readBytes(dir_ / "DATA4");
+  Bytes bea = beaAtTheOnceOnlyJob();
+  for (int i = 0; i < 12; ++i) {
+    const int slot = 801 + i;
+    const Bytes record{0x00, 0x00, 0x00, 0x82, 0x02, 0x00, 0x02, 0x00, 0xFF, 0x7F};
+    std::copy(record.begin(), record.end(), calendar.begin() + (slot - 1) * 10);
+    if (i < 11) {
+      const Bytes entry{0x02, 0x00, static_cast<std::uint8_t>(slot & 0xFF),
+                        static_cast<std::uint8_t>(slot >> 8)};
+      std::copy(entry.begin(), entry.end(), bea.begin() + 87 + i * 4);
+    }
+  }
+  writeBytes(dir_ / "DATA4", calendar);
+  setMember(2, bea);
+  writeText(dir_ / "DATA3",
+            " 7  1  0  103  18  200  0  300  0  400  0  500  0  600  0  700  0  812  24 \r\n");
+  SessionResult r = runCommand("printf '4711\\n' | ./DUTIES --tidy-lists");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  // Tuesday's 101 and 103 are hers on the calendar too, with no room either.
+  EXPECT_NE(r.screen.find("MEMBER 2: JOB 2 AT SLOT 812 IS GIVEN BY THE CALENDAR, BUT THE LIST HAS "
+                          "NO ROOM\nFOR IT.\n"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(member(2), bea);
+  r = run("SIGNON", "2\nn\nn\n0\n");
+  EXPECT_EQ(r.screen.find("AT SLOT  812"), std::string::npos);
+  EXPECT_EQ(occurrences(r.screen, "   JOB    2  WASH THE DISHES"), 11u);
+}
+
+}  // namespace
