@@ -284,3 +284,31 @@ TEST_F(ReportChanges, TheFormsRefuseWhatTheyCannotDoAndChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The share-out's load follows the credit: CHRIS's load carries BEA's job he
+// did, and loses it when the manager takes the report back.
+TEST_F(ReportChanges, TheShareOutsLoadCountsTheDoerUntilTheReportIsTakenBack) {
+  putBack();
+  Bytes calendar = readBytes(dir_ / "DATA4");
+  calendar[102 * 10 + 6] = 0xFF;  // slot 103 nobody's, to be shared out
+  calendar[102 * 10 + 7] = 0x7F;
+  writeBytes(dir_ / "DATA4", calendar);
+  const auto chrisLoad = [this] {
+    const std::string proposal = shareOut();
+    const size_t at = proposal.rfind("       3  CHRIS       ");  // the table of loads
+    return at == std::string::npos ? proposal : proposal.substr(at, proposal.find('\n', at) - at);
+  };
+  EXPECT_NE(chrisLoad().find("CHRIS                               0         0 "), std::string::npos)
+      << chrisLoad();
+  ASSERT_EQ(runCommand("./SIGNON --report 2 --by 3").status, 0);
+  EXPECT_NE(chrisLoad().find("CHRIS                               5         5 "), std::string::npos)
+      << chrisLoad();
+  const std::string when = history().jobs.at(0).doneAt;
+  ASSERT_EQ(runCommand("printf '4711\\n' | ./LEDGER --take-back 3 " + when).status, 0);
+  EXPECT_NE(chrisLoad().find("CHRIS                               0         0 "), std::string::npos)
+      << chrisLoad();
+}
+
+}  // namespace
