@@ -127,10 +127,10 @@ void takeBackAReport(rt::Console& console, PublicRecord& record) {
           const df::JobDone& r = offered[i];
           console.printLine({dialogue::rightAligned(std::to_string(i + 1), 3), "  ",
                              r.doneAt.substr(0, 10), " ", r.doneAt.substr(11), "  JOB ",
-                             dialogue::rightAligned(rt::canonicalNumberText(r.job), 4), " ",
-                             dialogue::leftAligned(r.description, 24), " SLOT ",
-                             dialogue::rightAligned(rt::canonicalNumberText(r.slot), 4), " ",
-                             rt::canonicalNumberText(r.value)});
+                             dialogue::rightAligned(rt::canonicalNumberText(r.job), 5), " ",
+                             dialogue::leftAligned(r.description, 20), " SLOT ",
+                             dialogue::rightAligned(rt::canonicalNumberText(r.slot), 5), " ",
+                             rt::canonicalNumberText(r.value)});  // 80 columns at most
         }
         console.printLine();
         const float which =

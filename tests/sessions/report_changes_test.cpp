@@ -312,3 +312,23 @@ TEST_F(ReportChanges, TheShareOutsLoadCountsTheDoerUntilTheReportIsTakenBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The widest report the manager can be offered still fits 80 columns (the
+// session runner checks every line).
+TEST_F(ReportChanges, TheWidestReportOfferedFitsTheScreen) {
+  putBack();
+  ASSERT_EQ(runCommand("./SIGNON --report 2").status, 0);
+  std::string text = readText(dir_ / "HISTORY.CSV");
+  const std::string when = history().jobs.at(0).doneAt;
+  text += when + ",2,BEA,32766," + std::string(135, 'W') + ",32766,-1.23456E+30\r\n";
+  writeText(dir_ / "HISTORY.CSV", text);
+  const SessionResult r = run("LEDGER", "15\n4711\n2\n0\n\n0\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("JOB 32766 WWWWWWWWWWWWWWWWWWWW SLOT 32766 -1.23456E+30\n"),
+            std::string::npos)
+      << r.screen;
+}
+
+}  // namespace
