@@ -38,9 +38,11 @@ std::optional<ReportAs> askHowDone(rt::Console& console, df::RecordFile& members
   return std::nullopt;
 }
 
-std::string takeBackHint(float person) {
+std::string takeBackHint(df::RecordFile& members, float person) {
   const std::optional<df::PendingReport> last = df::lastReportOf(person);
   if (!last) return {};
+  df::readMember(members, person);
+  if (df::scheduleCheckOf(members) != last->scheduleCheck) return {};
   const std::optional<df::JobDone> report = df::historyLineOf(last->lineAt, last->lineCheck);
   if (!report) return {};
   return "(T: TAKE BACK YOUR LAST REPORT, JOB " + rt::canonicalNumberText(report->job) +

@@ -23,8 +23,9 @@ inline constexpr const char* kHowDoneHint =
 std::optional<ReportAs> askHowDone(rt::Console& console, df::RecordFile& members, float memberCount,
                                    const std::string& reply);
 
-// The line offering T where the member has a last report; empty otherwise.
-std::string takeBackHint(float person);
+// The line offering T where the member has a last report and the schedule
+// is still as it left it; empty otherwise.
+std::string takeBackHint(df::RecordFile& members, float person);
 
 // The member's last report taken back, and what came of it, on the screen.
 void takeBackOnScreen(rt::Console& console, df::RecordFile& members, df::RecordFile& calendar,

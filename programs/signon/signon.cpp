@@ -201,7 +201,7 @@ void signOn(rt::Console& console, SignonFiles& files, float person) {
         continue;
       }
     }
-    const std::string hint = takeBackHint(person);
+    const std::string hint = takeBackHint(files.members, person);
     if (!hint.empty()) console.printLine({hint});
     const std::string select = console.askText("DO YOU WISH TO SELECT YOUR CURRENT JOB (Y/N)");
     if (!hint.empty() && (select == "T" || select == "t")) {

@@ -332,3 +332,21 @@ TEST_F(ReportChanges, TheWidestReportOfferedFitsTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Once BEA selects another current job, her last report can no longer be
+// taken back at SIGNON, and T is no longer offered.
+TEST_F(ReportChanges, TIsOfferedOnlyWhileTheScheduleIsAsTheLastReportLeftIt) {
+  putBack();
+  ASSERT_EQ(runCommand("./SIGNON --report 2").status, 0);
+  const SessionResult r = run("SIGNON", "2\nn\ny\n2\n101\nn\nn\n0\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(occurrences(r.screen, "(T: TAKE BACK YOUR LAST REPORT"), 1u) << r.screen;
+  const SessionResult refused = runCommand("./SIGNON --take-back 2");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.errors.find("HAS CHANGED SINCE THE LAST REPORT"), std::string::npos)
+      << refused.errors;
+}
+
+}  // namespace
