@@ -5,8 +5,9 @@
 // where the line will start in the history, a check of the line's bytes and
 // a check of the member's schedule as it stands before the report. Only a
 // report cut short (a kill, a closed terminal, a failed write) leaves that
-// record set: the member record is held under its exclusive lock from its
-// read to the last write, and the record is cleared before the hold ends.
+// record as a step under way: the member record is held under its exclusive
+// lock from its read to the last write, and before the hold ends the record
+// becomes the note of the member's last report (below).
 // Every note is flushed to disk as it is written, before the history's line
 // or DATA3 follows it, and the member record (and a blanked slot) before the
 // note is cleared: a machine that stops at any moment leaves the report whole
