@@ -1,6 +1,7 @@
 // Each change of plan is one step that counts once whatever stops it: a job
 // done by another member, a skip, a report taken back by the member and by
-// the manager, and the tidy of the lists, each killed at a random call of
+// the manager (the last report, and an older one's credit alone), and the
+// tidy of the lists, each killed at a random call of
 // the file layer (30 times each; 300 with JOBSHARE_LONG=1). The next program
 // to hold the member record then finds the history, the schedule and the
 // calendar agreeing: nothing counted twice, nothing lost, every day total
@@ -35,7 +36,7 @@ namespace {
 struct Ends {
   size_t lines;   // history lines
   double credit;  // value credited in all
-  Bytes bea;      // BEA's record
+  Bytes bea;      // BEA's record; empty: as it was before the step
   bool slotOff;   // slot 102 blank
 };
 
@@ -69,7 +70,7 @@ class PlanChangesKill : public JobReport {
   // How many calls of the file layer the whole step makes: the fewest it
   // runs through with.
   int callsOf(const Step& step) {
-    int low = 0, high = 4096;
+    int low = 0, high = 1024;
     while (low < high) {
       const int middle = (low + high) / 2;
       putBack();
@@ -84,7 +85,7 @@ class PlanChangesKill : public JobReport {
   }
 
   // The folder as the next program finds it, against the step's two ends.
-  std::string fault(const Step& step) {
+  std::string fault(const Step& step, const Bytes& beaBefore) {
     settle();
     const df::History history = df::parseHistory(readText(dir_ / "HISTORY.CSV"));
     double credit = 0;
@@ -92,8 +93,8 @@ class PlanChangesKill : public JobReport {
     const bool off = slot(102) == kBlankSlot;
     const Ends now{history.jobs.size(), credit, member(2), off};
     const auto same = [&](const Ends& e) {
-      return e.lines == now.lines && e.credit == now.credit && e.bea == now.bea &&
-             e.slotOff == now.slotOff;
+      return e.lines == now.lines && e.credit == now.credit &&
+             (e.bea.empty() ? beaBefore : e.bea) == now.bea && e.slotOff == now.slotOff;
     };
     if (!same(step.from) && !same(step.to))
       return std::to_string(now.lines) + " lines, credit " + std::to_string(now.credit) +
@@ -151,6 +152,15 @@ TEST_F(PlanChangesKill, EachStepKilledAtRandomIsWholeOrUndoneForTheNextProgram) 
   const Bytes at = beaAtTheOnceOnlyJob(), after = beaAfterTheOnceOnlyJob();
   const auto reported = [this] { ASSERT_EQ(runCommand("./SIGNON --report 2").status, 0); };
   const auto nothing = [] {};
+  // Job 3 (once only, 5) then job 4 (3) reported, the first a minute earlier.
+  const auto reportedTwice = [this] {
+    ASSERT_EQ(runCommand("./SIGNON --report 2").status, 0);
+    std::string text = readText(dir_ / "HISTORY.CSV");
+    const size_t minute = text.find('\n') + 1 + 14;
+    text[minute] = text[minute] == '0' ? '1' : static_cast<char>(text[minute] - 1);
+    writeText(dir_ / "HISTORY.CSV", text);
+    ASSERT_EQ(runCommand("./SIGNON --report 2").status, 0);
+  };
   const auto rearranged = [this] { rearrangeTuesday(); };
   const Step steps[] = {
       {"done by another",
@@ -169,6 +179,11 @@ TEST_F(PlanChangesKill, EachStepKilledAtRandomIsWholeOrUndoneForTheNextProgram) 
        [] { takeBackIn(true); },
        {1, 5, after, true},
        {2, 0, at, false}},
+      {"an older report's credit taken back by the manager",
+       reportedTwice,
+       [] { takeBackIn(true); },
+       {2, 8, {}, true},
+       {3, 3, {}, false}},
       {"the lists tidied",
        rearranged,
        [] { tidyIn(); },
@@ -185,11 +200,12 @@ TEST_F(PlanChangesKill, EachStepKilledAtRandomIsWholeOrUndoneForTheNextProgram) 
     for (int kill = 0; kill < kills; ++kill) {
       putBack();
       step.before();
+      const Bytes beaBefore = member(2);
       const int call = stations::pick(random, 0, calls);
       const int status = killedAt(step, call);
       ASSERT_TRUE(status == 0 || status == kEndedAtCall) << "call " << call << ": " << status;
       cutShort += status == kEndedAtCall ? 1 : 0;
-      ASSERT_EQ(fault(step), "") << "killed at call " << call;
+      ASSERT_EQ(fault(step, beaBefore), "") << "killed at call " << call;
     }
     figures += std::string(step.name) + ": " + std::to_string(cutShort) + " of " +
                std::to_string(kills) + " cut short (" + std::to_string(calls) + " calls); ";
