@@ -1,11 +1,10 @@
 // Each change of plan is one step that counts once whatever stops it: a job
 // done by another member, a skip, a report taken back by the member and by
 // the manager (the last report, and an older one's credit alone), and the
-// tidy of the lists, each killed at a random call of
-// the file layer (30 times each; 300 with JOBSHARE_LONG=1). The next program
-// to hold the member record then finds the history, the schedule and the
-// calendar agreeing: nothing counted twice, nothing lost, every day total
-// equal to its list.
+// tidy of the lists, each killed at a random call of the file layer (30 times
+// each; 300 with JOBSHARE_LONG=1). The next program to hold the member record
+// then finds the history, the schedule and the calendar agreeing: nothing
+// counted twice, nothing lost, every day total equal to its list.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
