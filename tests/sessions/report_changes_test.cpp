@@ -4,6 +4,7 @@
 // share-out's load and the calendar as it must.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "datafiles/job_history.h"
@@ -347,6 +348,60 @@ TEST_F(ReportChanges, TIsOfferedOnlyWhileTheScheduleIsAsTheLastReportLeftIt) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.errors.find("HAS CHANGED SINCE THE LAST REPORT"), std::string::npos)
       << refused.errors;
+}
+
+}  // namespace
+
+namespace {
+
+// BEA's once-only report taken back where its slot cannot have the job back:
+// the report is taken back all the same, the day total stays, and the screen
+// says why; with DATA3 unable to take it, nothing changes at all.
+TEST_F(ReportChanges, AOnceOnlyJobThatCannotGoBackOnItsSlotIsToldSo) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* told;  // on standard output, or on standard error when refused
+    bool takenBack;
+  };
+  const Case cases[] = {
+      {"the slot holds another job",
+       [this] {
+         Bytes calendar = readBytes(dir_ / "DATA4");
+         const Bytes job5{0x00, 0x00, 0x40, 0x82, 0x05, 0x00, 0xFF, 0x7F, 0xFF, 0x7F};
+         std::copy(job5.begin(), job5.end(), calendar.begin() + 101 * 10);
+         writeBytes(dir_ / "DATA4", calendar);
+         writeText(
+             dir_ / "DATA3",
+             " 7  1  0  103  16  200  0  300  0  400  0  500  0  600  0  700  0  800  0 \r\n");
+       },
+       "SLOT 102 HOLDS ANOTHER JOB NOW.", true},
+      {"the day was arranged without it",
+       [this] {
+         writeText(
+             dir_ / "DATA3",
+             " 7  1  0  101  10  200  0  300  0  400  0  500  0  600  0  700  0  800  0 \r\n");
+       },
+       "SLOT 102 IS NO LONGER IN ITS DAY'S LIST.", true},
+      {"DATA3 is damaged", [this] { writeText(dir_ / "DATA3", " 7  1  0  103  X \r\n"); },
+       "(DAMAGED FILE (ERROR 72) IN DATA3). NOTHING HAS CHANGED.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    putBack();
+    ASSERT_EQ(runCommand("./SIGNON --report 2").status, 0);
+    c.change();
+    const std::string totals = readText(dir_ / "DATA3");
+    const Bytes calendar = readBytes(dir_ / "DATA4");
+    const SessionResult r = runCommand("./SIGNON --take-back 2");
+    EXPECT_EQ(r.status, c.takenBack ? 0 : 1) << r.errors;
+    EXPECT_NE(asOneLine(c.takenBack ? r.screen : r.errors).find(c.told), std::string::npos)
+        << r.screen << r.errors;
+    EXPECT_EQ(readText(dir_ / "DATA3"), totals);
+    EXPECT_EQ(readBytes(dir_ / "DATA4"), calendar);
+    EXPECT_EQ(member(2), c.takenBack ? beaAtTheOnceOnlyJob() : beaAfterTheOnceOnlyJob());
+    EXPECT_EQ(history().jobs.size(), c.takenBack ? 2u : 1u);
+  }
 }
 
 }  // namespace
