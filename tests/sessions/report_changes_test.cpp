@@ -153,6 +153,9 @@ TEST_F(ReportChanges, ASkipDropsTheJobForTheWeekWithNoCredit) {
   EXPECT_EQ(skipped.kind, df::LineKind::Skipped);
   EXPECT_EQ(skipped.value, 0);
   EXPECT_EQ(share("2"), "2 BEA 2 13 0 0 0 0");
+  const SessionResult who = run("LEDGER", "11\n0\n\n0\n");
+  EXPECT_NE(who.screen.find(" 102   SKIP\n\nNO JOB HAS BEEN REPORTED DONE YET."), std::string::npos)
+      << who.screen;
   r = runCommand("./SIGNON --take-back 2");
   EXPECT_EQ(r.status, 1) << "a skip is no report to take back";
 }
