@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -196,18 +197,21 @@ TEST_F(PlanChangesKill, EachStepKilledAtRandomIsWholeOrUndoneForTheNextProgram) 
     SCOPED_TRACE(step.name);
     int cutShort = 0;
     const int calls = callsOf(step);
-    for (int kill = 0; kill < kills; ++kill) {
+    // At random, and at each of the last calls, where the step's last writes
+    // and the clearing of its note meet (a random kill finds them by chance).
+    const int aimed = std::min(calls, 8);
+    for (int kill = 0; kill < kills + aimed; ++kill) {
       putBack();
       step.before();
       const Bytes beaBefore = member(2);
-      const int call = stations::pick(random, 0, calls);
+      const int call = kill < kills ? stations::pick(random, 0, calls) : calls - (kill - kills) - 1;
       const int status = killedAt(step, call);
       ASSERT_TRUE(status == 0 || status == kEndedAtCall) << "call " << call << ": " << status;
       cutShort += status == kEndedAtCall ? 1 : 0;
       ASSERT_EQ(fault(step, beaBefore), "") << "killed at call " << call;
     }
     figures += std::string(step.name) + ": " + std::to_string(cutShort) + " of " +
-               std::to_string(kills) + " cut short (" + std::to_string(calls) + " calls); ";
+               std::to_string(kills + aimed) + " cut short (" + std::to_string(calls) + " calls); ";
   }
   reportFigures("PlanChangesKill", figures + "none counted twice, none lost");
 }
