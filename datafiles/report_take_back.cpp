@@ -54,7 +54,7 @@ FoundReport findReport(float member, const std::string& when) {
 JobDone takeBackLineOf(const JobDone& report, float owner) {
   JobDone line = report;
   line.doneAt = rt::isoMomentText(rt::localMomentNow());
-  line.value = -report.value;
+  line.value = report.value == 0 ? 0 : -report.value;  // never "-0"
   line.kind = LineKind::TakenBack;
   line.forMember = owner;
   if (line.forName.empty()) line.forName = report.name;
