@@ -125,8 +125,9 @@ void showCurrentJobNow(rt::Console& console, SignonFiles& files, float jobCount,
 // What a report of the current job done recorded, or why it did not.
 void showReport(rt::Console& console, SignonFiles& files, float jobCount, float person,
                 const JobDoneReport& report) {
-  dialogue::showHeading(
-      console, "SIGN-ON: MEMBER " + rt::canonicalNumberText(person) + ", " + report.done.name);
+  dialogue::showHeading(console,
+                        "SIGN-ON: MEMBER " + rt::canonicalNumberText(person) + ", " +
+                            (report.done.forName.empty() ? report.done.name : report.done.forName));
   console.printLine();
   const df::JobDone& done = report.done;
   switch (report.outcome) {

@@ -207,6 +207,7 @@ TEST_F(ReportChanges, TheDialoguesOfferEachChangeWhereItApplies) {
       << r.screen;
   EXPECT_NE(r.screen.find("DONE BY MEMBER 3, CHRIS, WHOSE CREDIT IT IS.\n"), std::string::npos)
       << r.screen;
+  EXPECT_EQ(r.screen.find("MEMBER 2, CHRIS"), std::string::npos) << "BEA's screen, not CHRIS's";
   EXPECT_NE(r.screen.find("(T: TAKE BACK YOUR LAST REPORT, JOB 3 AT SLOT 102)\n"
                           "DO YOU WISH TO SELECT YOUR CURRENT JOB (Y/N)? "),
             std::string::npos);
