@@ -58,9 +58,9 @@ const Use kUses[] = {
     {"lock as a set",
      [](const std::string& p) {
        rt::LockedFileSet set({p}, rt::LockKind::Exclusive);
-       set.replaceAll({"new"});
+       set.read(0);
      },
-     true},
+     false},
     {"check before a save", [](const std::string& p) { rt::checkReplaceable(p); }, false},
 };
 
