@@ -1,6 +1,5 @@
 #include "runtime/changes/file_set.h"
 
-
 #include "runtime/changes/file_replacement.h"
 #include "runtime/errors/runtime_error.h"
 
