@@ -9,7 +9,9 @@
 #      fails the run;
 #   2. the fuzz targets for FUZZ_SECONDS each (default 15);
 #   3. a clang build of everything with its tests run (build-table);
-#   4. the Debian package, installed into a staging root and run there.
+#   4. the Debian source and binary packages built by dpkg-buildpackage,
+#      lintian on the .dsc, .changes and .deb, and the autopkgtest's script on
+#      the package installed (as root; otherwise unpacked).
 # The last lines are the summary: each step's result, time and log, each
 # failed test with the file:line and message of its failed assertions, each
 # skipped test with its reason, and,
@@ -26,9 +28,11 @@ export JOBSHARE_JOBS=${JOBSHARE_JOBS:-$(nproc)}
 clang_runtime=$(scripts/clang_runtime_package.sh)
 # The week files are read back by a browser and parsers of their own: headless
 # Chromium printing WEEK.HTML to PDF (poppler-utils counts its pages and takes
-# its text), html5lib's strict parser and python3-icalendar.
-scripts/require_packages.sh libgtest-dev "$clang_runtime" clang-format dpkg-dev lintian man-db \
-  mandoc chromium poppler-utils python3-html5lib python3-icalendar
+# its text), html5lib's strict parser, python3-icalendar and libical (found by
+# pkg-config, linked by a reader of the tests alone).
+scripts/require_packages.sh libgtest-dev "$clang_runtime" clang-format dpkg-dev debhelper fakeroot \
+  lintian man-db mandoc chromium poppler-utils python3-html5lib python3-icalendar libical-dev \
+  pkg-config
 
 summary=()
 ran=()  # the steps this run has run, passed or not

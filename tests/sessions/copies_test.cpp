@@ -100,8 +100,8 @@ TEST_F(CopiesSession, ACopyKeptThenPutBackAfterChangesGivesBackEveryFileByteForB
   EXPECT_EQ(files(), withoutHistory);
   EXPECT_EQ(otherNames(),
             (std::vector<std::string>{"COUNTER5", "CREW", "DATA3", "DATA4", "DATASET.LCK", "DUTIES",
-                                      "JOBS2", "LEDGER", "PLANNER.CFG", "RECORDS1", "SETUP",
-                                      "SIGNON", "START"}));
+                                      "JOBS2", "LEDGER", "PLANNER.CFG", "RECORDS1", "REPORTS.DAT",
+                                      "SETUP", "SIGNON", "START"}));
 }
 
 TEST_F(CopiesSession, TheMenuKeepsACopyListsTheCopiesAndPutsOneBack) {

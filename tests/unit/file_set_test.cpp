@@ -82,12 +82,15 @@ TEST_F(FileSet, TakesRegularFilesOnlyAndReadsThemWithinTheirBound) {
 // and nothing beside them; undisturbed, each file is replaced, made or removed.
 TEST_F(FileSet, AReplacementPutsEveryFileInPlaceOrNone) {
   ScopedCwd in(dir_.path());
+  // A put-back names the data set's files alone.
+  std::filesystem::rename(dir_ / "A", dir_ / "DATA4");
+  std::filesystem::rename(dir_ / "B", dir_ / "DATA3");
   auto replace = [] {
-    rt::LockedFileSet current({"A", "B", "C"}, rt::LockKind::Exclusive);
+    rt::LockedFileSet current({"DATA4", "DATA3", "JOBS2"}, rt::LockKind::Exclusive);
     rt::SetReplacement step;
-    step.write("A", "new first", &current.file(0));
-    step.write("C", std::string(10000, 'c'), nullptr);
-    step.remove("B");
+    step.write("DATA4", "new first", &current.file(0));
+    step.write("JOBS2", std::string(10000, 'c'), nullptr);
+    step.remove("DATA3");
     step.takeStep();
   };
   struct Case {
@@ -105,8 +108,8 @@ TEST_F(FileSet, AReplacementPutsEveryFileInPlaceOrNone) {
       FailingCall fails(c.call, c.error, c.passing);
       EXPECT_EQ(errorCodeOf(replace), c.code);
     }
-    EXPECT_EQ(readText(dir_ / "A"), "first");
-    EXPECT_EQ(readText(dir_ / "B"), "second");
+    EXPECT_EQ(readText(dir_ / "DATA4"), "first");
+    EXPECT_EQ(readText(dir_ / "DATA3"), "second");
     size_t names = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path()))
       ++names;
@@ -115,9 +118,9 @@ TEST_F(FileSet, AReplacementPutsEveryFileInPlaceOrNone) {
   }
 
   replace();
-  EXPECT_EQ(readText(dir_ / "A"), "new first");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "B"));
-  EXPECT_EQ(readText(dir_ / "C"), std::string(10000, 'c'));
+  EXPECT_EQ(readText(dir_ / "DATA4"), "new first");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "DATA3"));
+  EXPECT_EQ(readText(dir_ / "JOBS2"), std::string(10000, 'c'));
   EXPECT_FALSE(rt::replacementInterrupted());
 }
 
