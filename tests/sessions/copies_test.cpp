@@ -324,7 +324,8 @@ TEST_F(CopiesSession, ACopyIsJudgedWithTheRoundingOfItsDayTotalsAndNoMore) {
     fs::copy(good, dir_ / "COPY");
     Bytes days = calendar;
     for (size_t i = 0; i < c.friday.size(); ++i)
-      std::copy(c.friday[i].begin(), c.friday[i].end(), days.begin() + 4000 + 10 * i);
+      std::copy(c.friday[i].begin(), c.friday[i].end(),
+                days.begin() + static_cast<long>(4000 + 10 * i));
     writeBytes(dir_ / "COPY" / "DATA4", days);
     writeText(dir_ / "COPY" / "DATA3", week + c.totals + "\r\n");
     Bytes crew = members;
