@@ -34,7 +34,7 @@ std::optional<std::vector<OsFile>> tryLockAll(const std::vector<std::string>& pa
 }  // namespace
 
 LockedFileSet::LockedFileSet(std::vector<std::string> paths, LockKind kind)
-    : paths_(std::move(paths)), kind_(kind) {
+    : paths_(std::move(paths)) {
   for (;;) {
     std::string held;
     std::optional<std::vector<OsFile>> files = tryLockAll(paths_, kind, held);

@@ -43,7 +43,6 @@ class LockedFileSet {
  private:
   std::vector<std::string> paths_;
   std::vector<OsFile> files_;  // closed where the file is missing
-  LockKind kind_;
 };
 
 // Writes `content` into a new file `path`, flushed to disk before the name
