@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -325,30 +326,47 @@ TEST_F(WeekPage, ThePageHoldsEveryJobTotalAndShare) {
   const std::string page = readText(dir_ / "out" / "WEEK.HTML");
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n"));
   EXPECT_NE(page.find("@page { size: A4 landscape;"), std::string::npos);
+  // Each box names the member first, then the job to tick and its value.
   for (const SampleJob& job : sampleWeekJobs()) {
-    EXPECT_NE(page.find("<span class=\"box\"></span>" + job.description +
-                        " <span class=\"value\">" + number(job.value) + "</span>"),
-              std::string::npos)
+    const std::string who = job.name.empty() ? "<span class=\"who nobody\">NOBODY</span>"
+                                             : "<span class=\"who\">" + job.name + "</span>";
+    EXPECT_NE(
+        page.find("<td>" + who + "<span class=\"job\"><span class=\"box\"></span>" +
+                  job.description + "</span><span class=\"value\">VALUE " + number(job.value)),
+        std::string::npos)
         << job.description;
   }
   EXPECT_EQ(occurrences(page, "<span class=\"box\"></span>"), sampleWeekJobs().size());
   EXPECT_EQ(occurrences(page, "<span class=\"once\">ONCE</span>"), 2u);
-  EXPECT_EQ(occurrences(page, "<span class=\"who\">NOBODY"), 2u);
+  EXPECT_EQ(occurrences(page, "<span class=\"who nobody\">NOBODY"), 2u);
   std::string totals = "<tr class=\"total\">";
   for (double total : sampleWeekTotals()) totals += "<td>TOTAL " + number(total) + "</td>";
   EXPECT_NE(page.find(totals + "</tr>"), std::string::npos);
-  // Columns Monday to Sunday, then all week and any day.
-  EXPECT_NE(page.find("<th>MONDAY<span>" + dateInThisWeek(1) + "</span></th><th>TUESDAY"),
-            std::string::npos);
-  EXPECT_NE(page.find("<th>ALL WEEK<span>" + dateInThisWeek(1) + " TO " + dateInThisWeek(7) +
+  // Columns Monday to Sunday, then all week and any day; no date breaks.
+  auto date = [](int day) { return "<span class=\"date\">" + dateInThisWeek(day) + "</span>"; };
+  EXPECT_NE(page.find("<th>MONDAY<span>" + date(1) + "</span></th><th>TUESDAY"), std::string::npos);
+  EXPECT_NE(page.find("<th>ALL WEEK<span>" + date(1) + " TO " + date(7) +
                       "</span></th><th>ANY DAY<span>BY SUNDAY</span></th></tr></thead>"),
             std::string::npos);
+  EXPECT_NE(page.find(".date { white-space: nowrap; }"), std::string::npos);
+  for (size_t at = page.find(dateInThisWeek(1), page.find("<body>")); at != std::string::npos;
+       at = page.find(dateInThisWeek(1), at + 1))
+    EXPECT_TRUE(page.substr(0, at).ends_with("<span class=\"date\">")) << page.substr(at - 40, 60);
   // The share on the calendar and done in the last 7 days (last month's job
-  // is not), the group's averages 22 and 5.
-  for (const char* bar : {">1 ALEX</text>", ">27 / 20</text>", ">2 BEA</text>", ">30 / 5</text>",
-                          ">23 / 0</text>", ">18 / 0</text>", ">12 / 0</text>", "(22 / 5)"})
-    EXPECT_NE(page.find(bar), std::string::npos) << bar;
-  EXPECT_EQ(occurrences(page, "stroke-dasharray"), 2u);
+  // is not), each figure under a heading that says what it is, the group's
+  // averages 22 and 5.
+  EXPECT_NE(page.find("ON THE CALENDAR THIS WEEK</th>"), std::string::npos);
+  EXPECT_NE(page.find("DONE IN THE LAST 7 DAYS</th>"), std::string::npos);
+  for (const char* row : {"1 ALEX</td><td class=\"figure\">27</td><td class=\"figure\">20</td>",
+                          "2 BEA</td><td class=\"figure\">30</td><td class=\"figure\">5</td>",
+                          "3 CHRIS</td><td class=\"figure\">23</td><td class=\"figure\">0</td>",
+                          "4 DANA</td><td class=\"figure\">18</td><td class=\"figure\">0</td>",
+                          "5 EMIL</td><td class=\"figure\">12</td><td class=\"figure\">0</td>",
+                          "THE GROUP'S AVERAGE</td><td class=\"figure\">22</td>"
+                          "<td class=\"figure\">5</td>"})
+    EXPECT_NE(page.find(std::string("<td class=\"member\">") + row), std::string::npos) << row;
+  EXPECT_EQ(page.find(" / "), std::string::npos);            // no bare "(27 / 20)"
+  EXPECT_EQ(occurrences(page, "stroke-dasharray"), 2u * 6);  // two lines a row
 }
 
 TEST_F(WeekPage, StoredTextIsEscapedAndShownPrintable) {
@@ -424,9 +442,14 @@ TEST_F(WeekPage, OneMembersOwnJobsGoToTheirFiles) {
 }
 
 // One start of headless Chromium prints the page; the PDF has one A4
-// landscape page with every job, name and total on it.
+// landscape page with every job, name and total on it. A name of the whole
+// 43 bytes stays whole, legible (no smaller than 9 points in the boxes), and
+// left of the bars of the members' share.
 TEST_F(WeekPage, ABrowserPrintsTheSampleWeekOnOneA4Page) {
   if (const std::string missing = browserMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  const std::string longName = "ALEXANDRA-KATHARINA VON HOHENZOLLERN-BRANDE";
+  ASSERT_EQ(longName.size(), 43u);
+  setMember(1, newMember(longName));
   exportTo("out");
   if (const std::string failed = printToPdf(); !failed.empty())
     GTEST_SKIP() << "chromium cannot run here: " << failed;
@@ -438,14 +461,63 @@ TEST_F(WeekPage, ABrowserPrintsTheSampleWeekOnOneA4Page) {
   const SessionResult text = runTool("pdftotext -raw week.pdf -");
   ASSERT_EQ(text.status, 0) << text.errors;
   const std::string words = squeezed(text.screen);
+  size_t longNames = 0;
   for (const SampleJob& job : sampleWeekJobs()) {
     EXPECT_NE(words.find(job.description), std::string::npos) << job.description << ": " << words;
-    if (!job.name.empty()) {
+    if (job.person == 1) ++longNames;
+    if (!job.name.empty() && job.person != 1) {
       EXPECT_NE(words.find(job.name), std::string::npos) << job.name;
     }
   }
+  // The boxes, the share; a line may end after a hyphen, never inside a word.
+  std::string rejoined = words;
+  for (size_t at = rejoined.find("- "); at != std::string::npos; at = rejoined.find("- ", at))
+    rejoined.erase(at + 1, 1);
+  EXPECT_EQ(occurrences(rejoined, longName), longNames + 1) << words;
   for (double total : sampleWeekTotals())
     EXPECT_NE(words.find("TOTAL " + number(total)), std::string::npos) << total;
+  EXPECT_EQ(words.find(" / "), std::string::npos);
+
+  // Where the words stand: the name's in the share end left of the bars'
+  // column (headed "THE GROUP'S AVERAGES DASHED"), and in the boxes they are
+  // at least 9 points high.
+  struct Word {
+    double xMin, yMin, xMax, yMax;
+    std::string text;
+  };
+  std::vector<Word> placed;
+  std::istringstream boxes(runTool("pdftotext -bbox week.pdf -").screen);
+  for (std::string line; std::getline(boxes, line);) {
+    Word word{};
+    char found[256] = {};
+    if (std::sscanf(line.c_str(),
+                    " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%255[^<]",
+                    &word.xMin, &word.yMin, &word.xMax, &word.yMax, found) == 5) {
+      word.text = found;
+      placed.push_back(word);
+    }
+  }
+  double barsLeft = 0, shareTop = 0;
+  for (size_t i = 0; i + 1 < placed.size() && barsLeft == 0; ++i)
+    if (placed[i].text == "THE" && placed[i + 1].text == "GROUP&apos;S" &&
+        placed[i].yMin == placed[i + 1].yMin) {
+      barsLeft = placed[i].xMin;
+      shareTop = placed[i].yMax;
+    }
+  ASSERT_GT(barsLeft, 0) << "no heading of the bars";
+  size_t inShare = 0, inBoxes = 0;
+  for (const Word& word : placed) {
+    if (word.text != "VON" && word.text.find("HOHENZOLLERN") == std::string::npos) continue;
+    if (word.yMin > shareTop) {
+      ++inShare;
+      EXPECT_LT(word.xMax, barsLeft) << word.text << " runs into the bars";
+    } else {
+      ++inBoxes;
+      EXPECT_GE(word.yMax - word.yMin, 9.0) << word.text;
+    }
+  }
+  EXPECT_GE(inShare, 2u);
+  EXPECT_GE(inBoxes, 2 * longNames);
   // For the README: JOBSHARE_SCREENSHOT=FILE.png keeps a picture of the page.
   if (const char* shot = std::getenv("JOBSHARE_SCREENSHOT"))
     runTool("timeout 60 chromium " + browserFlags() +
@@ -482,14 +554,28 @@ TEST_F(WeekPage, AFullWeekGoesOnOverPagesThatEachHeadTheirColumns) {
   ASSERT_NE(at, std::string::npos) << facts;
   const int pages = std::stoi(facts.substr(at + 7));
   EXPECT_GE(pages, 3);
+  // The chart's pages, up to the one its totals close; the share after them
+  // (on a page of its own where it does not fit below the totals).
+  bool totalsSeen = false;
   for (int page = 1; page <= pages; ++page) {
     const std::string n = std::to_string(page);
     const std::string words =
         squeezed(runTool("pdftotext -raw -f " + n + " -l " + n + " week.pdf -").screen);
-    for (const char* heading : {"MONDAY", "TUESDAY", "SUNDAY", "ALL WEEK", "ANY DAY BY SUNDAY"})
-      EXPECT_NE(words.find(heading), std::string::npos) << "page " << page << ": " << heading;
-    EXPECT_EQ(words.find("TOTAL 99") != std::string::npos, page == pages) << "page " << page;
+    const bool share = words.find("THE MEMBERS' SHARE") != std::string::npos;
+    EXPECT_TRUE(!share || totalsSeen || words.find("TOTAL 99") != std::string::npos)
+        << "the share before the chart's end, page " << page;
+    if (!totalsSeen) {
+      for (const char* heading : {"MONDAY", "TUESDAY", "SUNDAY", "ALL WEEK", "ANY DAY BY SUNDAY"})
+        EXPECT_NE(words.find(heading), std::string::npos) << "page " << page << ": " << heading;
+    }
+    const bool totals = words.find("TOTAL 99") != std::string::npos;
+    EXPECT_FALSE(totals && totalsSeen) << "page " << page;
+    if (totalsSeen) {
+      EXPECT_TRUE(share) << "page " << page << " after the chart";
+    }
+    totalsSeen = totalsSeen || totals;
   }
+  EXPECT_TRUE(totalsSeen);
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ std::string textOf(icalcomponent* item, icalproperty_kind kind) {
 
 std::string alarmsOf(icalcomponent* item, icaltimetype start) {
   std::string alarms;
-  for (icalcomponent* alarm = icalcomponent_get_first_component(item, ICAL_VALARM_COMPONENT);
-       alarm; alarm = icalcomponent_get_next_component(item, ICAL_VALARM_COMPONENT)) {
+  for (icalcomponent* alarm = icalcomponent_get_first_component(item, ICAL_VALARM_COMPONENT); alarm;
+       alarm = icalcomponent_get_next_component(item, ICAL_VALARM_COMPONENT)) {
     icalproperty* trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
     icalproperty* action = icalcomponent_get_first_property(alarm, ICAL_ACTION_PROPERTY);
     std::string when = "-";
