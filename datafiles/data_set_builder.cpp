@@ -1,5 +1,6 @@
 #include "datafiles/data_set_builder.h"
 
+#include "datafiles/away_periods.h"
 #include "datafiles/day_totals.h"
 #include "datafiles/days.h"
 #include "datafiles/job_history.h"
@@ -10,6 +11,7 @@
 #include "datafiles/slot_record.h"
 #include "runtime/changes/file_replacement.h"
 #include "runtime/errors/error_trap.h"
+#include "runtime/files/folders.h"
 #include "runtime/files/os_file.h"
 
 namespace df {
@@ -88,6 +90,8 @@ std::optional<std::string> writeDataSet(const DataSetPlan& plan) {
   writeEmptyDayTotals();
   rt::trapped(
       [&] { rt::replaceFile(kPlannerSettingsFile, [&](const auto&) { return settings; }); });
+  // The old set's away periods are kept in its copy; none are the new members'.
+  rt::trapped([] { rt::removeFile(kAwayFile); });
   return historyKeptAs;
 }
 

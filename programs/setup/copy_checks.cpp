@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "datafiles/away_periods.h"
 #include "datafiles/data_files.h"
 #include "datafiles/data_set_checks.h"
 #include "datafiles/day_totals.h"
@@ -23,7 +24,7 @@ namespace setup {
 
 namespace {
 
-enum Index { kCalendar, kTotals, kJobs, kCounts, kMembers, kSettings, kHistory };
+enum Index { kCalendar, kTotals, kJobs, kCounts, kMembers, kSettings, kHistory, kAway };
 
 // No record file holds more records than a roster or the calendar may have.
 constexpr size_t kMostRecords = static_cast<size_t>(df::kRosterLimit);
@@ -136,6 +137,7 @@ std::string problemOf(const CopyFiles& files, CopyContents& judged) {
     return df::kMemberFile + kDamaged;
   if (!df::securityHashIn(*files[kSettings]))
     return df::kPlannerSettingsFile + " IN IT HOLDS NO VALID SECURITY LINE";
+  if (files[kAway] && !df::awayPeriodsIn(*files[kAway])) return df::kAwayFile + kDamaged;
 
   judged.memberCount = rosterCounts.memberCount;
   judged.jobCount = rosterCounts.jobCount;
@@ -150,7 +152,8 @@ size_t lengthLimitOf(const std::string& name) {
   if (name == df::kJobRosterFile) return kMostRecords * df::kJobRecordLength;
   if (name == df::kRosterCountsFile) return kMostRecords * df::kRosterCountsRecordLength;
   if (name == df::kMemberFile) return kMostRecords * df::kMemberRecordLength;
-  if (name == df::kDayTotalsFile || name == df::kPlannerSettingsFile) return rt::kSmallFileLimit;
+  if (name == df::kDayTotalsFile || name == df::kPlannerSettingsFile || name == df::kAwayFile)
+    return rt::kSmallFileLimit;
   return std::numeric_limits<size_t>::max();
 }
 
