@@ -93,7 +93,10 @@ void writeListing(HeldWeek& week, const rt::ContentSink& sink) {
                         rt::canonicalNumberText(df::lastSlot(d)),
                     PublicRecord::listHeading()},
                    std::max<size_t>(day.slots, 1) + 1);
-    if (day.slots == 0) pages.line("   NO JOBS ON THIS DAY YET.");
+    if (day.memberAway)
+      pages.line(day.number <= 7 ? "   AWAY ON THIS DAY." : "   AWAY ALL WEEK.");
+    else if (day.slots == 0)
+      pages.line("   NO JOBS ON THIS DAY YET.");
     week.forEachSlot(day.number,
                      [&](const SlotEntry& entry) { pages.line(PublicRecord::slotLine(entry)); });
     pages.line("DAY TOTAL: " + rt::canonicalNumberText(day.total));

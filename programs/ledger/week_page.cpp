@@ -31,6 +31,8 @@ table.chart { width: 100%; border-collapse: collapse; table-layout: fixed; }
 .chart thead { display: table-header-group; }
 .chart th { background: #e4e4e4; font-size: 8pt; }
 .chart th > span { display: block; font-weight: normal; }
+.chart th > span.away { font-weight: bold; font-style: italic; overflow-wrap: break-word; }
+.away-list ul { margin: 0; padding-left: 5mm; }
 .chart tr { break-inside: avoid; page-break-inside: avoid; }
 .who { display: block; font-size: 10.5pt; font-weight: bold; line-height: 1.15; }
 .who.long { font-size: 9pt; }
@@ -49,13 +51,45 @@ std::string number(float value) {
   return rt::canonicalNumberText(value);
 }
 
+// The members away that day ("AWAY: BEA, CHRIS"), or the one member's own
+// absence; "" where nobody is.
+std::string awayLineOf(const WeekSnapshot& week, const WeekDay& day) {
+  if (week.member) return day.memberAway ? "<span class=\"away\">AWAY</span>" : "";
+  if (day.number > 7) return "";
+  std::string names;
+  for (const AwayThisWeek& member : week.away)
+    if (member.days[static_cast<size_t>(day.number - 1)])
+      names += (names.empty() ? "" : ", ") + htmlText(member.name);
+  return names.empty() ? "" : "<span class=\"away\">AWAY: " + names + "</span>";
+}
+
 std::string headingOf(const WeekSnapshot& week, const WeekDay& day) {
+  std::string heading;
   if (day.number == 8)
-    return "ALL WEEK<span>" + pageDate(dateInWeekOf(week.moment, 1)) + " TO " +
-           pageDate(dateInWeekOf(week.moment, 7)) + "</span>";
-  if (day.number == 9) return "ANY DAY<span>BY SUNDAY</span>";
-  return std::string(dialogue::dayName(day.number)) + "<span>" +
-         pageDate(dateInWeekOf(week.moment, day.number)) + "</span>";
+    heading = "ALL WEEK<span>" + pageDate(dateInWeekOf(week.moment, 1)) + " TO " +
+              pageDate(dateInWeekOf(week.moment, 7)) + "</span>";
+  else if (day.number == 9)
+    heading = "ANY DAY<span>BY SUNDAY</span>";
+  else
+    heading = std::string(dialogue::dayName(day.number)) + "<span>" +
+              pageDate(dateInWeekOf(week.moment, day.number)) + "</span>";
+  return heading + awayLineOf(week, day);
+}
+
+// Who is away which days of the week, a line each: "2 BEA: MONDAY, TUESDAY".
+std::string awaySection(const WeekSnapshot& week) {
+  if (week.away.empty()) return "";
+  std::string html = "<section class=\"away-list\">\n<h2>AWAY THIS WEEK</h2>\n<ul>\n";
+  for (const AwayThisWeek& member : week.away) {
+    std::string days;
+    for (int day = 1; day <= 7; ++day)
+      if (member.days[static_cast<size_t>(day - 1)])
+        days += (days.empty() ? "" : ", ") + std::string(dialogue::dayName(day)) + " " +
+                pageDate(dateInWeekOf(week.moment, day));
+    html += "<li><b>" + number(member.member) + " " + htmlText(member.name) + "</b>: " + days +
+            "</li>\n";
+  }
+  return html + "</ul>\n</section>\n";
 }
 
 // A box is about 28 mm wide: a name with a word wider than that at the
@@ -152,6 +186,7 @@ void writeWeekPage(HeldWeek& held, const rt::ContentSink& sink) {
           " <small>(AS OF <span class=\"date\">" + moment + "</span>)</small></h1>\n";
   sink(html);
   writeChart(held, sink);
+  sink(awaySection(week));
   writeSharePicture(week, sink);
   sink("</body>\n</html>\n");
 }

@@ -13,8 +13,8 @@ table.shares { width: 100%; border-collapse: collapse; table-layout: fixed; }
 .shares th, .shares td { border-bottom: 1px solid #bbb; padding: 0.6mm 1.5mm;
   vertical-align: middle; }
 .shares th { font-size: 8pt; text-align: left; background: #e4e4e4; }
-.shares .member { width: 36%; font-weight: bold; overflow-wrap: break-word; }
-.shares .figure { width: 15%; text-align: right; }
+.shares .member { width: 32%; font-weight: bold; overflow-wrap: break-word; }
+.shares .figure { width: 12%; text-align: right; }
 .shares td.figure { white-space: nowrap; }
 .shares .bars { padding: 0; }
 .shares svg { display: block; width: 100%; height: 6mm; }
@@ -75,17 +75,19 @@ void writeSharePicture(const WeekSnapshot& week, const rt::ContentSink& sink) {
       "<th class=\"figure\">" +
       key(kDoneColour) +
       " DONE IN THE LAST 7 DAYS</th>"
+      "<th class=\"figure\">DAYS PRESENT THIS WEEK</th>"
       "<th class=\"bars\">THE GROUP'S AVERAGES DASHED</th></tr></thead>\n<tbody>\n");
   for (const ShareBar& bar : week.shares)
     sink("<tr><td class=\"member\">" + number(bar.member) + " " + htmlText(bar.name) +
          "</td><td class=\"figure\">" + number(bar.onCalendar) + "</td><td class=\"figure\">" +
-         number(bar.doneLastSevenDays) + "</td><td class=\"bars\">" +
+         number(bar.doneLastSevenDays) + "</td><td class=\"figure\">" +
+         std::to_string(bar.daysPresent) + "</td><td class=\"bars\">" +
          barsOf(bar.onCalendar, bar.doneLastSevenDays, week, largest) + "</td></tr>\n");
   const float onCalendar = oneDecimal(week.averageOnCalendar);
   const float done = oneDecimal(week.averageDoneLastSevenDays);
   sink("<tr class=\"average\"><td class=\"member\">THE GROUP'S AVERAGE</td><td class=\"figure\">" +
        number(onCalendar) + "</td><td class=\"figure\">" + number(done) +
-       "</td><td class=\"bars\">" +
+       "</td><td class=\"figure\"></td><td class=\"bars\">" +
        barsOf(week.averageOnCalendar, week.averageDoneLastSevenDays, week, largest) +
        "</td></tr>\n</tbody>\n</table>\n</section>\n");
 }

@@ -321,6 +321,80 @@ TEST_F(WeekPage, AReminderTimeThatIsNoTimeOfDayIsRefused) {
   EXPECT_EQ(occurrences(readText(dir_ / "out" / "WEEK.ICS"), "\r\nTRIGGER:PT21H5M\r\n"), 3u);
 }
 
+// A line of AWAY.DAT: member `person` away from day `first` to day `last`
+// of this week (0 the Sunday before, 8 the Monday after).
+std::string awayLine(int person, int first, int last) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%5d %s %s\n", person, dateInThisWeek(first).c_str(),
+                dateInThisWeek(last).c_str());
+  return line;
+}
+
+// A member's own export leaves out the days they are away (the all-week and
+// any-day jobs only where they are away all week); the week's sheet says who
+// is away which days, and the share gives each member's days present.
+TEST_F(WeekPage, AwayDaysLeaveAMembersOwnFilesAndShowOnTheSheet) {
+  // BEA (2) away Thursday and Friday, and from the Saturday before to Monday
+  // (her jobs: Monday, Thursday and Sunday); ALEX (1) away Monday to Sunday.
+  writeText(dir_ / "AWAY.DAT", awayLine(1, 1, 7) + awayLine(2, -1, 1) + awayLine(2, 4, 5));
+  exportTo("out --member 2");
+  EXPECT_EQ(readText(dir_ / "out" / "WEEK.CSV"),
+            "DAY,DAY NAME,SLOT,JOB,DESCRIPTION,VALUE,PERSON,NAME,ONCE\r\n"
+            "7,SUNDAY,601,6,CLEAN THE BATHROOM,15,2,BEA,NO\r\n");
+  const std::string text = readText(dir_ / "out" / "WEEK.TXT");
+  EXPECT_EQ(occurrences(text, "   AWAY ON THIS DAY.\nDAY TOTAL: 0\n"), 3u) << text;
+  const std::string calendar = readText(dir_ / "out" / "WEEK.ICS");
+  EXPECT_EQ(occurrences(calendar, "BEGIN:VEVENT"), 1u);
+  EXPECT_NE(calendar.find("SUMMARY:CLEAN THE BATHROOM: BEA"), std::string::npos);
+  std::string page = readText(dir_ / "out" / "WEEK.HTML");
+  EXPECT_EQ(occurrences(page, "<span class=\"away\">AWAY</span>"), 3u);
+  EXPECT_EQ(occurrences(page, "<span class=\"box\"></span>"), 1u);
+  EXPECT_NE(page.find("<td class=\"member\">2 BEA</td><td class=\"figure\">30</td>"
+                      "<td class=\"figure\">5</td><td class=\"figure\">4</td>"),
+            std::string::npos);
+
+  // Away all week: no job of the week is theirs, the all-week one neither.
+  exportTo("out --member 1");
+  EXPECT_EQ(readText(dir_ / "out" / "WEEK.CSV"),
+            "DAY,DAY NAME,SLOT,JOB,DESCRIPTION,VALUE,PERSON,NAME,ONCE\r\n");
+  EXPECT_NE(readText(dir_ / "out" / "WEEK.TXT").find("   AWAY ALL WEEK.\n"), std::string::npos);
+  // Away on Monday alone: Monday's job goes, the all-week one stays.
+  writeText(dir_ / "AWAY.DAT", awayLine(1, 1, 1));
+  exportTo("out --member 1");
+  const std::string csv = readText(dir_ / "out" / "WEEK.CSV");
+  EXPECT_EQ(csv.find(",MONDAY,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("8,ALL WEEK LONG,"), std::string::npos) << csv;
+
+  // The week's sheet: each day's heading names who is away, and a list says
+  // who is away which days; everybody's files keep every job.
+  writeText(dir_ / "AWAY.DAT", awayLine(1, 1, 7) + awayLine(2, -1, 1) + awayLine(2, 4, 5));
+  exportTo("out");
+  page = readText(dir_ / "out" / "WEEK.HTML");
+  EXPECT_EQ(occurrences(page, "<span class=\"away\">AWAY: ALEX, BEA</span>"), 3u);
+  EXPECT_EQ(occurrences(page, "<span class=\"away\">AWAY: ALEX</span>"), 4u);
+  auto date = [](int day) { return "<span class=\"date\">" + dateInThisWeek(day) + "</span>"; };
+  EXPECT_NE(page.find("<li><b>2 BEA</b>: MONDAY " + date(1) + ", THURSDAY " + date(4) +
+                      ", FRIDAY " + date(5) + "</li>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<li><b>1 ALEX</b>: MONDAY " + date(1)), std::string::npos);
+  EXPECT_EQ(occurrences(page, "<span class=\"box\"></span>"), sampleWeekJobs().size());
+  EXPECT_NE(page.find("1 ALEX</td><td class=\"figure\">27</td><td class=\"figure\">20</td>"
+                      "<td class=\"figure\">0</td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("3 CHRIS</td><td class=\"figure\">23</td><td class=\"figure\">0</td>"
+                      "<td class=\"figure\">7</td>"),
+            std::string::npos);
+  EXPECT_EQ(occurrences(readText(dir_ / "out" / "WEEK.CSV"), "\r\n"), sampleWeekJobs().size() + 2);
+
+  // A damaged AWAY.DAT: nothing is written, and the report names it.
+  const std::string before = readText(dir_ / "out" / "WEEK.HTML");
+  writeText(dir_ / "AWAY.DAT", "    2 someday\n");
+  const SessionResult r = runCommand("./LEDGER --export out");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("AWAY.DAT"), std::string::npos) << r.errors;
+  EXPECT_EQ(readText(dir_ / "out" / "WEEK.HTML"), before);
+}
+
 TEST_F(WeekPage, ThePageHoldsEveryJobTotalAndShare) {
   exportTo("out");
   const std::string page = readText(dir_ / "out" / "WEEK.HTML");
@@ -497,10 +571,12 @@ TEST_F(WeekPage, ABrowserPrintsTheSampleWeekOnOneA4Page) {
       placed.push_back(word);
     }
   }
+  // The heading of the bars' column, the topmost "THE GROUP'S" (the other is
+  // the average's row).
   double barsLeft = 0, shareTop = 0;
-  for (size_t i = 0; i + 1 < placed.size() && barsLeft == 0; ++i)
+  for (size_t i = 0; i + 1 < placed.size(); ++i)
     if (placed[i].text == "THE" && placed[i + 1].text == "GROUP&apos;S" &&
-        placed[i].yMin == placed[i + 1].yMin) {
+        placed[i].yMin == placed[i + 1].yMin && (barsLeft == 0 || placed[i].yMin < shareTop)) {
       barsLeft = placed[i].xMin;
       shareTop = placed[i].yMax;
     }
