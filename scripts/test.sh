@@ -5,7 +5,9 @@
 #      warnings as errors (build-check), and every test run there;
 #   2. the fuzz targets for FUZZ_SECONDS each (default 15);
 #   3. a clang build of everything with its tests run (build-table);
-#   4. the Debian package, installed into a staging root and run there.
+#   4. the Debian package, installed into a staging root and run there;
+#   5. the benchmark in its short form (scripts/bench.sh --short), so that it
+#      fails here the day it no longer builds or runs; its table in the log.
 # The last lines are the summary: each step's result, time and log, each
 # failed test with the file:line and message of its failed assertions, and,
 # for the steps of this run alone, the fuzz targets' executions and the figures
@@ -165,6 +167,7 @@ step "sanitized tests" build-check/tests.log sanitized_tests
 step "fuzz" build-fuzz/fuzz.log env FUZZ_SECONDS="${FUZZ_SECONDS:-15}" scripts/fuzz.sh
 step "clang build and tests" build-table/clang.log clang_build_and_tests
 step "package" build-package/package.log package
+step "benchmark, short form" build-bench/bench.log scripts/bench.sh --short
 if [ "${JOBSHARE_BUILDS:-}" = all ]; then
   step "build table" build-table/all.log scripts/build_table.sh
   while IFS= read -r row; do summary+=("  $row"); done < <(sed -n '/^build table/,$p' build-table/all.log)
