@@ -4,6 +4,7 @@
 #include "datafiles/day_totals.h"
 #include "datafiles/days.h"
 #include "datafiles/job_history.h"
+#include "datafiles/job_report.h"
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/roster_writing.h"
@@ -88,6 +89,10 @@ std::optional<std::string> writeDataSet(const DataSetPlan& plan) {
   writeMembers(plan.members);
   writeCounts(plan);
   writeEmptyDayTotals();
+  // The notes of job reports under way, made by whoever makes the set, so
+  // that every member's programs trust them (step_record.h); none is under
+  // way in a new set.
+  rt::trapped([] { rt::createEmptyFile(kReportsFile); });
   rt::trapped(
       [&] { rt::replaceFile(kPlannerSettingsFile, [&](const auto&) { return settings; }); });
   // The old set's away periods are kept in its copy; none are the new members'.

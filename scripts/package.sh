@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
-# Builds the Debian package: the programs alone (no tests), with Debian's own
-# compiler and linker flags (dpkg-buildflags, every hardening feature: fortify,
-# stack protector, relro, bindnow, PIE) and build type None, as debhelper would
-# build it; on the system's libc and libcrypt so that their security updates
-# reach the programs; in build-package, installed under /usr, packed by CPack.
-# Prints the path of the .deb; tests/package/package_test.sh checks it.
+# Builds the Debian source and binary packages from the sources as they stand
+# (the files git tracks and the new ones it does not ignore), as a distribution
+# would: a copy of them in build-package/jobshare-VERSION, built there by
+# dpkg-buildpackage -us -uc (debian/rules: debhelper's cmake build system,
+# Debian's hardening flags, the system's libraries). The .dsc, .changes and
+# .deb land in build-package/; build-package/bin holds the programs as built,
+# for scripts/bench.sh. Prints the paths of the three files;
+# tests/package/package_test.sh checks them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/require_packages.sh dpkg-dev
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
-export CXXFLAGS LDFLAGS
-# The flags reach CMake only when it first configures a build folder.
-rm -f build-package/CMakeCache.txt
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-  -DJOBSHARE_TESTS=OFF -DJOBSHARE_STATIC=OFF \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build build-package -j "${JOBSHARE_JOBS:-$(nproc)}"
-rm -f build-package/jobshare_*.deb
-(cd build-package && cpack -G DEB >/dev/null)
-ls "$PWD"/build-package/jobshare_*.deb
+scripts/require_packages.sh dpkg-dev debhelper fakeroot
+version=$(dpkg-parsechangelog -S Version)
+out=$PWD/build-package
+rm -rf "$out"
+mkdir -p "$out/jobshare-$version"
+# A fresh clone holds exactly these files.
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+  tar --null -T - -cf - | tar -xf - -C "$out/jobshare-$version"
+(cd "$out/jobshare-$version" &&
+  DEB_BUILD_OPTIONS="parallel=${JOBSHARE_JOBS:-$(nproc)}" dpkg-buildpackage -us -uc) \
+  >"$out/dpkg-buildpackage.log" 2>&1 || {
+  tail -15 "$out/dpkg-buildpackage.log" >&2
+  echo "dpkg-buildpackage failed: $out/dpkg-buildpackage.log" >&2
+  exit 1
+}
+ln -s "jobshare-$version/obj-$(dpkg-architecture -q DEB_HOST_GNU_TYPE)/bin" "$out/bin"
+arch=$(dpkg-architecture -q DEB_HOST_ARCH)
+ls "$out/jobshare_$version.dsc" "$out/jobshare_${version}_$arch.changes" "$out/jobshare_${version}_$arch.deb"

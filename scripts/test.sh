@@ -5,7 +5,9 @@
 #      warnings as errors (build-check), and every test run there;
 #   2. the fuzz targets for FUZZ_SECONDS each (default 15);
 #   3. a clang build of everything with its tests run (build-table);
-#   4. the Debian package, installed into a staging root and run there;
+#   4. the Debian source and binary packages built by dpkg-buildpackage,
+#      lintian on the .dsc, .changes and .deb, and the autopkgtest's script on
+#      the package installed (as root; otherwise unpacked);
 #   5. the benchmark in its short form (scripts/bench.sh --short), so that it
 #      fails here the day it no longer builds or runs; its table in the log.
 # The last lines are the summary: each step's result, time and log, each
@@ -25,8 +27,9 @@ clang_runtime=$(scripts/clang_runtime_package.sh)
 # Chromium printing WEEK.HTML to PDF (poppler-utils counts its pages and takes
 # its text), html5lib's strict parser, python3-icalendar and libical (found by
 # pkg-config, linked by a reader of the tests alone).
-scripts/require_packages.sh libgtest-dev "$clang_runtime" clang-format dpkg-dev lintian man-db \
-  mandoc chromium poppler-utils python3-html5lib python3-icalendar libical-dev pkg-config
+scripts/require_packages.sh libgtest-dev "$clang_runtime" clang-format dpkg-dev debhelper fakeroot \
+  lintian man-db mandoc chromium poppler-utils python3-html5lib python3-icalendar libical-dev \
+  pkg-config
 
 summary=()
 ran=()  # the steps this run has run, passed or not

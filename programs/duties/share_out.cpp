@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "datafiles/days.h"
+#include "programs/dialogue/number_column.h"
 #include "programs/dialogue/screen.h"
 #include "programs/dialogue/security_question.h"
 #include "programs/dialogue/shown_text.h"
@@ -25,10 +26,6 @@ constexpr size_t kNameWidth = 27;
 std::string number(double value) {
   return rt::canonicalNumberText(static_cast<float>(value));
 }
-// Loads are shown to one decimal place.
-std::string load(double value) {
-  return number(std::round(value * 10) / 10);
-}
 
 // A member's name in its column: cut to the column, then shown safely.
 std::string shownName(std::string_view name) {
@@ -48,10 +45,21 @@ std::string slotLine(std::string_view slot, std::string_view day, std::string_vi
 }
 
 std::string memberLine(std::string_view person, std::string_view name, std::string_view before,
-                       std::string_view after) {
+                       std::string_view after, std::string_view days = "",
+                       std::string_view perDay = "") {
   return dialogue::withoutTrailingBlanks(
       dialogue::rightAligned(person, 8) + "  " + dialogue::leftAligned(name, kNameWidth) +
-      dialogue::rightAligned(before, 10) + dialogue::rightAligned(after, 10));
+      dialogue::rightAligned(before, 10) + dialogue::rightAligned(after, 10) +
+      dialogue::rightAligned(days, 6) + dialogue::rightAligned(perDay, 10));
+}
+
+// "MON TUE": the days of the week a member is away.
+std::string daysAway(const WeekMember& m) {
+  static const char* const kDays[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
+  std::string days;
+  for (int d = 0; d < 7; ++d)
+    if (!((m.presentThisWeek >> d) & 1U)) days += std::string(days.empty() ? "" : " ") + kDays[d];
+  return days;
 }
 
 std::vector<std::string> headingLines() {
@@ -88,22 +96,34 @@ std::vector<std::string> loadLines(const Proposal& p) {
       lines.push_back(who + "MUST SIGN ON FIRST: GIVEN NO JOB");
     else if (m.freeEntries == 0)
       lines.push_back(who + "SCHEDULE LIST FULL: GIVEN NO JOB");
+    else if (m.awayAllWeek())
+      lines.push_back(who + "AWAY ALL WEEK: GIVEN NO JOB");
+    else if (!daysAway(m).empty())
+      lines.push_back(who + "AWAY " + daysAway(m) + ": NO JOB OF THOSE DAYS");
   }
   lines.push_back("");
-  lines.push_back(memberLine("MEMBER", "NAME", "BEFORE", "AFTER"));
-  double before = 0, after = 0;
+  lines.push_back(memberLine("MEMBER", "NAME", "BEFORE", "AFTER", "DAYS", "PER DAY"));
+  double before = 0, after = 0, days = 0;
   for (size_t i = 0; i < p.week.members.size(); ++i) {
     const WeekMember& m = p.week.members[i];
     before += m.load();
     after += p.loadAfter[i];
-    lines.push_back(
-        memberLine(number(m.person), shownName(m.name), load(m.load()), load(p.loadAfter[i])));
+    days += m.daysPresent;
+    const std::string perDay =
+        m.daysPresent > 0 ? dialogue::numberColumn(p.loadAfter[i] / m.daysPresent, 10) : "";
+    lines.push_back(memberLine(number(m.person), shownName(m.name),
+                               dialogue::numberColumn(m.load(), 10),
+                               dialogue::numberColumn(p.loadAfter[i], 10),
+                               dialogue::rightAligned(number(m.daysPresent), 6), perDay));
   }
   const double count = static_cast<double>(std::max<size_t>(p.week.members.size(), 1));
-  lines.push_back(memberLine("", "THE GROUP'S AVERAGE", load(before / count), load(after / count)));
+  lines.push_back(memberLine("", "THE GROUP'S AVERAGE", dialogue::numberColumn(before / count, 10),
+                             dialogue::numberColumn(after / count, 10), "",
+                             days > 0 ? dialogue::numberColumn(after / days, 10) : ""));
   lines.push_back("");
   lines.push_back("LOAD: THE VALUE OF THE MEMBER'S JOBS THIS WEEK AND OF THOSE DONE");
-  lines.push_back("IN THE LAST FOUR WEEKS.");
+  lines.push_back("IN THE LAST FOUR WEEKS. DAYS: THE DAYS PRESENT IN THOSE FOUR WEEKS AND");
+  lines.push_back("THIS ONE. PER DAY: THE LOAD AFTER OVER THOSE DAYS, WHICH THE SHARE-OUT EVENS.");
   return lines;
 }
 
@@ -121,6 +141,7 @@ bool securityNumberIsRight(rt::Console& console) {
       console.printLine({"GO SEE THE MANAGER"});
       return false;
     case dialogue::SecurityAnswer::NoSetting:
+    case dialogue::SecurityAnswer::SettingRefused:
       break;
   }
   console.printLine({"NO VALID SECURITY SETTING IN PLANNER.CFG: GO SEE THE MANAGER"});

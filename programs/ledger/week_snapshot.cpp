@@ -8,6 +8,7 @@
 #include "datafiles/calendar_dates.h"
 #include "datafiles/data_files.h"
 #include "datafiles/encoding.h"
+#include "datafiles/job_credit.h"
 #include "datafiles/job_history.h"
 #include "datafiles/record_file.h"
 #include "datafiles/security_setting.h"
@@ -156,9 +157,10 @@ void HeldWeek::takeFirstPass() {
   }
   const std::int64_t weekAgo = df::calendarSeconds(facts_.moment) - 7 * 24 * 60 * 60;
   df::scanHistory([&](const df::JobDone& job) {
-    const std::optional<rt::LocalMoment> at = df::parseDoneAt(job.doneAt);
-    if (df::namesRecord(job.member, members) && at && df::calendarSeconds(*at) >= weekAgo)
-      done[static_cast<size_t>(job.member) - 1] += job.value;
+    const df::JobCredit credit = df::creditOf(job);  // a report taken back counts nowhere
+    const std::optional<rt::LocalMoment> at = df::parseDoneAt(credit.at);
+    if (df::namesRecord(credit.member, members) && at && df::calendarSeconds(*at) >= weekAgo)
+      done[static_cast<size_t>(credit.member) - 1] += credit.value;
   });
   for (size_t i = 0; i < count; ++i) {
     const float member = static_cast<float>(i + 1);

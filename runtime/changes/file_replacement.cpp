@@ -61,13 +61,17 @@ std::string temporaryNameFor(const std::string& name) {
   return temp;
 }
 
-bool isTemporaryNameOf(const std::string& name, const std::string& base) {
+}  // namespace
+
+bool isNewFileNameOf(const std::string& name, const std::string& base) {
   const std::string prefix = "." + base + ".";
   if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
   for (size_t i = prefix.size(); i < name.size(); ++i)
     if (!std::isalpha(static_cast<unsigned char>(name[i]))) return false;
   return true;
 }
+
+namespace {
 
 void removeQuietly(const PlacedName& file) {
   retryingInterrupted([&] { return sys().unlinkat(file.folder->fd(), file.name.c_str(), 0); });
@@ -78,7 +82,7 @@ void removeQuietly(const PlacedName& file) {
 // user's in a sticky folder) stays, and blocks nothing.
 void removeLeftoversOf(const PlacedName& target, const std::string& reportedName) {
   for (const FolderEntry& entry : entriesOf(target.folder, reportedName)) {
-    if (!isTemporaryNameOf(entry.name, target.name)) continue;
+    if (!isNewFileNameOf(entry.name, target.name)) continue;
     struct stat st;
     if (retryingInterrupted([&] {
           return sys().fstatat(target.folder->fd(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
@@ -174,6 +178,7 @@ NewFileBeside::NewFileBeside(const std::string& path, const std::string& content
 
 NewFileBeside::NewFileBeside(const std::string& path, const ContentMaker& content, OsFile* locked)
     : path_(path), target_(locked ? locked->place() : lookUpName(path, path)) {
+  requireTrustedFolder(*target_.folder, path_);
   std::optional<struct stat> old;
   if (locked) {
     old = locked->status();

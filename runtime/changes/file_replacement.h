@@ -28,6 +28,9 @@ void checkReplaceable(const std::string& path);
 // remove stays, and blocks nothing.
 void removeLeftoversOf(const std::string& target);
 
+// True where `name` is one NewFileBeside makes for a file named `base`.
+bool isNewFileNameOf(const std::string& name, const std::string& base);
+
 // Content made a part at a time (a file written for others to read may be
 // far larger than is worth holding in memory): the maker hands each part, in
 // order, to the sink it is given. A maker that throws leaves no new file.
@@ -43,7 +46,8 @@ using ContentMaker = std::function<void(const ContentSink&)>;
 // folders it joins apart); any other link is refused (error 75) before
 // anything is written. The new file's name is its own: `.NAME.` and six
 // random letters, made with O_EXCL, so that nothing left in the folder can
-// block it. Failures name `path`.
+// block it. The folder it is made in must belong to a trusted owner
+// (name_lookup.h: error 75 where not). Failures name `path`.
 class NewFileBeside {
  public:
   // `locked`: the file now under the name, which this process holds under an

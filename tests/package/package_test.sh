@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
-# Checks the Debian package that scripts/package.sh made, as a user gets it:
-# lintian reports no error and no warning (among them the hardening tags:
-# fortify, relro, bindnow, PIE; the overrides the package ships say why each
-# tag they name does not apply), its contents, changelog and dependencies, the
-# man page rendered without a warning, and the installed command run from a
-# staging root (dpkg -x) on a sample data set, through the main menu to the
-# public record and back, ending with status 0.
-#   tests/package/package_test.sh [PACKAGE.deb]
+# Checks the Debian packages that scripts/package.sh made, as a distribution
+# and a user get them:
+#   tests/package/package_test.sh [DSC CHANGES DEB]
+# - lintian on the source package (.dsc), the upload (.changes) and the binary
+#   package (.deb), pedantic, informational and experimental tags shown,
+#   reports no tag at all: a tag that does not apply is overridden in
+#   debian/*lintian-overrides with a comment saying why;
+# - the binary package's contents, version and dependencies: every shared
+#   library a program loads comes from a package it depends on;
+# - the man page rendered without a warning, and the installed README free of
+#   what only a checkout of the sources holds;
+# - the autopkgtest's own script (debian/tests/session) on the package
+#   installed, when run as root; otherwise on the package unpacked.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+
 scripts/require_packages.sh lintian
-deb=${1:-$(ls -t build-package/jobshare_*.deb | head -1)}
+if [ $# -eq 3 ]; then
+  dsc=$1 changes=$2 deb=$3
+else
+  dsc=$(ls -t build-package/jobshare_*.dsc | head -1)
+  changes=$(ls -t build-package/jobshare_*.changes | head -1)
+  deb=$(ls -t build-package/jobshare_*.deb | head -1)
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -19,24 +31,33 @@ fail() {
 }
 
 # lintian's own notes on running as root are not findings.
-lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || fail "lintian: $(grep -v 'root privileges' "$work/lintian")"
-grep -E '^[EW]: ' "$work/lintian" && fail "lintian reported the lines above"
+lintian --pedantic --display-info --display-experimental "$dsc" "$changes" "$deb" >"$work/lintian" 2>&1 ||
+  fail "lintian: $(grep -v 'root privileges' "$work/lintian")"
+grep -E '^[EWIPXO]: ' "$work/lintian" && fail "lintian reported the tags above"
+# An override without its reason is a tag hidden, not explained.
+for overrides in debian/*lintian-overrides debian/source/lintian-overrides; do
+  [ -f "$overrides" ] || continue
+  awk -v file="$overrides" '
+    /^#/ { reason = 1; next }
+    /^[[:space:]]*$/ { reason = 0; next }
+    !reason { print file ": no comment says why: " $0; bad = 1 }
+    END { exit bad }' "$overrides" || fail "an override without its reason"
+done
 
 contents=$(dpkg-deb -c "$deb")
-for path in ./usr/bin/jobshare ./usr/share/man/man1/jobshare.1.gz ./usr/share/doc/jobshare/{README.md,copyright,changelog.Debian.gz} \
-  ./usr/share/lintian/overrides/jobshare ./usr/lib/jobshare/{START,PLANNER,SIGNON,LEDGER,CREW,DUTIES,SETUP}; do
+for path in ./usr/bin/jobshare ./usr/share/man/man1/jobshare.1.gz \
+  ./usr/share/doc/jobshare/{README.md.gz,copyright,changelog.gz} ./usr/share/lintian/overrides/jobshare \
+  ./usr/lib/jobshare/{START,PLANNER,SIGNON,LEDGER,CREW,DUTIES,SETUP}; do
   grep -q " $path\( -> .*\)\?\$" <<<"$contents" || fail "$deb lacks $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libcrypt1' <<<"$depends" || fail "Depends lacks libcrypt1: $depends"
 version=$(dpkg-deb -f "$deb" Version)
-upstream_version=${version%-*}
-maintainer=$(dpkg-deb -f "$deb" Maintainer)
-case $maintainer in *@localhost* | *@*.localdomain*) fail "a placeholder maintainer: $maintainer" ;; esac
+[ "$version" = "$(dpkg-parsechangelog -S Version)" ] ||
+  fail "the package's version $version is not debian/changelog's"
 
 dpkg-deb -x "$deb" "$work/root"
-# Every shared library a program loads comes from a package it depends on
-# (libcrypt1 among them, unless the programs are linked statically).
+# Every shared library a program loads comes from a package it depends on.
 needed=$(for program in "$work"/root/usr/lib/jobshare/*; do
   readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'
 done | sort -u)
@@ -47,9 +68,9 @@ for soname in $needed; do
   # The path as a package names it, before or after /lib became /usr/lib.
   owner=$( (dpkg -S "$library" "$(readlink -f "$library")" 2>/dev/null || true) | head -1 | cut -d: -f1)
   [ -n "$owner" ] || fail "no package holds $soname"
-  grep -qw -- "$owner" <<<"$depends" || fail "$soname comes from $owner, which Depends lacks: $depends"
+  grep -qw -- "${owner%%:*}" <<<"$depends" || fail "$soname comes from $owner, which Depends lacks: $depends"
 done
-gzip -dc "$work/root/usr/share/doc/jobshare/changelog.Debian.gz" | head -1 | grep -q "^jobshare ($version) " ||
+gzip -dc "$work/root/usr/share/doc/jobshare/changelog.gz" | head -1 | grep -q "^jobshare ($version) " ||
   fail "the changelog's first entry is not of version $version"
 gzip -dc "$work/root/usr/share/man/man1/jobshare.1.gz" >"$work/jobshare.1"
 warnings=$(groff -man -ww -z "$work/jobshare.1" 2>&1)
@@ -59,22 +80,25 @@ if command -v mandoc >/dev/null; then
 fi
 rendered=$(MANWIDTH=80 man -l "$work/jobshare.1" 2>"$work/man.err")
 [ ! -s "$work/man.err" ] || fail "man -l: $(cat "$work/man.err")"
-grep -q 'SHARED FOLDERS' <<<"$rendered" || fail "the man page has no SHARED FOLDERS section"
+for section in 'SHARED FOLDERS' 'LICENSE'; do
+  grep -q "^$section" <<<"$rendered" || fail "the man page has no $section section"
+done
+grep -q 'Expat' <<<"$rendered" || fail "the man page does not name the Expat licence"
+# The installed README is the user's: nothing of a checkout of the sources.
+gzip -dc "$work/root/usr/share/doc/jobshare/README.md.gz" >"$work/README.md"
+grep -nE 'scripts/|DEVELOPING|build-demo|cmake ' "$work/README.md" &&
+  fail "the installed README names what only the sources hold (above)"
+grep -q '^## A first session' "$work/README.md" || fail "the installed README lacks its first session"
 
-jobshare=$work/root/usr/bin/jobshare
-[ "$("$jobshare" --version)" = "jobshare $upstream_version" ] || fail "jobshare --version: $("$jobshare" --version)"
-
-mkdir "$work/data"
-cd "$work/data"
-"$work/root/usr/lib/jobshare/SETUP" --sample >/dev/null || fail "SETUP --sample"
-# Choice 2 chains to LEDGER in the private folder, which chains back; 7 leaves.
-status=0
-printf '2\n0\n7\n' | "$jobshare" >"$work/screen" 2>"$work/errors" || status=$?
-[ $status -eq 0 ] || fail "jobshare ended with status $status: $(cat "$work/errors")"
-[ ! -s "$work/errors" ] || fail "jobshare wrote on standard error: $(cat "$work/errors")"
-[ "$(grep -c 'THE JOB SHARING SYSTEM - MAIN MENU' "$work/screen")" -eq 2 ] ||
-  fail "the main menu did not come twice"
-grep -q 'THE PUBLIC RECORD: THE WEEKLY CALENDAR' "$work/screen" || fail "LEDGER did not run"
+# The autopkgtest, on the package as installed where this may install it.
+if [ "$(id -u)" -eq 0 ]; then
+  dpkg -i "$deb" >"$work/dpkg" 2>&1 || fail "dpkg -i: $(cat "$work/dpkg")"
+  where="installed"
+  session=$(debian/tests/session) || fail "debian/tests/session on the installed package"
+else
+  where="unpacked in $work/root"
+  session=$(JOBSHARE_ROOT=$work/root debian/tests/session) || fail "debian/tests/session on the unpacked package"
+fi
 echo "package $deb: $(wc -l <<<"$contents") entries, Depends: ${depends:-none}" \
-  "(libraries loaded: $(echo ${needed:-none}));" \
-  "jobshare ran from the staging root to the main menu and LEDGER, status 0"
+  "(libraries loaded: $(echo ${needed:-none})); lintian clean on the .dsc, .changes and .deb;" \
+  "the autopkgtest on the package $where: $session"

@@ -49,6 +49,11 @@ class WeekExport : public ::testing::Test {
     for (const std::string& name : kNames) writeText(out() / name, "LAST NIGHT'S " + name);
   }
   fs::path out() const { return dir_ / "out"; }
+  std::vector<std::string> paths() const {
+    std::vector<std::string> paths;
+    for (const std::string& name : kNames) paths.push_back((out() / name).string());
+    return paths;
+  }
 
   // "OLD", "NEW", or what is wrong, with any file of the folder beyond the
   // four when `leftovers` counts.
@@ -104,7 +109,7 @@ TEST_F(WeekExport, AFailureOfAnyCallLeavesTheFilesAllNewOrAllAsTheyWere) {
           EXPECT_TRUE(state == "OLD" || state == "NEW") << where << ": " << state;
           ++outcomes[state];
           // What the next export does first leaves it so, with nothing beside it.
-          rt::finishTogether((out() / ledger::kExportRecordFile).string(), {});
+          rt::finishTogether((out() / ledger::kExportRecordFile).string(), paths());
           EXPECT_EQ(stateOf(fresh, false), state) << where;
         }
         if (made <= passing) break;  // the call that was to fail was never made
@@ -143,8 +148,7 @@ TEST_F(WeekExport, AKillAtAnyCallLeavesTheFilesAllNewOrAllAsTheyWere) {
     ASSERT_TRUE(WIFEXITED(status));
     const int code = WEXITSTATUS(status);
     ASSERT_TRUE(code == 0 || code == kEndedAtCall) << passing;
-    rt::finishTogether((out() / ledger::kExportRecordFile).string(),
-                       {(out() / kNames[0]).string()});
+    rt::finishTogether((out() / ledger::kExportRecordFile).string(), paths());
     const std::string state = stateOf(fresh, false);
     EXPECT_TRUE(state == "OLD" || state == "NEW") << "killed at call " << passing << ": " << state;
     ++outcomes[state];
