@@ -457,13 +457,16 @@ TEST_F(WeekPage, StoredTextIsEscapedAndShownPrintable) {
   EXPECT_EQ(occurrences(page, "WATER &amp; &quot;FEED&quot; &#39;EM"), 2u);
   const std::string calendar = readText(dir_ / "out" / "WEEK.ICS");
   EXPECT_NE(calendar.find("SUMMARY:WASH THE DISHES: <script>x</script>?"), std::string::npos);
-  // The listing for a printer: a title-setting sequence in a name is no
-  // command to the printer or the terminal that shows the file.
+  // The listing for a printer and the spreadsheet's rows: a title-setting
+  // sequence in a name is no command to the printer, nor to the terminal
+  // that shows the file (cat WEEK.CSV).
   setMember(5, newMember("\x1b]0;X\x07Y"));
   exportTo("out");
-  const std::string listing = readText(dir_ / "out" / "WEEK.TXT");
-  EXPECT_EQ(listing.find_first_of("\x1b\x07"), std::string::npos);
-  EXPECT_NE(listing.find("?]0;X?Y"), std::string::npos) << listing;
+  for (const char* name : {"WEEK.TXT", "WEEK.CSV"}) {
+    const std::string listing = readText(dir_ / "out" / name);
+    EXPECT_EQ(listing.find_first_of("\x1b\x07"), std::string::npos) << name;
+    EXPECT_NE(listing.find("?]0;X?Y"), std::string::npos) << name << ": " << listing;
+  }
   if (parsersAreThere()) {
     std::vector<std::string> uids;
     EXPECT_EQ(readBack(dir_ / "out", uids).at(0), "PAGE|SELF-CONTAINED");
