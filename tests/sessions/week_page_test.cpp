@@ -487,6 +487,7 @@ TEST_F(WeekPage, OneMembersOwnJobsGoToTheirFiles) {
   const std::string calendar = readText(dir_ / "out" / "WEEK.ICS");
   EXPECT_EQ(occurrences(calendar, "BEGIN:VEVENT"), 3u);
   EXPECT_EQ(occurrences(calendar, "\r\nSUMMARY:"), 3u);
+  EXPECT_NE(calendar.find("\r\nX-WR-CALNAME:JOBS OF 2 BEA\r\n"), std::string::npos);
   EXPECT_EQ(occurrences(calendar, ": BEA\r\n"), 6u);  // each summary and its reminder
   const std::string page = readText(dir_ / "out" / "WEEK.HTML");
   EXPECT_NE(page.find("<h1>THE JOBS OF 2 BEA, THE WEEK OF"), std::string::npos);
