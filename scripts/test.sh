@@ -2,7 +2,11 @@
 # The project's test command, which CI runs. In steps, each with its log:
 #   0. the format check (clang-format);
 #   1. everything built with AddressSanitizer and UndefinedBehaviorSanitizer,
-#      warnings as errors (build-check), and every test run there;
+#      warnings as errors (build-check), and every test run there; then the
+#      tests that name folders on the screen again, under a temporary folder
+#      longer than /tmp, where those names take more than a line; under CI
+#      (CI=true), a whole area of tests skipped (a reader package missing)
+#      fails the run;
 #   2. the fuzz targets for FUZZ_SECONDS each (default 15);
 #   3. a clang build of everything with its tests run (build-table);
 #   4. the Debian source and binary packages built by dpkg-buildpackage,
@@ -11,7 +15,8 @@
 #   5. the benchmark in its short form (scripts/bench.sh --short), so that it
 #      fails here the day it no longer builds or runs; its table in the log.
 # The last lines are the summary: each step's result, time and log, each
-# failed test with the file:line and message of its failed assertions, and,
+# failed test with the file:line and message of its failed assertions, each
+# skipped test with its reason, and,
 # for the steps of this run alone, the fuzz targets' executions and the figures
 # of the stations, crash and random tests with the seeds that repeat them.
 #
@@ -99,6 +104,15 @@ print_summary() {
   if has_run "sanitized tests"; then
     grep -E '^[0-9]+% tests passed' build-check/tests.log | sed 's/^/  sanitized tests: /' || true
     failed_tests "$tests" "the sanitized tests"
+    local skipped
+    skipped=$(scripts/skipped_tests.sh "$tests")
+    if [ -n "$skipped" ]; then
+      echo "skipped tests of the sanitized tests:"
+      echo "$skipped"
+    fi
+  fi
+  if has_run "tests in a long temporary folder"; then
+    failed_tests build-check/long-tmpdir/LastTest.log "the tests in a long temporary folder"
   fi
   if has_run "clang build and tests" && [ -f build-table/clang-release/Testing/Temporary/LastTest.log ]; then
     failed_tests build-table/clang-release/Testing/Temporary/LastTest.log "the clang build"
@@ -155,6 +169,35 @@ sanitized_tests() {
     ctest --test-dir build-check --output-on-failure -j "$JOBSHARE_JOBS"
 }
 
+# The tests whose screens name a temporary folder (copies, exports), under
+# one longer than /tmp: a message that names it wraps at 80 columns, and the
+# tests must expect it so.
+long_tmpdir_tests() {
+  local dir status=0 last=build-check/Testing/Temporary/LastTest.log
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/jobshare-longer-tmp.XXXXXX") || return 1
+  # ctest's log of the whole run stays the summary's.
+  mkdir -p build-check/long-tmpdir && cp "$last" build-check/long-tmpdir/all-tests.log || return 1
+  TMPDIR=$dir ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-check --output-on-failure -j "$JOBSHARE_JOBS" \
+    -R '^(CopiesSession|KeptCopies|HostileFolder|WeekSession|WeekPage)\.' || status=$?
+  mv "$last" build-check/long-tmpdir/LastTest.log
+  mv build-check/long-tmpdir/all-tests.log "$last"
+  rm -rf "$dir"
+  return "$status"
+}
+
+# Under CI every area of tests runs: a skip for want of what an area needs
+# fails the run, naming the tests.
+every_area_tested() {
+  local skipped
+  skipped=$(scripts/skipped_tests.sh build-check/Testing/Temporary/LastTest.log --areas)
+  [ -z "$skipped" ] && return 0
+  echo "under CI every area of tests must run; these skipped:"
+  echo "$skipped"
+  return 1
+}
+
 clang_build_and_tests() {
   rm -f build-table/clang-release/Testing/Temporary/LastTest.log
   scripts/build_table.sh --test clang-release
@@ -167,6 +210,10 @@ package() {
 step "format" build-check/format.log scripts/format-check.sh
 step "sanitized build" build-check/build.log sanitized_build
 step "sanitized tests" build-check/tests.log sanitized_tests
+if [ "${CI:-}" = true ]; then
+  step "every area tested" build-check/areas.log every_area_tested
+fi
+step "tests in a long temporary folder" build-check/long-tmpdir.log long_tmpdir_tests
 step "fuzz" build-fuzz/fuzz.log env FUZZ_SECONDS="${FUZZ_SECONDS:-15}" scripts/fuzz.sh
 step "clang build and tests" build-table/clang.log clang_build_and_tests
 step "package" build-package/package.log package

@@ -152,7 +152,8 @@ class WeekPage : public ProgramSession {
 
 TEST_F(WeekPage, TheCalendarAndThePageReadBackWithEveryJobAndStableIds) {
   if (!parsersAreThere())
-    GTEST_SKIP() << "/usr/bin/python3 with html5lib and icalendar is not installed "
+    GTEST_SKIP() << kAreaNotTested
+                 << "/usr/bin/python3 with html5lib and icalendar is not installed "
                     "(apt-get install python3-html5lib python3-icalendar)";
   for (const std::string remind : {"06:45", "23:59", "00:00"}) {
     exportTo("out --remind " + remind);
@@ -187,7 +188,8 @@ TEST_F(WeekPage, TheCalendarAndThePageReadBackWithEveryJobAndStableIds) {
 // libical reads the same calendar as python3-icalendar: every job an event
 // with its reminder at the time set, UIDs the same in the next export.
 TEST_F(WeekPage, LibicalReadsEveryJobWithItsReminderAndStableIds) {
-  if (kIcalReader.empty()) GTEST_SKIP() << "libical is not installed (apt-get install libical-dev)";
+  if (kIcalReader.empty())
+    GTEST_SKIP() << kAreaNotTested << "libical is not installed (apt-get install libical-dev)";
   std::vector<std::string> uids, again;
   for (const std::string remind : {"07:30", "08:00"}) {
     exportTo(remind == "08:00" ? std::string("out") : "out --remind " + remind);
@@ -498,7 +500,8 @@ TEST_F(WeekPage, OneMembersOwnJobsGoToTheirFiles) {
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(r.screen.find("14 WRITES ONE MEMBER'S OWN JOBS TO FILES, FOR THAT MEMBER'S PHONE.\n"),
             std::string::npos);
-  EXPECT_NE(r.screen.find("THE WEEK IS WRITTEN TO THE FOLDER " + (dir_ / "MEMBER-2").string()),
+  EXPECT_NE(r.screen.find(asOnTheScreen("THE WEEK IS WRITTEN TO THE FOLDER " +
+                                        (dir_ / "MEMBER-2").string() + ":")),
             std::string::npos)
       << r.screen;
   EXPECT_EQ(readText(dir_ / "MEMBER-2" / "WEEK.CSV"), csv);
@@ -524,13 +527,14 @@ TEST_F(WeekPage, OneMembersOwnJobsGoToTheirFiles) {
 // 43 bytes stays whole, legible (no smaller than 9 points in the boxes), and
 // left of the bars of the members' share.
 TEST_F(WeekPage, ABrowserPrintsTheSampleWeekOnOneA4Page) {
-  if (const std::string missing = browserMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  if (const std::string missing = browserMissing(); !missing.empty())
+    GTEST_SKIP() << kAreaNotTested << missing;
   const std::string longName = "ALEXANDRA-KATHARINA VON HOHENZOLLERN-BRANDE";
   ASSERT_EQ(longName.size(), 43u);
   setMember(1, newMember(longName));
   exportTo("out");
   if (const std::string failed = printToPdf(); !failed.empty())
-    GTEST_SKIP() << "chromium cannot run here: " << failed;
+    GTEST_SKIP() << kAreaNotTested << "chromium cannot run: " << failed;
   const SessionResult info = runTool("pdfinfo week.pdf");
   ASSERT_EQ(info.status, 0) << info.errors;
   const std::string facts = squeezed(info.screen);
@@ -607,7 +611,8 @@ TEST_F(WeekPage, ABrowserPrintsTheSampleWeekOnOneA4Page) {
 // A full week goes on over further pages, each with the days' headings above
 // its jobs, and the totals close the last.
 TEST_F(WeekPage, AFullWeekGoesOnOverPagesThatEachHeadTheirColumns) {
-  if (const std::string missing = browserMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  if (const std::string missing = browserMissing(); !missing.empty())
+    GTEST_SKIP() << kAreaNotTested << missing;
   Bytes calendar = readBytes(dir_ / "DATA4");
   for (size_t slot = 2; slot <= 900; ++slot) {
     const Bytes job{0x00,
@@ -628,7 +633,7 @@ TEST_F(WeekPage, AFullWeekGoesOnOverPagesThatEachHeadTheirColumns) {
             " 900  100 \r\n");
   exportTo("out");
   if (const std::string failed = printToPdf(); !failed.empty())
-    GTEST_SKIP() << "chromium cannot run here: " << failed;
+    GTEST_SKIP() << kAreaNotTested << "chromium cannot run: " << failed;
   const std::string facts = squeezed(runTool("pdfinfo week.pdf").screen);
   const size_t at = facts.find("Pages: ");
   ASSERT_NE(at, std::string::npos) << facts;
