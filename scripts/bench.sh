@@ -49,8 +49,14 @@ built "configure the bench build" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_
   -DJOBSHARE_TESTS=OFF -DJOBSHARE_BENCH=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 built "build the bench" cmake --build "$build" -j "${JOBSHARE_JOBS:-4}"
 bin=$build/bin
-echo "Building the Debian package's programs..." >&2
-built "build the package" scripts/package.sh
+# BENCH_REUSE_PACKAGE=1: the package's programs were just built (scripts/test.sh
+# builds the package in the step before), and are measured as they are.
+if [ "${BENCH_REUSE_PACKAGE:-0}" = 1 ] && [ -x build-package/bin/START ]; then
+  echo "Using the Debian package's programs as built in build-package/bin..." >&2
+else
+  echo "Building the Debian package's programs..." >&2
+  built "build the package" scripts/package.sh
+fi
 package_bin=$root/build-package/bin
 tools=$build/bench
 # The reference for peak memory: a C++ hello world linked the ordinary way.

@@ -217,7 +217,7 @@ step "tests in a long temporary folder" build-check/long-tmpdir.log long_tmpdir_
 step "fuzz" build-fuzz/fuzz.log env FUZZ_SECONDS="${FUZZ_SECONDS:-15}" scripts/fuzz.sh
 step "clang build and tests" build-table/clang.log clang_build_and_tests
 step "package" build-package/package.log package
-step "benchmark, short form" build-bench/bench.log scripts/bench.sh --short
+step "benchmark, short form" build-bench/bench.log env BENCH_REUSE_PACKAGE=1 scripts/bench.sh --short
 if [ "${JOBSHARE_BUILDS:-}" = all ]; then
   step "build table" build-table/all.log scripts/build_table.sh
   while IFS= read -r row; do summary+=("  $row"); done < <(sed -n '/^build table/,$p' build-table/all.log)
