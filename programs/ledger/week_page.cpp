@@ -33,6 +33,7 @@ table.chart { width: 100%; border-collapse: collapse; table-layout: fixed; }
 .chart th > span { display: block; font-weight: normal; }
 .chart th > span.away { font-weight: bold; font-style: italic; overflow-wrap: break-word; }
 .away-list ul { margin: 0; padding-left: 5mm; }
+.clash { display: block; font-size: 7.5pt; font-weight: bold; font-style: italic; }
 .chart tr { break-inside: avoid; page-break-inside: avoid; }
 .who { display: block; font-size: 10.5pt; font-weight: bold; line-height: 1.15; }
 .who.long { font-size: 9pt; }
@@ -76,20 +77,39 @@ std::string headingOf(const WeekSnapshot& week, const WeekDay& day) {
   return heading + awayLineOf(week, day);
 }
 
-// Who is away which days of the week, a line each: "2 BEA: MONDAY, TUESDAY".
+// Who is away which days of the week, a line each, days in a row as one
+// stretch: "2 BEA: MONDAY 2027-01-04, THURSDAY 2027-01-07 TO FRIDAY 2027-01-08".
 std::string awaySection(const WeekSnapshot& week) {
   if (week.away.empty()) return "";
+  auto dayText = [&](int day) {
+    return std::string(dialogue::dayName(day)) + " " + pageDate(dateInWeekOf(week.moment, day));
+  };
   std::string html = "<section class=\"away-list\">\n<h2>AWAY THIS WEEK</h2>\n<ul>\n";
   for (const AwayThisWeek& member : week.away) {
     std::string days;
-    for (int day = 1; day <= 7; ++day)
-      if (member.days[static_cast<size_t>(day - 1)])
-        days += (days.empty() ? "" : ", ") + std::string(dialogue::dayName(day)) + " " +
-                pageDate(dateInWeekOf(week.moment, day));
+    for (int day = 1; day <= 7; ++day) {
+      if (!member.days[static_cast<size_t>(day - 1)]) continue;
+      int last = day;
+      while (last < 7 && member.days[static_cast<size_t>(last)]) ++last;
+      days +=
+          (days.empty() ? "" : ", ") + dayText(day) + (last > day ? " TO " + dayText(last) : "");
+      day = last;
+    }
     html += "<li><b>" + number(member.member) + " " + htmlText(member.name) + "</b>: " + days +
             "</li>\n";
   }
   return html + "</ul>\n</section>\n";
+}
+
+// True where the slot's member is away on its day (for the all-week and
+// any-day lists: all week long), so that the box says the job needs another.
+bool awayOn(const WeekSnapshot& week, int day, const SlotEntry& slot) {
+  for (const AwayThisWeek& member : week.away) {
+    if (member.member != slot.person) continue;
+    if (day <= 7) return member.days[static_cast<size_t>(day - 1)];
+    return std::all_of(member.days.begin(), member.days.end(), [](bool away) { return away; });
+  }
+  return false;
 }
 
 // A box is about 28 mm wide: a name with a word wider than that at the
@@ -106,7 +126,7 @@ const char* nameClassOf(std::string_view name) {
   return longest <= 12 ? "who long" : "who longest";
 }
 
-std::string jobCell(const SlotEntry& slot) {
+std::string jobCell(const WeekSnapshot& week, int day, const SlotEntry& slot) {
   const std::string name = slot.name.value_or("(UNKNOWN)");
   std::string cell = slot.person == df::kNone
                          ? std::string("<td><span class=\"who nobody\">NOBODY</span>")
@@ -116,7 +136,11 @@ std::string jobCell(const SlotEntry& slot) {
   cell += "<span class=\"job\"><span class=\"box\"></span>" + htmlText(*slot.description) +
           "</span><span class=\"value\">VALUE " + number(slot.value);
   if (slot.once) cell += "<span class=\"once\">ONCE</span>";
-  return cell + "</span></td>";
+  cell += "</span>";
+  if (awayOn(week, day, slot))
+    cell += std::string("<span class=\"clash\">") + (day <= 7 ? "AWAY THAT DAY" : "AWAY ALL WEEK") +
+            "</span>";
+  return cell + "</td>";
 }
 
 // Row i holds each day's i-th job: the days' lists are read side by side.
@@ -133,10 +157,10 @@ void writeChart(HeldWeek& held, const rt::ContentSink& sink) {
   sink(html + "</tr></thead>\n<tbody>\n");
   for (size_t row = 0; row < rows; ++row) {
     html = "<tr>";
-    for (HeldWeek::Slots& list : lists) {
-      std::optional<SlotEntry> slot = list.next();
-      while (slot && !holdsAJob(*slot)) slot = list.next();
-      html += slot ? jobCell(*slot) : "<td></td>";
+    for (size_t d = 0; d < lists.size(); ++d) {
+      std::optional<SlotEntry> slot = lists[d].next();
+      while (slot && !holdsAJob(*slot)) slot = lists[d].next();
+      html += slot ? jobCell(week, week.days[d].number, *slot) : "<td></td>";
     }
     sink(html + "</tr>\n");
   }

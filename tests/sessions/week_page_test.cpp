@@ -376,9 +376,18 @@ TEST_F(WeekPage, AwayDaysLeaveAMembersOwnFilesAndShowOnTheSheet) {
   EXPECT_EQ(occurrences(page, "<span class=\"away\">AWAY: ALEX</span>"), 4u);
   auto date = [](int day) { return "<span class=\"date\">" + dateInThisWeek(day) + "</span>"; };
   EXPECT_NE(page.find("<li><b>2 BEA</b>: MONDAY " + date(1) + ", THURSDAY " + date(4) +
-                      ", FRIDAY " + date(5) + "</li>"),
+                      " TO FRIDAY " + date(5) + "</li>"),
             std::string::npos);
-  EXPECT_NE(page.find("<li><b>1 ALEX</b>: MONDAY " + date(1)), std::string::npos);
+  EXPECT_NE(page.find("<li><b>1 ALEX</b>: MONDAY " + date(1) + " TO SUNDAY " + date(7) + "</li>"),
+            std::string::npos);
+  // A job whose member is away that day says so in its box: BEA's Monday
+  // and Thursday, every one of ALEX's (the all-week one too).
+  size_t alex = 0;
+  for (const SampleJob& job : sampleWeekJobs()) alex += job.person == 1 ? 1 : 0;
+  EXPECT_EQ(occurrences(page, "<span class=\"clash\">AWAY THAT DAY</span>") +
+                occurrences(page, "<span class=\"clash\">AWAY ALL WEEK</span>"),
+            alex + 2);
+  EXPECT_EQ(occurrences(page, "<span class=\"clash\">AWAY ALL WEEK</span>"), 1u);
   EXPECT_EQ(occurrences(page, "<span class=\"box\"></span>"), sampleWeekJobs().size());
   EXPECT_NE(page.find("1 ALEX</td><td class=\"figure\">27</td><td class=\"figure\">20</td>"
                       "<td class=\"figure\">0</td>"),
