@@ -192,13 +192,16 @@ bool Pager::line(const std::string& text) {
   return true;
 }
 
-void Pager::finish(const std::vector<std::string>& footer) {
-  if (left_) return;
+void Pager::finish(const std::vector<std::string>& footer) { finish(footer, kPressReturn); }
+
+bool Pager::finish(const std::vector<std::string>& footer, std::string_view prompt) {
+  if (left_) return false;
   if (linesOnScreen_ < 0) startScreen();
   for (const std::string& line : footer) console_.printLine({line});
   console_.printLine();
-  console_.acknowledge(kPressReturn);
   linesOnScreen_ = -1;
+  left_ = console_.acknowledge(prompt) == "0";
+  return !left_;
 }
 
 }  // namespace dialogue

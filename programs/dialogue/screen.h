@@ -15,6 +15,8 @@ namespace dialogue {
 inline constexpr std::string_view kPressReturn = "PRESS RETURN.";
 // 0 leaves a list there, back to the question before it.
 inline constexpr std::string_view kPressReturnForMore = "PRESS RETURN FOR MORE (0 TO GO BACK).";
+inline constexpr std::string_view kPressReturnForTheNextDay =
+    "PRESS RETURN FOR THE NEXT DAY (0 TO GO BACK).";
 
 // Clears the screen and prints a blank line, then the heading.
 void showHeading(rt::Console& console, std::string_view heading);
@@ -78,6 +80,9 @@ class Pager {
   // Ends the list: the footer lines, a blank line and "PRESS RETURN."; nothing
   // when the user has left it.
   void finish(const std::vector<std::string>& footer = {});
+  // The same with another prompt, for a list that more lists follow: false
+  // when the user answers 0 there, to leave them all.
+  bool finish(const std::vector<std::string>& footer, std::string_view prompt);
   bool left() const { return left_; }
 
  private:
