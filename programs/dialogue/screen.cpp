@@ -192,7 +192,9 @@ bool Pager::line(const std::string& text) {
   return true;
 }
 
-void Pager::finish(const std::vector<std::string>& footer) { finish(footer, kPressReturn); }
+void Pager::finish(const std::vector<std::string>& footer) {
+  finish(footer, kPressReturn);
+}
 
 bool Pager::finish(const std::vector<std::string>& footer, std::string_view prompt) {
   if (left_) return false;
