@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/data_files.h"
 #include "datafiles/days.h"
 #include "programs/dialogue/screen.h"
 #include "programs/dialogue/security_question.h"
@@ -194,6 +195,12 @@ void shareOutJobs(rt::Console& console) {
 }
 
 int printShareOut(rt::Console& console, const rt::Operands&) {
+  // Said as every other form says it, before a file is opened.
+  if (!df::dataSetPresent()) {
+    console.printErrorLine(
+        {"NO GOOD - THERE IS NO DATA SET IN THIS FOLDER: THERE IS NOTHING TO SHARE OUT."});
+    return 1;
+  }
   ShareOutFiles files;
   openShareOutFiles(files);
   const Proposal proposal = proposalNow(files);

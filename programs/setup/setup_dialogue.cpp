@@ -23,13 +23,22 @@ constexpr const char* kNewDataSetHeading =
 
 // The current security number guards every choice that replaces it: checked
 // as PLANNER checks it. Where the data set has no valid security setting there
-// is nothing to guard, and the screen says so.
-bool knowsTheSecurityNumber(rt::Console& console) {
+// is nothing to guard, and the screen says so. A form without a dialogue puts
+// its refusal on standard error, after the line its question leaves open.
+enum class Refusals { OnTheScreen, OnStandardError };
+bool knowsTheSecurityNumber(rt::Console& console, Refusals refusals = Refusals::OnTheScreen) {
+  constexpr const char* kWrongNumber =
+      "NO GOOD - THAT IS NOT THE SECURITY NUMBER OF THIS DATA SET.";
   switch (dialogue::askSecurityNumber(console, "WHAT IS THE CURRENT SECURITY NUMBER")) {
     case dialogue::SecurityAnswer::Right:
       return true;
     case dialogue::SecurityAnswer::Wrong:
-      console.printLine({"NO GOOD - THAT IS NOT THE SECURITY NUMBER OF THIS DATA SET."});
+      if (refusals == Refusals::OnTheScreen) {
+        console.printLine({kWrongNumber});
+      } else {
+        console.printLine();
+        console.printErrorLine({kWrongNumber});
+      }
       return false;
     case dialogue::SecurityAnswer::NoSetting:
       break;
@@ -324,7 +333,7 @@ int keepCopyWithoutDialogue(rt::Console& console, std::optional<size_t> keep) {
 }
 
 int putBackWithoutDialogue(rt::Console& console, const std::string& folder) {
-  if (df::anyOfDataSetPresent() && !knowsTheSecurityNumber(console)) {
+  if (df::anyOfDataSetPresent() && !knowsTheSecurityNumber(console, Refusals::OnStandardError)) {
     console.printErrorLine({"NOTHING HAS BEEN CHANGED."});
     return 1;
   }

@@ -183,11 +183,11 @@ TEST_F(HostileFolder, OnlyTheCurrentSecurityNumberReplacesTheDataSet) {
   }
   SessionResult r = runCommand("echo 4712 | ./SETUP --restore " + copy);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(
-      r.screen,
-      "WHAT IS THE CURRENT SECURITY NUMBER? NO GOOD - THAT IS NOT THE SECURITY NUMBER OF THIS "
-      "DATA SET.\n");
-  EXPECT_EQ(r.errors, "NOTHING HAS BEEN CHANGED.\n");
+  // The refusal goes to standard error, whole; the screen keeps the question.
+  EXPECT_EQ(r.screen, "WHAT IS THE CURRENT SECURITY NUMBER? \n");
+  EXPECT_EQ(r.errors,
+            "NO GOOD - THAT IS NOT THE SECURITY NUMBER OF THIS DATA SET.\n"
+            "NOTHING HAS BEEN CHANGED.\n");
   EXPECT_EQ(files(), before);
   EXPECT_EQ(copiesIn(dir_.path()).size(), 1u);
 
