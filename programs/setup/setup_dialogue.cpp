@@ -10,6 +10,7 @@
 #include "programs/setup/data_set_copies.h"
 #include "runtime/changes/data_set_claim.h"
 #include "runtime/changes/file_replacement.h"
+#include "runtime/errors/runtime_error.h"
 #include "runtime/files/folders.h"
 #include "runtime/program/program.h"
 #include "runtime/terminal/number_form.h"
@@ -48,10 +49,25 @@ bool knowsTheSecurityNumber(rt::Console& console, Refusals refusals = Refusals::
   return true;
 }
 
-// Before the first question: where the files cannot be made, nothing typed is
-// lost (error 75 naming the first one).
-void checkTheFilesCanBeMade() {
-  for (const std::string& name : df::keptFileNames()) rt::checkReplaceable(name);
+// Before the first question, so that nothing typed is lost: where a file of
+// the set cannot be made (error 75, most often a folder this user may not
+// write), the screen says so in words and what to do; false then.
+bool filesCanBeMadeOrExplain(rt::Console& console) {
+  try {
+    for (const std::string& name : df::keptFileNames()) rt::checkReplaceable(name);
+    return true;
+  } catch (const rt::RuntimeError& e) {
+    if (e.code() != rt::kPathFileAccessError) throw;
+    console.printLine();
+    dialogue::printWrapped(
+        console, "NO GOOD - A DATA SET CANNOT BE MADE HERE: YOU MAY NOT WRITE IN THIS FOLDER (" +
+                     e.file() +
+                     " CANNOT BE MADE OR REPLACED). ASK THE FOLDER'S OWNER TO LET YOU WRITE IN "
+                     "IT, OR START THE SYSTEM IN A FOLDER OF YOUR OWN. NOTHING HAS BEEN CHANGED.");
+    console.printLine();
+    console.acknowledge(dialogue::kPressReturn);
+    return false;
+  }
 }
 
 bool mayReplaceExistingDataSet(rt::Console& console) {
@@ -141,7 +157,7 @@ void tellHistoryKeptAside(rt::Console& console, const std::optional<std::string>
 // The dialogue that makes a new data set; false where the user keeps the old one.
 bool makeNewDataSet(rt::Console& console) {
   dialogue::showHeading(console, kNewDataSetHeading);
-  checkTheFilesCanBeMade();
+  if (!filesCanBeMadeOrExplain(console)) return false;
   if (!mayReplaceExistingDataSet(console)) {
     nothingChanged(console);
     return false;

@@ -203,18 +203,30 @@ TEST_F(HostileFolder, OnlyTheCurrentSecurityNumberReplacesTheDataSet) {
   EXPECT_EQ(readBytes(dir_ / "RECORDS1"), readBytes(dir_ / copy / "RECORDS1"));
 }
 
+// Before its first question, in words: what is wrong and what to do; then
+// back to the main menu.
 TEST_F(HostileFolder, SetupFindsItCannotWriteTheFolderBeforeItsFirstQuestion) {
   TempDir other;
-  fs::copy_file(dir_ / "SETUP", other / "SETUP");
+  // The real main menu: the folder's START is a stand-in only root may run.
+  for (const char* program : {"SETUP", "START"}) fs::copy_file(binDir() / program, other / program);
   fs::permissions(other.path(), fs::perms(0555));
   // Root writes anywhere: the folder is another user's to be refused.
   const std::string as =
       ::geteuid() == 0 ? "setpriv --reuid=4242 --regid=4242 --clear-groups " : "";
-  SessionResult r = runSession("/bin/sh", other.path(), as + "./SETUP\n");
+  SessionResult r = runSession("/bin/sh", other.path(), "printf '\\n7\\n' | " + as + "./SETUP\n");
   fs::permissions(other.path(), fs::perms(0755));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.screen.find("?"), std::string::npos) << r.screen;  // no question asked
-  EXPECT_NE(r.errors.find("(ERROR 75)"), std::string::npos) << r.errors;
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  const size_t words = r.screen.find(
+      "NO GOOD - A DATA SET CANNOT BE MADE HERE: YOU MAY NOT WRITE IN THIS FOLDER\n"
+      "(DATA4 CANNOT BE MADE OR REPLACED). ASK THE FOLDER'S OWNER TO LET YOU WRITE IN\n"
+      "IT, OR START THE SYSTEM IN A FOLDER OF YOUR OWN. NOTHING HAS BEEN CHANGED.\n"
+      "\n"
+      "PRESS RETURN.");
+  ASSERT_NE(words, std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.substr(0, words).find("?"), std::string::npos) << r.screen;  // no question
+  EXPECT_NE(r.screen.find("THE JOB SHARING SYSTEM - MAIN MENU", words), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(other.path()), fs::directory_iterator()), 2);
 }
 
 // A file-size limit is a full disk: reported, with nothing of the copy left.
