@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv) {
   return dialogue::runWithPleaseWait(
-      argc, argv, {"CREW", "lists the members, or adds or renames one", {}}, crew::runCrew);
+      argc, argv, {"CREW", "lists the members, adds one or corrects a name", {}}, crew::runCrew);
 }

@@ -6,7 +6,7 @@ int main(int argc, char** argv) {
   return dialogue::runWithPleaseWait(
       argc, argv,
       {"DUTIES",
-       "lists the jobs of the data set in the current folder, or adds one",
+       "lists, adds and changes the jobs, and shares out the jobs that nobody has",
        {{"--share-out", {"--dry-run"}, duties::printShareOut}}},
       duties::runDuties);
 }

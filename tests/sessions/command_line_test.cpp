@@ -99,6 +99,16 @@ TEST(CommandLineForms, UsageListsAProgramsOwnForms) {
   EXPECT_EQ(runWith(dir, "START", "-x").errors, "usage: START [--help | --version]\n");
 }
 
+// What --help says a program does is all it does.
+TEST(CommandLineForms, HelpSaysAllTheRostersDo) {
+  TempDir dir;
+  EXPECT_EQ(runWith(dir, "DUTIES", "--help").screen,
+            "usage: DUTIES [--share-out --dry-run | --help | --version]: lists, adds and\n"
+            "               changes the jobs, and shares out the jobs that nobody has\n");
+  EXPECT_EQ(runWith(dir, "CREW", "--help").screen,
+            "usage: CREW [--help | --version]: lists the members, adds one or corrects a name\n");
+}
+
 // Forms that share an option are told apart by their words, and a run is
 // given only the operands that are not words.
 TEST(CommandLineForms, WordsTellFormsWithOneOptionApart) {
