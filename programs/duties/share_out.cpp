@@ -7,9 +7,9 @@
 #include "datafiles/data_files.h"
 #include "datafiles/days.h"
 #include "programs/dialogue/screen.h"
-#include "programs/dialogue/security_question.h"
 #include "programs/dialogue/shown_text.h"
 #include "programs/dialogue/todays_day.h"
+#include "programs/duties/manager_check.h"
 #include "programs/duties/share_out_plan.h"
 #include "programs/duties/share_out_week.h"
 #include "runtime/terminal/number_form.h"
@@ -112,22 +112,6 @@ Proposal proposalNow(ShareOutFiles& files) {
   return proposeShareOut(readShareOutWeek(files, fourWeeksAgo()));
 }
 
-// The security number as PLANNER checks it; false (after saying so) when the
-// share-out must not go on.
-bool securityNumberIsRight(rt::Console& console) {
-  switch (dialogue::askSecurityNumber(console, "WHAT IS YOUR SECURITY NUMBER")) {
-    case dialogue::SecurityAnswer::Right:
-      return true;
-    case dialogue::SecurityAnswer::Wrong:
-      console.printLine({"GO SEE THE MANAGER"});
-      return false;
-    case dialogue::SecurityAnswer::NoSetting:
-      break;
-  }
-  console.printLine({"NO VALID SECURITY SETTING IN PLANNER.CFG: GO SEE THE MANAGER"});
-  return false;
-}
-
 std::string slotText(const OpenSlot& slot) {
   return "SLOT " + number(slot.slot);
 }
@@ -166,7 +150,7 @@ void placeProposal(rt::Console& console, ShareOutFiles& files, const Proposal& p
 void shareOutJobs(rt::Console& console) {
   dialogue::showHeading(console, kHeading);
   console.printLine();
-  if (securityNumberIsRight(console)) {
+  if (managerKnowsTheSecurityNumber(console)) {
     const float todaysBase = df::dayBase(dialogue::askTodaysDayNumber(console));
     ShareOutFiles files;
     openShareOutFiles(files);
