@@ -175,6 +175,26 @@ void Pager::startScreen() {
   linesOnScreen_ = 0;
 }
 
+bool Pager::startPart(std::vector<std::string> heading,
+                      const std::vector<std::string>& inlineHeading, size_t keep) {
+  if (left_) return false;
+  heading_ = std::move(heading);
+  if (linesOnScreen_ < 0) return true;  // the first screen shows the part's heading
+  const size_t room = static_cast<size_t>(linesPerScreen_);
+  const size_t needed = inlineHeading.size() + std::min(keep, room - inlineHeading.size());
+  if (static_cast<size_t>(linesOnScreen_) + needed <= room) {
+    for (const std::string& text : inlineHeading) line(text);
+    return true;
+  }
+  console_.printLine();
+  if (console_.acknowledge(kPressReturnForMore) == "0") {
+    left_ = true;
+    return false;
+  }
+  startScreen();
+  return true;
+}
+
 bool Pager::line(const std::string& text) {
   if (left_) return false;
   if (linesOnScreen_ < 0) {

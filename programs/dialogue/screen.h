@@ -83,6 +83,13 @@ class Pager {
   // The same with another prompt, for a list that more lists follow: false
   // when the user answers 0 there, to leave them all.
   bool finish(const std::vector<std::string>& footer, std::string_view prompt);
+  // Starts a part of the list with a heading of its own (a second table):
+  // screens from here on show `heading`. Where `keep` lines of the part and
+  // its `inlineHeading` fit on this screen they follow there, under the
+  // inline heading; otherwise the part starts on a new screen. False once
+  // the user has left the list.
+  bool startPart(std::vector<std::string> heading, const std::vector<std::string>& inlineHeading,
+                 size_t keep);
   bool left() const { return left_; }
 
  private:

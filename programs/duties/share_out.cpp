@@ -21,7 +21,9 @@ namespace {
 constexpr const char* kHeading = "SHARE OUT THE JOBS THAT NOBODY HAS";
 constexpr const char* kNothingOpen =
     "EVERY JOB OF THE WEEK HAS A MEMBER: THERE IS NOTHING TO SHARE OUT.";
+// The loads table's name column, and what a slot line leaves for a name.
 constexpr size_t kNameWidth = 27;
+constexpr size_t kSlotNameWidth = 30;
 
 std::string number(double value) {
   return rt::canonicalNumberText(static_cast<float>(value));
@@ -31,80 +33,106 @@ std::string load(double value) {
   return number(std::round(value * 10) / 10);
 }
 
-// A member's name in its column: cut to the column, then shown safely.
-std::string shownName(std::string_view name) {
-  return dialogue::shownText(dialogue::leftAligned(name, kNameWidth));
+// A name is never cut: `prefix`, the name's first part in a column of
+// `width` and `suffix`; what is left of the name goes on, line by line, in the
+// same column below. Shown safely, whatever bytes the record holds.
+std::vector<std::string> withName(const std::string& prefix, std::string_view storedName,
+                                  size_t width, const std::string& suffix = {}) {
+  const std::vector<std::string> parts =
+      dialogue::wrapText(dialogue::shownText(dialogue::withoutTrailingBlanks(storedName)), width);
+  std::vector<std::string> lines{
+      dialogue::withoutTrailingBlanks(prefix + dialogue::leftAligned(parts[0], width) + suffix)};
+  for (size_t i = 1; i < parts.size(); ++i)
+    lines.push_back(std::string(prefix.size(), ' ') + parts[i]);
+  return lines;
 }
 
-std::string nameOf(const Proposal& p, float person) {
-  return shownName(p.week.members[static_cast<size_t>(person) - 1].name);
-}
-
+// The columns of a slot: the mark stands alone before the member's number.
 std::string slotLine(std::string_view slot, std::string_view day, std::string_view job,
-                     std::string_view value, std::string_view member) {
-  return dialogue::withoutTrailingBlanks(
-      dialogue::rightAligned(slot, 5) + "  " + dialogue::leftAligned(day, 19) + "  " +
-      dialogue::rightAligned(job, 5) + "  " + dialogue::rightAligned(value, 7) + "  " +
-      std::string(member));
+                     std::string_view value, std::string_view mark, std::string_view member) {
+  return dialogue::rightAligned(slot, 5) + "  " + dialogue::leftAligned(day, 19) + "  " +
+         dialogue::rightAligned(job, 5) + "  " + dialogue::rightAligned(value, 7) + " " +
+         std::string(mark) + std::string(member);
 }
 
-std::string memberLine(std::string_view person, std::string_view name, std::string_view before,
-                       std::string_view after) {
-  return dialogue::withoutTrailingBlanks(
-      dialogue::rightAligned(person, 8) + "  " + dialogue::leftAligned(name, kNameWidth) +
-      dialogue::rightAligned(before, 10) + dialogue::rightAligned(after, 10));
+std::string memberColumns(std::string_view person, std::string_view name) {
+  return dialogue::rightAligned(person, 8) + "  " + dialogue::leftAligned(name, kNameWidth);
+}
+
+std::string loadsHeadingLine() {
+  return memberColumns("MEMBER", "NAME") + dialogue::rightAligned("BEFORE", 10) +
+         dialogue::rightAligned("AFTER", 10);
 }
 
 std::vector<std::string> headingLines() {
-  return {"", kHeading, "", slotLine("SLOT", "DAY", "JOB", "VALUE", "MEMBER")};
+  return {"", kHeading, "", slotLine("SLOT", "DAY", "JOB", "VALUE", " ", "MEMBER")};
 }
 
+std::vector<std::string> loadsHeadingLines() {
+  return {"", kHeading, "", loadsHeadingLine()};
+}
+
+void append(std::vector<std::string>& lines, std::vector<std::string> more) {
+  for (std::string& line : more) lines.push_back(std::move(line));
+}
+
+// The slots and the member proposed for each, and what the mark means.
 std::vector<std::string> slotLines(const Proposal& p) {
   std::vector<std::string> lines;
+  bool anyHeld = false;
   for (size_t i = 0; i < p.week.open.size(); ++i) {
     const OpenSlot& slot = p.week.open[i];
-    std::string member = "NOBODY HAS ROOM FOR IT";
-    if (const std::optional<float> person = p.personOf[i])
-      member = dialogue::rightAligned(number(*person), 5) + " " + nameOf(p, *person) +
-               (slot.heldBy ? "*" : "");
-    lines.push_back(slotLine(number(slot.slot), dialogue::dayName(slot.day), number(slot.job),
-                             number(slot.value), member));
+    const std::optional<float> person = p.personOf[i];
+    const std::string mark = person && slot.heldBy ? "*" : " ";
+    anyHeld = anyHeld || mark == "*";
+    const std::string start = slotLine(number(slot.slot), dialogue::dayName(slot.day),
+                                       number(slot.job), number(slot.value), mark, "");
+    if (!person) {
+      lines.push_back(start + "NOBODY HAS ROOM FOR IT");
+      continue;
+    }
+    append(lines, withName(start + dialogue::rightAligned(number(*person), 5) + " ",
+                           p.week.members[static_cast<size_t>(*person) - 1].name, kSlotNameWidth));
+  }
+  if (anyHeld) {
+    lines.push_back("");
+    lines.push_back("*: IN THE MEMBER'S SCHEDULE ALREADY; ONLY THE SLOT IS WRITTEN.");
   }
   return lines;
 }
 
-// The members left out, the loads, the average, and what the marks mean.
+// Under the loads' heading: each member's load before and after, the
+// group's average, the members left out, and what a load is.
 std::vector<std::string> loadLines(const Proposal& p) {
-  std::vector<std::string> lines{""};
-  bool anyHeld = false;
-  for (const OpenSlot& slot : p.week.open) anyHeld = anyHeld || slot.heldBy.has_value();
-  if (anyHeld) {
-    lines.push_back("*: IN THE MEMBER'S SCHEDULE ALREADY; ONLY THE SLOT IS WRITTEN.");
-    lines.push_back("");
-  }
-  for (const WeekMember& m : p.week.members) {
-    const std::string who =
-        dialogue::rightAligned(number(m.person), 8) + "  " + shownName(m.name) + "  ";
-    if (m.signOnFirst)
-      lines.push_back(who + "MUST SIGN ON FIRST: GIVEN NO JOB");
-    else if (m.freeEntries == 0)
-      lines.push_back(who + "SCHEDULE LIST FULL: GIVEN NO JOB");
-  }
-  lines.push_back("");
-  lines.push_back(memberLine("MEMBER", "NAME", "BEFORE", "AFTER"));
+  std::vector<std::string> lines;
   double before = 0, after = 0;
   for (size_t i = 0; i < p.week.members.size(); ++i) {
     const WeekMember& m = p.week.members[i];
     before += m.load();
     after += p.loadAfter[i];
-    lines.push_back(
-        memberLine(number(m.person), shownName(m.name), load(m.load()), load(p.loadAfter[i])));
+    append(lines, withName(dialogue::rightAligned(number(m.person), 8) + "  ", m.name, kNameWidth,
+                           dialogue::rightAligned(load(m.load()), 10) +
+                               dialogue::rightAligned(load(p.loadAfter[i]), 10)));
   }
   const double count = static_cast<double>(std::max<size_t>(p.week.members.size(), 1));
-  lines.push_back(memberLine("", "THE GROUP'S AVERAGE", load(before / count), load(after / count)));
+  lines.push_back(memberColumns("", "THE GROUP'S AVERAGE") +
+                  dialogue::rightAligned(load(before / count), 10) +
+                  dialogue::rightAligned(load(after / count), 10));
+  std::vector<std::string> leftOut;
+  for (const WeekMember& m : p.week.members) {
+    const char* why = m.signOnFirst        ? "  MUST SIGN ON FIRST: GIVEN NO JOB"
+                      : m.freeEntries == 0 ? "  SCHEDULE LIST FULL: GIVEN NO JOB"
+                                           : nullptr;
+    if (why)
+      append(leftOut,
+             withName(dialogue::rightAligned(number(m.person), 8) + "  ", m.name, kNameWidth, why));
+  }
+  if (!leftOut.empty()) {
+    lines.push_back("");
+    append(lines, std::move(leftOut));
+  }
   lines.push_back("");
-  lines.push_back("LOAD: THE VALUE OF THE MEMBER'S JOBS THIS WEEK AND OF THOSE DONE");
-  lines.push_back("IN THE LAST FOUR WEEKS.");
+  lines.push_back("LOAD: THE VALUE OF THE MEMBER'S JOBS THIS WEEK AND OF THOSE DONE IN 4 WEEKS.");
   return lines;
 }
 
@@ -151,6 +179,10 @@ void shareOutJobs(rt::Console& console) {
   dialogue::showHeading(console, kHeading);
   console.printLine();
   if (managerKnowsTheSecurityNumber(console)) {
+    console.printLine();
+    console.printLine({"TODAY'S DAY TELLS WHICH JOBS ARE STILL AHEAD THIS WEEK: A MEMBER WHOSE"});
+    console.printLine({"CURRENT JOB IS BEFORE TODAY TAKES THE FIRST JOB GIVEN AFTER TODAY AS THE"});
+    console.printLine({"CURRENT ONE."});
     const float todaysBase = df::dayBase(dialogue::askTodaysDayNumber(console));
     ShareOutFiles files;
     openShareOutFiles(files);
@@ -159,10 +191,12 @@ void shareOutJobs(rt::Console& console) {
       console.printLine({kNothingOpen});
     } else {
       dialogue::Pager pager(console, headingLines());
-      std::vector<std::string> lines = slotLines(proposal);
-      for (std::string& line : loadLines(proposal)) lines.push_back(std::move(line));
-      for (const std::string& line : lines)
+      for (const std::string& line : slotLines(proposal))
         if (!pager.line(line)) break;
+      const std::vector<std::string> loads = loadLines(proposal);
+      if (pager.startPart(loadsHeadingLines(), {"", loadsHeadingLine()}, loads.size()))
+        for (const std::string& line : loads)
+          if (!pager.line(line)) break;
       console.printLine();
       // Leaving the list unread is no yes.
       if (!pager.left() && dialogue::askYesNo(console, "DO YOU WISH TO PLACE THESE (Y/N)")) {
@@ -193,9 +227,11 @@ int printShareOut(rt::Console& console, const rt::Operands&) {
     for (const char* line : {"", kHeading, "", kNothingOpen}) console.printLine({line});
     return 0;
   }
-  for (const std::string& line : headingLines()) console.printLine({line});
-  for (const std::string& line : slotLines(proposal)) console.printLine({line});
-  for (const std::string& line : loadLines(proposal)) console.printLine({line});
+  std::vector<std::string> lines = headingLines();
+  append(lines, slotLines(proposal));
+  append(lines, {"", loadsHeadingLine()});
+  append(lines, loadLines(proposal));
+  for (const std::string& line : lines) console.printLine({line});
   return 0;
 }
 
