@@ -8,10 +8,11 @@
 #   4. the Debian source and binary packages built by dpkg-buildpackage,
 #      lintian on the .dsc, .changes and .deb, and the autopkgtest's script on
 #      the package installed (as root; otherwise unpacked).
-# The last lines are the summary: each step's result, time and log, each
-# failed test with the file:line and message of its failed assertions, and,
-# for the steps of this run alone, the fuzz targets' executions and the figures
-# of the stations, crash and random tests with the seeds that repeat them.
+# The last lines are the summary: each step's result, time and log, and, for
+# the steps of this run alone, the fuzz targets' executions and the figures
+# of the stations, crash and random tests with the seeds that repeat them;
+# last of all, each failed test with the case, file:line and message of each
+# of its failed assertions.
 #
 # JOBSHARE_LONG=1 runs the long variants of the stations, crash and random
 # tests; JOBSHARE_SEED=N repeats their random choices from a seed they printed.
@@ -87,6 +88,8 @@ failed_tests() {
   echo "$failures"
 }
 
+# The failed tests come last, where the eye lands when the run ends: after
+# the steps, the fuzz targets and the figures.
 print_summary() {
   local tests=build-check/Testing/Temporary/LastTest.log
   echo
@@ -94,10 +97,6 @@ print_summary() {
   printf '  %s\n' "${summary[@]}"
   if has_run "sanitized tests"; then
     grep -E '^[0-9]+% tests passed' build-check/tests.log | sed 's/^/  sanitized tests: /' || true
-    failed_tests "$tests" "the sanitized tests"
-  fi
-  if has_run "clang build and tests" && [ -f build-table/clang-release/Testing/Temporary/LastTest.log ]; then
-    failed_tests build-table/clang-release/Testing/Temporary/LastTest.log "the clang build"
   fi
   if has_run fuzz && compgen -G 'build-fuzz/*_fuzz.log' >/dev/null; then
     echo "fuzz targets:"
@@ -107,6 +106,12 @@ print_summary() {
     echo "figures of the sanitized tests (details in $tests;" \
       "JOBSHARE_SEED=N repeats a seed):"
     figures_table "$tests"
+  fi
+  if has_run "sanitized tests" && [ -f "$tests" ]; then
+    failed_tests "$tests" "the sanitized tests"
+  fi
+  if has_run "clang build and tests" && [ -f build-table/clang-release/Testing/Temporary/LastTest.log ]; then
+    failed_tests build-table/clang-release/Testing/Temporary/LastTest.log "the clang build"
   fi
 }
 
