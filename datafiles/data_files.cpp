@@ -1,5 +1,6 @@
 #include "datafiles/data_files.h"
 
+#include "datafiles/away_periods.h"
 #include "datafiles/day_totals.h"
 #include "datafiles/job_history.h"
 #include "datafiles/member_record.h"
@@ -22,6 +23,7 @@ const std::vector<std::string>& keptFileNames() {
     std::vector<std::string> names = dataFileNames();
     names.push_back(kPlannerSettingsFile);
     names.push_back(kHistoryFile);
+    names.push_back(kAwayFile);
     return names;
   }();
   return kNames;

@@ -11,8 +11,8 @@ namespace df {
 // DATA4, DATA3, JOBS2, COUNTER5 and RECORDS1.
 const std::vector<std::string>& dataFileNames();
 
-// What a copy of the data set holds: the five data files, PLANNER.CFG and
-// HISTORY.CSV (the last one only where there is one).
+// What a copy of the data set holds: the five data files, PLANNER.CFG,
+// HISTORY.CSV and AWAY.DAT (the last two only where there are).
 const std::vector<std::string>& keptFileNames();
 
 // True when all five data files are in place.

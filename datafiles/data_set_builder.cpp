@@ -1,8 +1,10 @@
 #include "datafiles/data_set_builder.h"
 
+#include "datafiles/away_periods.h"
 #include "datafiles/day_totals.h"
 #include "datafiles/days.h"
 #include "datafiles/job_history.h"
+#include "datafiles/job_report.h"
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/roster_writing.h"
@@ -10,6 +12,7 @@
 #include "datafiles/slot_record.h"
 #include "runtime/changes/file_replacement.h"
 #include "runtime/errors/error_trap.h"
+#include "runtime/files/folders.h"
 #include "runtime/files/os_file.h"
 
 namespace df {
@@ -86,8 +89,14 @@ std::optional<std::string> writeDataSet(const DataSetPlan& plan) {
   writeMembers(plan.members);
   writeCounts(plan);
   writeEmptyDayTotals();
+  // The notes of job reports under way, made by whoever makes the set, so
+  // that every member's programs trust them (step_record.h); none is under
+  // way in a new set.
+  rt::trapped([] { rt::createEmptyFile(kReportsFile); });
   rt::trapped(
       [&] { rt::replaceFile(kPlannerSettingsFile, [&](const auto&) { return settings; }); });
+  // The old set's away periods are kept in its copy; none are the new members'.
+  rt::trapped([] { rt::removeFile(kAwayFile); });
   return historyKeptAs;
 }
 

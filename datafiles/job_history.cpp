@@ -15,10 +15,49 @@ namespace {
 
 const std::vector<std::string> kHeaderFields{"DONE AT",     "MEMBER", "NAME", "JOB",
                                              "DESCRIPTION", "SLOT",   "VALUE"};
+constexpr size_t kExtendedFields = 11;  // KIND, FOR, FOR NAME, REPORT past VALUE
+
+struct KindName {
+  LineKind kind;
+  const char* name;
+};
+constexpr KindName kKindNames[] = {{LineKind::Done, "DONE"},
+                                   {LineKind::DoneOnce, "DONE ONCE"},
+                                   {LineKind::TakenBack, "TAKEN BACK"},
+                                   {LineKind::Skipped, "SKIPPED"}};
+
+const char* nameOfKind(LineKind kind) {
+  for (const KindName& k : kKindNames)
+    if (k.kind == kind) return k.name;
+  return "DONE";
+}
+
+// The four fields past VALUE; false when they are not what they must be.
+bool readExtension(const std::vector<std::string>& fields, JobDone& done) {
+  const KindName* kind = nullptr;
+  for (const KindName& k : kKindNames)
+    if (fields[7] == k.name) kind = &k;
+  const std::optional<float> forMember = rt::parseNumberText(fields[8]);
+  if (!kind || !forMember || *forMember == 0) return false;
+  const bool takenBack = kind->kind == LineKind::TakenBack;
+  if (takenBack ? !parseDoneAt(fields[10]) : !fields[10].empty()) return false;
+  done.kind = kind->kind;
+  done.forMember = *forMember;
+  done.forName.assign(storedTextOf(fields[9]));
+  done.report.assign(fields[10]);
+  return true;
+}
+
+// True when the line needs the fields past VALUE.
+bool isExtended(const JobDone& done) {
+  return done.kind != LineKind::Done || (done.forMember != 0 && done.forMember != done.member);
+}
 
 // Fills `done` from a line's fields; false when they are no job's.
 bool readJobDone(const std::vector<std::string>& fields, JobDone& done) {
-  if (fields.size() != kHeaderFields.size() || !parseDoneAt(fields[0])) return false;
+  if ((fields.size() != kHeaderFields.size() && fields.size() != kExtendedFields) ||
+      !parseDoneAt(fields[0]))
+    return false;
   float* const numbers[4] = {&done.member, &done.job, &done.slot, &done.value};
   const size_t numberFields[4] = {1, 3, 5, 6};
   for (size_t i = 0; i < 4; ++i) {
@@ -26,6 +65,11 @@ bool readJobDone(const std::vector<std::string>& fields, JobDone& done) {
     if (!number) return false;
     *numbers[i] = *number;
   }
+  done.kind = LineKind::Done;
+  done.forMember = 0;
+  done.forName.clear();
+  done.report.clear();
+  if (fields.size() == kExtendedFields && !readExtension(fields, done)) return false;
   done.doneAt.assign(fields[0]);
   done.name.assign(storedTextOf(fields[2]));
   done.description.assign(storedTextOf(fields[4]));
@@ -34,12 +78,28 @@ bool readJobDone(const std::vector<std::string>& fields, JobDone& done) {
 
 // A stored text as the history writes it: trailing blanks removed. A line
 // end in it (the name field is another program's, and may hold any byte)
-// becomes a blank, so that every record stays one line; a text a spreadsheet
-// would take for a formula is marked as text.
+// becomes a blank, so that every record stays one line; any other control
+// character (C0, DEL, C1 as UTF-8) becomes "?", as on the screens, so that
+// showing the file never drives a terminal; a text a spreadsheet would take
+// for a formula is marked as text.
 std::string textField(std::string_view stored) {
-  std::string text(stored);
-  for (char& c : text)
-    if (c == '\r' || c == '\n') c = ' ';
+  std::string text;
+  text.reserve(stored.size());
+  for (size_t i = 0; i < stored.size(); ++i) {
+    const auto c = static_cast<unsigned char>(stored[i]);
+    if (c == '\r' || c == '\n') {
+      text += ' ';
+    } else if (c < 0x20 || c == 0x7F) {
+      text += '?';
+    } else if (c == 0xC2 && i + 1 < stored.size() &&
+               static_cast<unsigned char>(stored[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(stored[i + 1]) <= 0x9F) {
+      text += '?';
+      ++i;
+    } else {
+      text += stored[i];
+    }
+  }
   return spreadsheetText(withoutTrailingBlanks(text));
 }
 
@@ -96,10 +156,20 @@ std::string historyHeader() {
 }
 
 std::string historyLine(const JobDone& done) {
-  return csvRecord({std::string(withoutTrailingBlanks(done.doneAt)),
-                    rt::canonicalNumberText(done.member), textField(done.name),
-                    rt::canonicalNumberText(done.job), textField(done.description),
-                    rt::canonicalNumberText(done.slot), rt::canonicalNumberText(done.value)});
+  std::vector<std::string> fields{std::string(withoutTrailingBlanks(done.doneAt)),
+                                  rt::canonicalNumberText(done.member),
+                                  textField(done.name),
+                                  rt::canonicalNumberText(done.job),
+                                  textField(done.description),
+                                  rt::canonicalNumberText(done.slot),
+                                  rt::canonicalNumberText(done.value)};
+  if (isExtended(done)) {
+    fields.emplace_back(nameOfKind(done.kind));
+    fields.push_back(rt::canonicalNumberText(ownerOf(done)));
+    fields.push_back(textField(done.forName));
+    fields.push_back(done.kind == LineKind::TakenBack ? done.report : std::string());
+  }
+  return csvRecord(fields);
 }
 
 std::optional<rt::RuntimeError> appendJobDone(const JobDone& done, const BeforeLine& beforeLine) {

@@ -9,10 +9,26 @@
 // local date and time (ISO 8601, to the second), member number and name, job
 // number and description, the calendar slot, the job's value. Texts as stored,
 // trailing blanks removed (a line end in one becomes a blank, so that a record
-// is always one line); numbers in the number print form without blanks.
+// is always one line; any other control character becomes "?", as on the
+// screens); numbers in the number print form without blanks.
 //
 // A text that a spreadsheet would take for a formula is written with a
 // leading ' (csv.h), and read back as it was stored.
+//
+// A line of another kind than a member's own report of an ordinary job has
+// four fields more, past VALUE (the header stays as it is, so that a history
+// begun before keeps one form; a spreadsheet shows them as unnamed columns):
+//
+//   ...,VALUE,KIND,FOR,FOR NAME,REPORT
+//   2027-01-04T09:00:00,3,CHRIS,3,SWEEP THE KITCHEN,102,5,DONE ONCE,2,BEA,
+//   2027-01-04T09:30:00,3,CHRIS,3,SWEEP THE KITCHEN,102,-5,TAKEN BACK,2,BEA,2027-01-04T09:00:00
+//
+// KIND is DONE (a job done), DONE ONCE (a once-only job done, so that taking
+// it back knows to put it back on its slot), TAKEN BACK (the report made at
+// REPORT by MEMBER, taken back: VALUE is its value negated, so that a sum of
+// the column counts it nowhere) or SKIPPED (dropped for the week, VALUE 0);
+// FOR and FOR NAME are the member whose job it was, MEMBER the one it counts
+// for (who did it). A seven-field line is a DONE of MEMBER's own job.
 //
 // Each line is appended whole under an exclusive lock and flushed to disk
 // (rt::appendToFile). A line that does not end with CR LF was cut short by a
@@ -43,6 +59,8 @@ inline const std::string kHistoryFile = "HISTORY.CSV";
 // damaged, and is skipped without being read into memory.
 inline constexpr size_t kLongestHistoryLine = 1024;
 
+enum class LineKind { Done, DoneOnce, TakenBack, Skipped };
+
 struct JobDone {
   std::string doneAt;
   float member = 0;
@@ -51,7 +69,20 @@ struct JobDone {
   std::string description;
   float slot = 0;
   float value = 0;
+  LineKind kind = LineKind::Done;
+  float forMember = 0;  // whose job it was; 0 for the member's own
+  std::string forName{};
+  std::string report{};  // of a line TAKEN BACK, the DONE AT of the report
 };
+
+// The member whose schedule the line concerns.
+inline float ownerOf(const JobDone& line) {
+  return line.forMember != 0 ? line.forMember : line.member;
+}
+// True for a report of a job done (DONE or DONE ONCE).
+inline bool isReport(const JobDone& line) {
+  return line.kind == LineKind::Done || line.kind == LineKind::DoneOnce;
+}
 
 // The header line and a job's line, each with its CR LF.
 std::string historyHeader();

@@ -7,6 +7,7 @@
 #include "datafiles/job_history.h"
 #include "datafiles/once_only_job.h"
 #include "datafiles/slot_record.h"
+#include "runtime/changes/step_record.h"
 #include "runtime/files/os_file.h"
 
 namespace df {
@@ -38,16 +39,19 @@ std::uint64_t lowFirst(const Mark& mark, size_t at, size_t width) {
   return value;
 }
 
+// Each note is on disk before the step it stands for goes on: after a power
+// loss, a line in the history without its note would count again.
 void writeMark(float person, const Mark& mark) {
   rt::OsFile file = rt::OsFile::openOrCreate(kReportsFile);
   file.writeAt(mark.data(), mark.size(), markOffset(person));
+  file.syncToDisk();
   file.close();
 }
 
 // The line the history holds at `at`, its CR LF included; nothing where the
 // file is missing or holds no whole line there.
 std::optional<std::string> historyLineAt(off_t at) {
-  if (!rt::fileExists(kHistoryFile)) return std::nullopt;
+  if (at < 0 || !rt::fileExists(kHistoryFile)) return std::nullopt;
   rt::OsFile file = rt::OsFile::openRegular(kHistoryFile);
   std::string text(kLongestLine, '\0');
   text.resize(file.readAt(text.data(), text.size(), at));
@@ -89,11 +93,13 @@ std::uint32_t scheduleCheckOf(const RecordFile& members) {
 }
 
 std::optional<PendingReport> pendingReportOf(float person) {
-  if (!rt::fileExists(kReportsFile)) return std::nullopt;
-  rt::OsFile file = rt::OsFile::openRegular(kReportsFile);
+  // A note is trusted as every step record is (step_record.h); one that is
+  // not is reported and left, and nothing counts as under way.
+  rt::StepRecord notes = rt::StepRecord::open(kReportsFile);
+  if (!notes.trusted()) return std::nullopt;
   Mark mark{};
-  const size_t read = file.readAt(mark.data(), mark.size(), markOffset(person));
-  file.close();
+  const size_t read = notes.file().readAt(mark.data(), mark.size(), markOffset(person));
+  notes.file().close();
   if (read != mark.size() || mark == Mark{}) return std::nullopt;
   PendingReport pending{static_cast<off_t>(lowFirst(mark, 0, 8)),
                         static_cast<std::uint32_t>(lowFirst(mark, 8, 4)),
@@ -138,10 +144,10 @@ void settleReport(RecordFile& members, RecordFile& calendar, float person) {
   if (!pending) return;
   const std::optional<JobDone> done = lineOfReport(*pending);
   const MemberRecord record = memberOfRecordRead(members);
-  if (done && scheduleCheckOf(members) == pending->scheduleCheck &&
+  if (done && done->member == person && scheduleCheckOf(members) == pending->scheduleCheck &&
       record.currentJob == done->job && record.currentPosition == done->slot) {
-    // The line counts and the schedule is as the report found it: what the
-    // report did not get to is done now.
+    // The member's own line counts and the schedule is as the report found
+    // it: what the report did not get to is done now.
     if (holdsOnceOnlyJob(calendar, done->slot, done->job)) {
       DayTotals totals;
       if (const std::optional<rt::RuntimeError> failure = checkOnceOnlyFiles(totals))
@@ -150,6 +156,7 @@ void settleReport(RecordFile& members, RecordFile& calendar, float person) {
     }
     setMemberFields(members, withScheduleMovedOn(record));
     members.writeHeldRecord();
+    members.flushToDisk();
   }
   clearReport(person);
 }

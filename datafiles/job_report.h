@@ -7,6 +7,10 @@
 // report cut short (a kill, a closed terminal, a failed write) leaves that
 // record set: the member record is held under its exclusive lock from its
 // read to the last write, and the record is cleared before the hold ends.
+// Every note is flushed to disk as it is written, before the history's line
+// or DATA3 follows it, and the member record (and a blanked slot) before the
+// note is cleared: a machine that stops at any moment leaves the report whole
+// or undone.
 //
 // The next program that holds the member record settles it (settleReport):
 // where the history holds that very line and the schedule is still as it was,
@@ -18,7 +22,10 @@
 // offset (8 bytes), the line's check and the schedule's check (4 bytes each),
 // the day total about to be saved (a single-precision real) and 1 where it is
 // set (4 bytes each), all low byte first; all zero, or past the end of the
-// file, or no file at all: no report under way.
+// file, or no file at all: no report under way. SETUP makes it empty with a
+// new data set; a file in its place that is not one to trust (another user's,
+// a link, a FIFO: runtime/changes/step_record.h) is reported, left as it is,
+// and holds no report under way.
 
 #include <sys/types.h>
 

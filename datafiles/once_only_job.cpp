@@ -79,6 +79,9 @@ OffTheCalendar takeOffTheCalendar(RecordFile& calendar, DayTotals& totals, float
     setSlotFields(calendar, SlotRecord::blank());
     try {
       calendar.writeHeldRecord();
+      // On disk before the report's note is cleared: the blank slot and the
+      // lowered total stand together after a power loss.
+      calendar.flushToDisk();
     } catch (const rt::RuntimeError&) {
       // The slot stays, whole (a write cut short may have torn it), and so
       // does its value in the day's total.

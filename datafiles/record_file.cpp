@@ -85,6 +85,11 @@ void RecordFile::writeHeldRecord() {
   file_.writeAt(buffer_.data(), buffer_.size(), heldOffset_, knownLength());
 }
 
+void RecordFile::flushToDisk() {
+  if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
+  file_.syncToDisk();
+}
+
 float RecordFile::recordCount() {
   if (!isOpen()) throw rt::RuntimeError(rt::kIllegalFunctionCall, name_);
   return static_cast<float>(file_.size() / static_cast<off_t>(buffer_.size()));

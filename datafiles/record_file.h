@@ -82,6 +82,9 @@ class RecordFile {
   }
   // Writes the buffer to the record held by holdRecord, within that hold.
   void writeHeldRecord();
+  // Flushes what was written to the file to disk, for a step whose next write
+  // must not reach the disk before this one.
+  void flushToDisk();
   // The number of whole records the file holds at this moment.
   float recordCount();
   // True when the file holds at least `count` whole records. Records are never

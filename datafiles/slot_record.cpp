@@ -31,6 +31,13 @@ SlotRecord readSlot(RecordFile& file, float slotNumber) {
   return slotOfRecordRead(file);
 }
 
+SlotRecord slotOfBytes(const std::uint8_t* bytes) {
+  return {{bytes[0], bytes[1], bytes[2], bytes[3]},
+          decodeInt16(bytes + 4),
+          decodeInt16(bytes + 6),
+          decodeInt16(bytes + 8)};
+}
+
 SlotRecord slotOfRecordRead(const RecordFile& file) {
   return {file.getMbf(slot::kValue), file.getInt(slot::kJob), file.getInt(slot::kPerson),
           file.getInt(slot::kFrequency)};

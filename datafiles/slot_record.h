@@ -45,6 +45,9 @@ void openCalendar(RecordFile& file);
 void setSlotFields(RecordFile& file, const SlotRecord& record);
 void writeSlot(RecordFile& file, float slotNumber, const SlotRecord& record);
 SlotRecord readSlot(RecordFile& file, float slotNumber);
+// The slot in its 10 bytes as the file holds them (a block of the calendar
+// read at once).
+SlotRecord slotOfBytes(const std::uint8_t* bytes);
 // The slot in the buffer, as the last read (or RecordFile::updateRecord) gave it.
 SlotRecord slotOfRecordRead(const RecordFile& file);
 

@@ -9,8 +9,6 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 command -v ninja >/dev/null || need+=(ninja-build)
 [ -f /usr/include/crypt.h ] || need+=(libcrypt-dev)
-[ -f /usr/include/libical/ical.h ] || need+=(libical-dev)
-command -v pkg-config >/dev/null || need+=(pkg-config)
 for pkg in "$@"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done

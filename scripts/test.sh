@@ -24,9 +24,11 @@ export JOBSHARE_JOBS=${JOBSHARE_JOBS:-$(nproc)}
 clang_runtime=$(scripts/clang_runtime_package.sh)
 # The week files are read back by a browser and parsers of their own: headless
 # Chromium printing WEEK.HTML to PDF (poppler-utils counts its pages and takes
-# its text), html5lib's strict parser and python3-icalendar.
-scripts/require_packages.sh libgtest-dev "$clang_runtime" clang-format dpkg-dev debhelper fakeroot lintian man-db \
-  mandoc chromium poppler-utils python3-html5lib python3-icalendar
+# its text), html5lib's strict parser, python3-icalendar and libical (found by
+# pkg-config, linked by a reader of the tests alone).
+scripts/require_packages.sh libgtest-dev "$clang_runtime" clang-format dpkg-dev debhelper fakeroot \
+  lintian man-db mandoc chromium poppler-utils python3-html5lib python3-icalendar libical-dev \
+  pkg-config
 
 summary=()
 ran=()  # the steps this run has run, passed or not

@@ -5,6 +5,7 @@
 #include "datafiles/roster_records.h"
 #include "datafiles/roster_writing.h"
 #include "datafiles/slot_record.h"
+#include "programs/crew/away_periods_screen.h"
 #include "programs/dialogue/roster_menu.h"
 #include "programs/dialogue/screen.h"
 #include "runtime/terminal/number_form.h"
@@ -113,7 +114,8 @@ void changeName(rt::Console& console) {
 void runCrew(rt::Console& console) {
   dialogue::runRosterMenu(
       console, {kHeading, "   1 - SEE ALL THE MEMBERS", "   2 - PUT SOMEBODY NEW ON THE ROSTER",
-                "   4 - CHANGE A MEMBER'S NAME", listMembers, addMember, changeName});
+                "   4 - CHANGE A MEMBER'S NAME", listMembers, addMember, changeName,
+                "   5 - AWAY PERIODS: WHO IS AWAY WHICH DAYS", awayPeriodsScreen});
 }
 
 }  // namespace crew

@@ -19,7 +19,7 @@ SecurityAnswer askSecurityNumber(rt::Console& console, std::string_view question
     case df::SecurityCheck::SettingRefused:
       break;
   }
-  return SecurityAnswer::NoSetting;
+  return SecurityAnswer::SettingRefused;
 }
 
 }  // namespace dialogue

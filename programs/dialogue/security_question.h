@@ -15,6 +15,10 @@ enum class SecurityAnswer {
   Wrong,
   // PLANNER.CFG is missing or holds no valid setting: nothing was asked.
   NoSetting,
+  // The setting looked whole, so the number was asked, but libcrypt refused
+  // it when hashing: the set is guarded by a number nobody can give, and no
+  // reply passes.
+  SettingRefused,
 };
 
 SecurityAnswer askSecurityNumber(rt::Console& console, std::string_view question);

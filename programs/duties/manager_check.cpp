@@ -15,6 +15,7 @@ bool managerKnowsTheSecurityNumber(rt::Console& console, std::string_view whatSt
       console.printLine({"GO SEE THE MANAGER", stays});
       return false;
     case dialogue::SecurityAnswer::NoSetting:
+    case dialogue::SecurityAnswer::SettingRefused:
       break;
   }
   console.printLine({"NO VALID SECURITY SETTING IN PLANNER.CFG: GO SEE THE MANAGER"});

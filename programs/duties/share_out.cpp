@@ -6,6 +6,7 @@
 
 #include "datafiles/data_files.h"
 #include "datafiles/days.h"
+#include "programs/dialogue/number_column.h"
 #include "programs/dialogue/screen.h"
 #include "programs/dialogue/shown_text.h"
 #include "programs/dialogue/todays_day.h"
@@ -28,11 +29,6 @@ constexpr size_t kSlotNameWidth = 30;
 std::string number(double value) {
   return rt::canonicalNumberText(static_cast<float>(value));
 }
-// Loads are shown to one decimal place.
-std::string load(double value) {
-  return number(std::round(value * 10) / 10);
-}
-
 // A name is never cut: `prefix`, the name's first part in a column of
 // `width` and `suffix`; what is left of the name goes on, line by line, in the
 // same column below. Shown safely, whatever bytes the record holds.
@@ -59,9 +55,25 @@ std::string memberColumns(std::string_view person, std::string_view name) {
   return dialogue::rightAligned(person, 8) + "  " + dialogue::leftAligned(name, kNameWidth);
 }
 
+// The figures after a member's name: load before and after, the days
+// present, the load after per day.
+std::string loadColumns(std::string_view before, std::string_view after, std::string_view days,
+                        std::string_view perDay) {
+  return dialogue::rightAligned(before, 10) + dialogue::rightAligned(after, 10) +
+         dialogue::rightAligned(days, 6) + dialogue::rightAligned(perDay, 10);
+}
+
 std::string loadsHeadingLine() {
-  return memberColumns("MEMBER", "NAME") + dialogue::rightAligned("BEFORE", 10) +
-         dialogue::rightAligned("AFTER", 10);
+  return memberColumns("MEMBER", "NAME") + loadColumns("BEFORE", "AFTER", "DAYS", "PER DAY");
+}
+
+// "MON TUE": the days of the week a member is away.
+std::string daysAway(const WeekMember& m) {
+  static const char* const kDays[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
+  std::string days;
+  for (int d = 0; d < 7; ++d)
+    if (!((m.presentThisWeek >> d) & 1U)) days += std::string(days.empty() ? "" : " ") + kDays[d];
+  return days;
 }
 
 std::vector<std::string> headingLines() {
@@ -101,38 +113,54 @@ std::vector<std::string> slotLines(const Proposal& p) {
   return lines;
 }
 
-// Under the loads' heading: each member's load before and after, the
-// group's average, the members left out, and what a load is.
+// Under the loads' heading: each member's load before and after, the days
+// present and the load per day, the group's average, the members left out
+// or away; then what the figures mean (kLoadNoteLines lines, kept together).
+constexpr size_t kLoadNoteLines = 3;
 std::vector<std::string> loadLines(const Proposal& p) {
   std::vector<std::string> lines;
-  double before = 0, after = 0;
+  double before = 0, after = 0, days = 0;
   for (size_t i = 0; i < p.week.members.size(); ++i) {
     const WeekMember& m = p.week.members[i];
     before += m.load();
     after += p.loadAfter[i];
+    days += m.daysPresent;
+    const std::string perDay =
+        m.daysPresent > 0 ? dialogue::numberColumn(p.loadAfter[i] / m.daysPresent, 10) : "";
     append(lines, withName(dialogue::rightAligned(number(m.person), 8) + "  ", m.name, kNameWidth,
-                           dialogue::rightAligned(load(m.load()), 10) +
-                               dialogue::rightAligned(load(p.loadAfter[i]), 10)));
+                           loadColumns(dialogue::numberColumn(m.load(), 10),
+                                       dialogue::numberColumn(p.loadAfter[i], 10),
+                                       number(m.daysPresent), perDay)));
   }
   const double count = static_cast<double>(std::max<size_t>(p.week.members.size(), 1));
-  lines.push_back(memberColumns("", "THE GROUP'S AVERAGE") +
-                  dialogue::rightAligned(load(before / count), 10) +
-                  dialogue::rightAligned(load(after / count), 10));
+  lines.push_back(dialogue::withoutTrailingBlanks(
+      memberColumns("", "THE GROUP'S AVERAGE") +
+      loadColumns(dialogue::numberColumn(before / count, 10),
+                  dialogue::numberColumn(after / count, 10), "",
+                  days > 0 ? dialogue::numberColumn(after / days, 10) : "")));
   std::vector<std::string> leftOut;
   for (const WeekMember& m : p.week.members) {
-    const char* why = m.signOnFirst        ? "  MUST SIGN ON FIRST: GIVEN NO JOB"
-                      : m.freeEntries == 0 ? "  SCHEDULE LIST FULL: GIVEN NO JOB"
-                                           : nullptr;
-    if (why)
-      append(leftOut,
-             withName(dialogue::rightAligned(number(m.person), 8) + "  ", m.name, kNameWidth, why));
+    std::string why;
+    if (m.signOnFirst)
+      why = "MUST SIGN ON FIRST: GIVEN NO JOB";
+    else if (m.freeEntries == 0)
+      why = "SCHEDULE LIST FULL: GIVEN NO JOB";
+    else if (m.awayAllWeek())
+      why = "AWAY ALL WEEK: GIVEN NO JOB";
+    else if (!daysAway(m).empty())
+      why = "AWAY " + daysAway(m) + ": NO JOB OF THOSE DAYS";
+    if (!why.empty())
+      append(leftOut, withName(dialogue::rightAligned(number(m.person), 8) + "  ", m.name,
+                               kNameWidth, "  " + why));
   }
   if (!leftOut.empty()) {
     lines.push_back("");
     append(lines, std::move(leftOut));
   }
   lines.push_back("");
-  lines.push_back("LOAD: THE VALUE OF THE MEMBER'S JOBS THIS WEEK AND OF THOSE DONE IN 4 WEEKS.");
+  lines.push_back("LOAD: THE VALUE OF THE MEMBER'S JOBS THIS WEEK AND OF THOSE DONE");
+  lines.push_back("IN THE LAST FOUR WEEKS. DAYS: THE DAYS PRESENT IN THOSE FOUR WEEKS AND");
+  lines.push_back("THIS ONE. PER DAY: THE LOAD AFTER OVER THOSE DAYS, WHICH THE SHARE-OUT EVENS.");
   return lines;
 }
 
@@ -194,9 +222,14 @@ void shareOutJobs(rt::Console& console) {
       for (const std::string& line : slotLines(proposal))
         if (!pager.line(line)) break;
       const std::vector<std::string> loads = loadLines(proposal);
-      if (pager.startPart(loadsHeadingLines(), {"", loadsHeadingLine()}, loads.size()))
-        for (const std::string& line : loads)
-          if (!pager.line(line)) break;
+      const size_t note = loads.size() - kLoadNoteLines;
+      // The note is never parted by a screen's end: where it does not fit, it
+      // starts the next screen, under the loads' heading.
+      bool going = pager.startPart(loadsHeadingLines(), {"", loadsHeadingLine()}, loads.size());
+      for (size_t i = 0; going && i < loads.size(); ++i) {
+        if (i == note) going = pager.startPart(loadsHeadingLines(), {}, kLoadNoteLines);
+        going = going && pager.line(loads[i]);
+      }
       console.printLine();
       // Leaving the list unread is no yes.
       if (!pager.left() && dialogue::askYesNo(console, "DO YOU WISH TO PLACE THESE (Y/N)")) {

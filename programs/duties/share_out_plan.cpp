@@ -1,6 +1,7 @@
 #include "programs/duties/share_out_plan.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <set>
@@ -12,17 +13,25 @@ namespace {
 
 constexpr double kMargin = 1e-6;
 
+// A member in an ordered set: by rate, then by person number.
+using Keyed = std::pair<double, size_t>;
+
 struct Work {
-  const std::vector<double>& values;
+  const std::vector<ShareJob>& jobs;
   std::vector<double> load;
+  std::vector<double> days;
+  std::vector<std::uint8_t> present;
   std::vector<int> room;
+  std::vector<bool> takesJobs;
   std::vector<std::vector<size_t>> jobsOf;  // the jobs given to each candidate
   std::vector<std::optional<size_t>> takerOf;
+
+  double rate(size_t c) const { return load[c] / days[c]; }
 };
 
 void give(Work& w, size_t job, size_t taker) {
   w.takerOf[job] = taker;
-  w.load[taker] += w.values[job];
+  w.load[taker] += w.jobs[job].value;
   w.room[taker] -= 1;
   w.jobsOf[taker].push_back(job);
 }
@@ -31,51 +40,79 @@ void takeBack(Work& w, size_t job) {
   const size_t taker = *w.takerOf[job];
   auto& jobs = w.jobsOf[taker];
   jobs.erase(std::find(jobs.begin(), jobs.end(), job));
-  w.load[taker] -= w.values[job];
+  w.load[taker] -= w.jobs[job].value;
   w.room[taker] += 1;
   w.takerOf[job].reset();
 }
 
+// The members with room who may take a job of each day, lowest rate first:
+// one set for each day of the week, and one for all week and any day.
+class LowestRates {
+ public:
+  explicit LowestRates(const Work& w) : w_(w) {
+    for (size_t c = 0; c < w.load.size(); ++c)
+      if (w.room[c] > 0) insert(c);
+  }
+  std::optional<size_t> lowestFor(int day) const {
+    const std::set<Keyed>& set = sets_[indexOf(day)];
+    if (set.empty()) return std::nullopt;
+    return set.begin()->second;
+  }
+  void erase(size_t c) {
+    for (size_t i = 0; i < sets_.size(); ++i) sets_[i].erase({w_.rate(c), c});
+  }
+  void insert(size_t c) {
+    for (int day = 1; day <= 8; ++day)
+      if (mayTake(w_.present[c], day)) sets_[indexOf(day)].insert({w_.rate(c), c});
+  }
+
+ private:
+  static size_t indexOf(int day) { return day >= 1 && day <= 7 ? static_cast<size_t>(day - 1) : 7; }
+  const Work& w_;
+  std::array<std::set<Keyed>, 8> sets_;
+};
+
 void largestFirst(Work& w) {
-  std::vector<size_t> order(w.values.size());
+  std::vector<size_t> order(w.jobs.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return w.values[a] > w.values[b]; });
-  // The members with room, lightest first (ties: the lower number).
-  std::set<std::pair<double, size_t>> lightest;
-  for (size_t c = 0; c < w.load.size(); ++c)
-    if (w.room[c] > 0) lightest.insert({w.load[c], c});
+                   [&](size_t a, size_t b) { return w.jobs[a].value > w.jobs[b].value; });
+  LowestRates lowest(w);
   for (const size_t job : order) {
-    if (lightest.empty()) break;
-    const size_t taker = lightest.begin()->second;
-    lightest.erase(lightest.begin());
-    give(w, job, taker);
-    if (w.room[taker] > 0) lightest.insert({w.load[taker], taker});
+    const std::optional<size_t> taker = lowest.lowestFor(w.jobs[job].day);
+    if (!taker) continue;
+    lowest.erase(*taker);
+    give(w, job, *taker);
+    if (w.room[*taker] > 0) lowest.insert(*taker);
   }
 }
 
 // One job of `high` to `low`, or one of each exchanged: the step that brings
-// the two nearest each other, moving a value strictly between nothing and
-// their gap. The jobs taken from `high` first, then those from `low`, each
-// kept in a set order, so that ties go the same way every time.
+// the two rates nearest each other, where it narrows their gap. The jobs taken
+// from `high` first, then those from `low`, each kept in a set order, so that
+// ties go the same way every time.
 struct Step {
   std::optional<size_t> fromHigh, fromLow;
-  double miss = 0;  // how far the two stay apart after it
+  double miss = 0;  // how far the two rates stay apart after it
 };
 
 std::optional<Step> bestStep(const Work& w, size_t high, size_t low) {
-  const double gap = w.load[high] - w.load[low];
+  const double gap = w.rate(high) - w.rate(low);
+  // A value moved from high to low closes the gap by this much a unit.
+  const double closing = 1 / w.days[high] + 1 / w.days[low];
   std::optional<Step> best;
   auto consider = [&](std::optional<size_t> x, std::optional<size_t> y) {
-    const double moved = (x ? w.values[*x] : 0) - (y ? w.values[*y] : 0);
+    const double moved = (x ? w.jobs[*x].value : 0) - (y ? w.jobs[*y].value : 0);
     // The margin keeps rounding in the sums from counting as a gain.
-    if (!(moved > kMargin && moved < gap - kMargin)) return;
-    const double miss = std::fabs(gap - 2 * moved);
+    if (!(moved > kMargin && moved * closing < 2 * gap - 2 * kMargin)) return;
+    const double miss = std::fabs(gap - moved * closing);
     if (!best || miss < best->miss) best = Step{x, y, miss};
   };
   for (const size_t x : w.jobsOf[high]) {
+    if (!mayTake(w.present[low], w.jobs[x].day)) continue;
     if (w.room[low] > 0) consider(x, std::nullopt);
-    for (const size_t y : w.jobsOf[low]) consider(x, y);
+    for (const size_t y : w.jobsOf[low])
+      if (mayTake(w.present[high], w.jobs[y].day)) consider(x, y);
   }
   return best;
 }
@@ -87,27 +124,36 @@ void apply(Work& w, const Step& step, size_t high, size_t low) {
   if (step.fromLow) give(w, *step.fromLow, high);
 }
 
-// The members that can be given a job, lightest first (ties: lower number).
-std::vector<size_t> lightestFirst(const Work& w, const std::vector<bool>& takesJobs) {
-  std::vector<size_t> order;
-  for (size_t c = 0; c < w.load.size(); ++c)
-    if (takesJobs[c]) order.push_back(c);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return w.load[a] < w.load[b]; });
-  return order;
-}
+// The members given a job, highest rate first (ties: the lower number), and
+// those who can be given one, lowest rate first.
+struct RateOrder {
+  std::set<Keyed> highest;  // by minus the rate
+  std::set<Keyed> lowest;
+  void erase(const Work& w, size_t c) {
+    highest.erase({-w.rate(c), c});
+    lowest.erase({w.rate(c), c});
+  }
+  void insert(const Work& w, size_t c) {
+    if (!w.jobsOf[c].empty()) highest.insert({-w.rate(c), c});
+    if (w.takesJobs[c]) lowest.insert({w.rate(c), c});
+  }
+};
 
-void evenOut(Work& w, const std::vector<bool>& takesJobs) {
-  for (;;) {
-    std::optional<size_t> high;
-    for (size_t c = 0; c < w.load.size(); ++c)
-      if (!w.jobsOf[c].empty() && (!high || w.load[c] > w.load[*high])) high = c;
-    if (!high) return;
+void evenOut(Work& w) {
+  RateOrder order;
+  for (size_t c = 0; c < w.load.size(); ++c) order.insert(w, c);
+  while (!order.highest.empty()) {
+    const size_t high = order.highest.begin()->second;
     bool stepped = false;
-    for (const size_t low : lightestFirst(w, takesJobs)) {
-      if (!(w.load[low] < w.load[*high])) break;
-      if (const std::optional<Step> step = bestStep(w, *high, low)) {
-        apply(w, *step, *high, low);
+    for (const auto& [rate, low] : order.lowest) {
+      if (!(rate < w.rate(high))) break;
+      if (const std::optional<Step> step = bestStep(w, high, low)) {
+        const size_t other = low;  // the loop's names end with the erase
+        order.erase(w, high);
+        order.erase(w, other);
+        apply(w, *step, high, other);
+        order.insert(w, high);
+        order.insert(w, other);
         stepped = true;
         break;
       }
@@ -118,22 +164,40 @@ void evenOut(Work& w, const std::vector<bool>& takesJobs) {
 
 }  // namespace
 
+bool mayTake(std::uint8_t presentThisWeek, int day) {
+  if (day >= 1 && day <= 7) return (presentThisWeek >> (day - 1)) & 1U;
+  return (presentThisWeek & kEveryDayOfTheWeek) != 0;
+}
+
 SharePlan planShareOut(const std::vector<ShareCandidate>& candidates,
-                       const std::vector<double>& values) {
-  Work w{values,
+                       const std::vector<ShareJob>& jobs) {
+  Work w{jobs,
+         {},
+         {},
+         {},
          {},
          {},
          std::vector<std::vector<size_t>>(candidates.size()),
-         std::vector<std::optional<size_t>>(values.size())};
-  std::vector<bool> takesJobs;
+         std::vector<std::optional<size_t>>(jobs.size())};
   for (const ShareCandidate& c : candidates) {
+    // A member present on no day of the weeks compared takes nothing.
+    const bool takes = c.room > 0 && c.daysPresent >= 1 && (c.presentThisWeek & kEveryDayOfTheWeek);
     w.load.push_back(c.load);
-    w.room.push_back(std::max(c.room, 0));
-    takesJobs.push_back(c.room > 0);
+    w.days.push_back(std::max(c.daysPresent, 1.0));
+    w.present.push_back(c.presentThisWeek);
+    w.room.push_back(takes ? c.room : 0);
+    w.takesJobs.push_back(takes);
   }
   largestFirst(w);
-  evenOut(w, takesJobs);
+  evenOut(w);
   return {std::move(w.takerOf), std::move(w.load)};
+}
+
+SharePlan planShareOut(const std::vector<ShareCandidate>& candidates,
+                       const std::vector<double>& values) {
+  std::vector<ShareJob> jobs;
+  for (const double value : values) jobs.push_back({value, 9});
+  return planShareOut(candidates, jobs);
 }
 
 }  // namespace duties

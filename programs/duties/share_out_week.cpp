@@ -6,6 +6,7 @@
 
 #include "datafiles/day_totals.h"
 #include "datafiles/days.h"
+#include "datafiles/job_credit.h"
 #include "datafiles/job_history.h"
 #include "datafiles/job_report.h"
 #include "datafiles/member_schedule.h"
@@ -40,8 +41,12 @@ std::vector<double> valuesDoneSince(float memberCount, const rt::LocalMoment& si
   df::scanHistoryNewestFirst([&](const df::JobDone& job) {
     const std::optional<rt::LocalMoment> at = df::parseDoneAt(job.doneAt);
     if (!at || df::calendarSeconds(*at) < from) return false;
-    if (df::namesRecord(job.member, memberCount))
-      done[static_cast<size_t>(job.member) - 1] += static_cast<double>(job.value);
+    // A report taken back counts at its report's moment, which may be older.
+    const df::JobCredit credit = df::creditOf(job);
+    const std::optional<rt::LocalMoment> counts = df::parseDoneAt(credit.at);
+    if (counts && df::calendarSeconds(*counts) >= from &&
+        df::namesRecord(credit.member, memberCount))
+      done[static_cast<size_t>(credit.member) - 1] += credit.value;
     return true;
   });
   return done;
@@ -95,7 +100,14 @@ rt::LocalMoment fourWeeksAgo() {
 }
 
 ShareOutWeek readShareOutWeek(ShareOutFiles& files, const rt::LocalMoment& doneSince) {
+  return readShareOutWeek(files, doneSince, df::thisWeek(), df::readAwayPeriods());
+}
+
+ShareOutWeek readShareOutWeek(ShareOutFiles& files, const rt::LocalMoment& doneSince,
+                              df::Week dates, const df::AwayPeriods& away) {
   ShareOutWeek week;
+  week.dates = dates;
+  const df::Date since = df::dateOf(doneSince);
   SlotHolders held;
   const std::vector<double> done = valuesDoneSince(files.memberCount, doneSince);
   for (float person = 1; person <= files.memberCount; ++person) {
@@ -106,6 +118,16 @@ ShareOutWeek readShareOutWeek(ShareOutFiles& files, const rt::LocalMoment& doneS
     member.signOnFirst = record.currentJob == 1;
     member.freeEntries = df::freeScheduleEntries(record);
     member.doneLately = done[static_cast<size_t>(person) - 1];
+    const int number = static_cast<int>(person);
+    // The load adds four weeks of reports to a week of the calendar, and the
+    // days it is compared over are those of the two.
+    member.daysPresent = df::daysPresent(away, number, since, since + std::chrono::days{27}) +
+                         df::daysPresent(away, number, dates.monday, dates.sunday());
+    member.presentThisWeek = 0;
+    for (int day = 1; day <= 7; ++day)
+      if (!df::isAway(away, number, dates.dateOfDay(day)))
+        member.presentThisWeek =
+            static_cast<std::uint8_t>(member.presentThisWeek | 1U << (day - 1));
     week.members.push_back(member);
     noteHeld(held, record.currentPosition, record.currentJob, person);
     for (const df::SchedulePair& entry : record.schedule)
@@ -138,15 +160,16 @@ ShareOutWeek readShareOutWeek(ShareOutFiles& files, const rt::LocalMoment& doneS
 Proposal proposeShareOut(ShareOutWeek week) {
   std::vector<ShareCandidate> candidates;
   for (const WeekMember& member : week.members)
-    candidates.push_back({member.load(), member.signOnFirst ? 0 : member.freeEntries});
-  std::vector<double> values;
+    candidates.push_back({member.load(), member.signOnFirst ? 0 : member.freeEntries,
+                          static_cast<double>(member.daysPresent), member.presentThisWeek});
+  std::vector<ShareJob> jobs;
   std::vector<size_t> planned;  // the open slots the plan shares out
   for (size_t i = 0; i < week.open.size(); ++i) {
     if (week.open[i].heldBy) continue;
-    values.push_back(week.open[i].value);
+    jobs.push_back({week.open[i].value, week.open[i].day});
     planned.push_back(i);
   }
-  const SharePlan plan = planShareOut(candidates, values);
+  const SharePlan plan = planShareOut(candidates, jobs);
   Proposal proposal{std::move(week), {}, plan.loadAfter};
   for (const OpenSlot& slot : proposal.week.open) proposal.personOf.push_back(slot.heldBy);
   for (size_t j = 0; j < planned.size(); ++j)

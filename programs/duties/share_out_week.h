@@ -12,12 +12,19 @@
 //
 // A member's load: the values of the day lists' slots that name the member,
 // and of the slots the member holds in this way, plus the values the member
-// reported done since `doneSince`, on the calendar's dates.
+// reported done since `doneSince`, on the calendar's dates. It is compared per
+// day present: the days on which the member is not away (AWAY.DAT) of the 28
+// from `doneSince`'s and of the week, 35 for a member never away. The week is the one, Monday to
+// Sunday, that holds today by the clock; a member away on a day of it is given no job of that day,
+// and one of all week long or any day only when present some day.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "datafiles/away_periods.h"
+#include "datafiles/calendar_dates.h"
 #include "datafiles/member_record.h"
 #include "datafiles/record_file.h"
 #include "runtime/clock/wall_clock.h"
@@ -27,11 +34,14 @@ namespace duties {
 struct WeekMember {
   float person = 0;
   std::string name;
-  bool signOnFirst = false;  // current job 1: cannot be given a job
-  int freeEntries = 0;       // free entries at the end of the schedule list
-  double onCalendar = 0;     // values of the slots that are the member's this week
-  double doneLately = 0;     // values reported done since `doneSince`
+  bool signOnFirst = false;             // current job 1: cannot be given a job
+  int freeEntries = 0;                  // free entries at the end of the schedule list
+  double onCalendar = 0;                // values of the slots that are the member's this week
+  double doneLately = 0;                // values reported done since `doneSince`
+  int daysPresent = 0;                  // from `doneSince` to the week's Sunday
+  std::uint8_t presentThisWeek = 0x7F;  // bit 0 Monday ... bit 6 Sunday
   double load() const { return onCalendar + doneLately; }
+  bool awayAllWeek() const { return (presentThisWeek & 0x7F) == 0; }
 };
 
 struct OpenSlot {
@@ -45,6 +55,7 @@ struct OpenSlot {
 struct ShareOutWeek {
   std::vector<WeekMember> members;  // person numbers 1, 2, ...
   std::vector<OpenSlot> open;       // in the order of their slots
+  df::Week dates;
 };
 
 // The share-out proposed for the week (share_out_plan.h): slots held in a
@@ -66,7 +77,11 @@ struct ShareOutFiles {
 void openShareOutFiles(ShareOutFiles& files);
 void closeShareOutFiles(ShareOutFiles& files);
 
+// The week by the clock, with the away periods of AWAY.DAT.
 ShareOutWeek readShareOutWeek(ShareOutFiles& files, const rt::LocalMoment& doneSince);
+// The same for the week of `dates`, with `away`.
+ShareOutWeek readShareOutWeek(ShareOutFiles& files, const rt::LocalMoment& doneSince,
+                              df::Week dates, const df::AwayPeriods& away);
 
 // The moment four weeks (28 days) before now.
 rt::LocalMoment fourWeeksAgo();

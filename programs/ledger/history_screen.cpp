@@ -1,6 +1,8 @@
 #include "programs/ledger/history_screen.h"
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "datafiles/job_history.h"
 #include "programs/dialogue/screen.h"
@@ -19,6 +21,14 @@ std::string historyLine(std::string_view doneAt, std::string_view member, std::s
       dialogue::leftAligned(description, 20) + " " + dialogue::rightAligned(slot, 4) + " " +
       dialogue::rightAligned(value, 6));
 }
+
+// A report taken back, as its take-back's line names it.
+struct TakenBack {
+  float member;
+  std::string doneAt;
+  float job, slot;
+  auto operator<=>(const TakenBack&) const = default;
+};
 
 std::string shownDateTime(const std::string& doneAt) {
   std::string shown = doneAt;
@@ -53,17 +63,36 @@ void showWhoHasDoneWhat(rt::Console& console, PublicRecord& record) {
       historyLine("DONE AT", "MEMBER", "NAME", "JOB", "DESCRIPTION", "SLOT", "VALUE"));
   dialogue::Pager pager(console, std::move(heading));
   double count = 0, value = 0;  // a history of years adds many values
+  // Reports taken back, met newest first before the reports themselves.
+  std::multiset<TakenBack> takenBack;
   // Each screen is read from the file's end as it is shown: the first costs
   // the same however long the history is, and leaving the list stops reading.
   const df::HistoryScan scan = df::scanHistoryNewestFirst([&](const df::JobDone& done) {
     if (member != 0 && done.member != member) return true;
+    if (done.kind == df::LineKind::TakenBack) {
+      takenBack.insert({done.member, done.report, done.job, done.slot});
+      return true;
+    }
+    std::string shownValue = rt::canonicalNumberText(done.value);
+    bool counts = df::isReport(done);
+    if (counts) {
+      const auto back = takenBack.find({done.member, done.doneAt, done.job, done.slot});
+      if (back != takenBack.end()) {
+        takenBack.erase(back);
+        shownValue = "BACK";
+        counts = false;
+      }
+    } else {
+      shownValue = "SKIP";
+    }
     if (!pager.line(historyLine(shownDateTime(done.doneAt), rt::canonicalNumberText(done.member),
                                 done.name, rt::canonicalNumberText(done.job), done.description,
-                                rt::canonicalNumberText(done.slot),
-                                rt::canonicalNumberText(done.value))))
+                                rt::canonicalNumberText(done.slot), shownValue)))
       return false;
-    count += 1;
-    value += done.value;
+    if (counts) {
+      count += 1;
+      value += done.value;
+    }
     return true;
   });
   if (pager.left()) return;

@@ -1,6 +1,8 @@
 #pragma once
 // LEDGER's "WHO HAS DONE WHAT": the history of jobs done (HISTORY.CSV), newest
-// first, a screen at a time, for everybody or for one member. A damaged
+// first, a screen at a time, for everybody or for one member. A report taken
+// back is shown with BACK for its value, a job skipped with SKIP, and neither
+// counts in the sum; the take-back's own line is not shown. A damaged
 // history is shown as far as it can be read, with a line saying how many of
 // its lines were left out.
 

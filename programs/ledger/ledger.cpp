@@ -106,9 +106,28 @@ void showFilesWritten(rt::Console& console, const std::string& folder) {
   console.acknowledge(dialogue::kPressReturn);
 }
 
+// The calendar's events are known again by the data set's identity, which
+// comes from its security setting: without it a phone would take every event
+// for a new one and double them all.
+const std::string kNoIdentity =
+    "THE SECURITY SETTING IN PLANNER.CFG CANNOT BE READ, AND THE CALENDAR'S EVENTS ARE NAMED "
+    "AFTER IT (A PHONE WOULD DOUBLE THEM ALL); NOTHING HAS BEEN WRITTEN.";
+
+bool identityKnownOrExplain(rt::Console& console, const HeldWeek& week) {
+  if (week.facts().setIdentity) return true;
+  console.printLine();
+  dialogue::printWrapped(console, "NO GOOD - " + kNoIdentity);
+  console.printLine();
+  console.acknowledge(dialogue::kPressReturn);
+  return false;
+}
+
 void writeTheWeek(rt::Console& console, PublicRecord&) {
   dialogue::showHeading(console, "WRITE THE WEEK TO FILES");
-  writeWeekFiles(".", takeWeekSnapshot(std::nullopt));
+  HeldWeek week(std::nullopt);
+  if (!identityKnownOrExplain(console, week)) return;
+  writeWeekFiles(".", week);
+  week.release();
   showFilesWritten(console, ".");
 }
 
@@ -128,14 +147,16 @@ void writeOneMembersWeek(rt::Console& console, PublicRecord& record) {
   if (member == 0) return;
   const std::string folder = memberFolderName(member);
   if (!rt::folderExists(folder)) rt::trapped([&] { rt::makeFolder(folder); });
-  const WeekSnapshot week = takeWeekSnapshot(member);
-  if (!week.memberName) {
+  HeldWeek week(member);
+  if (!week.facts().memberName) {
     console.printLine({"NO GOOD - MEMBER ", rt::canonicalNumberText(member),
                        " IS NO LONGER ON THE ROSTER; NOTHING HAS BEEN WRITTEN."});
     console.acknowledge(dialogue::kPressReturn);
     return;
   }
+  if (!identityKnownOrExplain(console, week)) return;
   writeWeekFiles(folder, week);
+  week.release();
   showFilesWritten(console, folder);
 }
 
@@ -187,7 +208,19 @@ std::string memberFolderName(float member) {
 }
 
 int writeWeekWithoutDialogue(rt::Console& console, const std::string& folder,
-                             std::optional<std::string> memberText) {
+                             std::optional<std::string> memberText,
+                             std::optional<std::string> remindText) {
+  Reminder remind;
+  if (remindText) {
+    const std::optional<Reminder> parsed = parseReminder(*remindText);
+    if (!parsed) {
+      dialogue::printWrappedError(console, "NO GOOD - " + *remindText +
+                                               " IS NO TIME OF DAY (HH:MM, 00:00 TO 23:59); "
+                                               "NOTHING HAS BEEN WRITTEN.");
+      return 1;
+    }
+    remind = *parsed;
+  }
   std::optional<float> member;
   if (memberText) {
     member = rt::parseNumberText(*memberText);
@@ -207,13 +240,18 @@ int writeWeekWithoutDialogue(rt::Console& console, const std::string& folder,
         {"NO GOOD - THERE IS NO DATA SET IN THIS FOLDER; NOTHING HAS BEEN WRITTEN."});
     return 1;
   }
-  const WeekSnapshot week = takeWeekSnapshot(member);
-  if (member && !week.memberName) {
+  HeldWeek week(member);
+  if (member && !week.facts().memberName) {
     console.printErrorLine(
         {"NO GOOD - NO MEMBER HAS THE PERSON NUMBER ", *memberText, "; NOTHING HAS BEEN WRITTEN."});
     return 1;
   }
-  const std::vector<std::string> paths = writeWeekFiles(folder, week);
+  if (!week.facts().setIdentity) {
+    dialogue::printWrappedError(console, "NO GOOD - " + kNoIdentity);
+    return 1;
+  }
+  writeWeekFiles(folder, week, remind);
+  week.release();
   dialogue::printWrapped(console, "THE WEEK IS WRITTEN TO " + rt::absoluteFolder(folder) + ": " +
                                       kWeekTextFile + ", " + kWeekCsvFile + ", " + kWeekPageFile +
                                       " AND " + kWeekCalendarFile + ".");

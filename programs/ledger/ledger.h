@@ -17,12 +17,15 @@ namespace ledger {
 
 [[noreturn]] void runLedger(rt::Console& console);
 
-// `LEDGER --export FOLDER [--member N]`: writes the week files (week_files.h)
-// into FOLDER, of member N's own jobs where it is given, and names them in
-// one line. Gives the exit status: 1, with the reason, where there is no data
-// set, no folder of that name or no member N.
+// `LEDGER --export FOLDER [--member N] [--remind HH:MM]`: writes the week
+// files (week_files.h) into FOLDER, of member N's own jobs where it is given,
+// the calendar's reminders at HH:MM (08:00 without it), and names them in one
+// line. Gives the exit status: 1, with the reason, where there is no data set,
+// no folder of that name, no member N, no such time of day, or no security
+// setting to name the calendar's events by.
 int writeWeekWithoutDialogue(rt::Console& console, const std::string& folder,
-                             std::optional<std::string> member);
+                             std::optional<std::string> member,
+                             std::optional<std::string> remind = std::nullopt);
 
 // The folder of the data folder that LEDGER's choice 14 writes a member's
 // own jobs to: MEMBER-N.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "datafiles/job_credit.h"
 #include "programs/dialogue/screen.h"
 #include "programs/ledger/history_screen.h"
 #include "runtime/clock/wall_clock.h"
@@ -68,11 +69,13 @@ std::vector<MemberShare> calendarShares(float memberCount,
 }
 
 void countJobDone(std::vector<MemberShare>& shares, const df::JobDone& done, std::int64_t weekAgo) {
-  if (!df::namesRecord(done.member, static_cast<float>(shares.size()))) return;
-  MemberShare& share = shares[static_cast<size_t>(done.member) - 1];
-  share.inAll.add(done.value);
-  const std::optional<rt::LocalMoment> at = df::parseDoneAt(done.doneAt);
-  if (at && df::calendarSeconds(*at) >= weekAgo) share.lastSevenDays.add(done.value);
+  // What the line counts for: a report taken back counts nowhere.
+  const df::JobCredit credit = df::creditOf(done);
+  if (!df::namesRecord(credit.member, static_cast<float>(shares.size()))) return;
+  MemberShare& share = shares[static_cast<size_t>(credit.member) - 1];
+  share.inAll.add(credit.value, credit.jobs);
+  const std::optional<rt::LocalMoment> at = df::parseDoneAt(credit.at);
+  if (at && df::calendarSeconds(*at) >= weekAgo) share.lastSevenDays.add(credit.value, credit.jobs);
 }
 
 std::int64_t weekBefore(const rt::LocalMoment& now) {

@@ -18,8 +18,8 @@ namespace ledger {
 struct Share {
   double jobs = 0;
   double value = 0;
-  void add(double jobValue) {
-    jobs += 1;
+  void add(double jobValue, double count = 1) {
+    jobs += count;
     value += jobValue;
   }
 };

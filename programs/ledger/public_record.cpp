@@ -73,13 +73,17 @@ std::optional<std::string> PublicRecord::memberName(float personNumber) {
   return df::memberNameOfRecordRead(members_);
 }
 
+std::optional<std::string> PublicRecord::jobDescription(float jobNumber) {
+  if (!df::namesRecord(jobNumber, rosterCounts_.jobCount)) return std::nullopt;
+  return dialogue::withoutTrailingBlanks(df::readJob(jobs_, jobNumber).description);
+}
+
 SlotEntry PublicRecord::entryOf(float slot) {
   const df::SlotRecord record = df::readSlot(calendar_, slot);
   SlotEntry entry;
   entry.slot = slot;
   entry.job = record.job;
-  if (df::namesRecord(record.job, rosterCounts_.jobCount))
-    entry.description = dialogue::withoutTrailingBlanks(df::readJob(jobs_, record.job).description);
+  entry.description = jobDescription(record.job);
   entry.value = record.decodedValue();
   entry.person = record.person;
   entry.name = memberName(record.person);

@@ -61,6 +61,9 @@ class PublicRecord {
   SlotEntry entryOf(float slot);
 
   float memberCount() const { return rosterCounts_.memberCount; }
+  // The job's description without its trailing blanks; nullopt for a number
+  // that names no job on the roster.
+  std::optional<std::string> jobDescription(float jobNumber);
   // The member's name; nullopt for a number that names nobody on the roster.
   std::optional<std::string> memberName(float personNumber);
 

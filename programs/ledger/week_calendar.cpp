@@ -1,11 +1,8 @@
 #include "programs/ledger/week_calendar.h"
 
-#include <libical/ical.h>
-
-#include <memory>
-
 #include "datafiles/slot_record.h"
 #include "programs/dialogue/shown_text.h"
+#include "programs/ledger/icalendar_lines.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/terminal/number_form.h"
 
@@ -13,26 +10,7 @@ namespace ledger {
 
 namespace {
 
-struct ComponentFree {
-  void operator()(icalcomponent* component) const { icalcomponent_free(component); }
-};
-using Component = std::unique_ptr<icalcomponent, ComponentFree>;
-
-icaltimetype dateOf(const CalendarDate& date) {
-  icaltimetype time = icaltime_null_date();
-  time.year = date.year;
-  time.month = date.month;
-  time.day = date.day;
-  time.is_date = 1;
-  return time;
-}
-
-icalproperty* weekly() {
-  icalrecurrencetype rule;
-  icalrecurrencetype_clear(&rule);
-  rule.freq = ICAL_WEEKLY_RECURRENCE;
-  return icalproperty_new_rrule(rule);
-}
+const std::string kCalendarFile = "WEEK.ICS";
 
 std::string summaryOf(const SlotEntry& slot) {
   const std::string who =
@@ -40,56 +18,68 @@ std::string summaryOf(const SlotEntry& slot) {
   return dialogue::shownText(*slot.description) + ": " + dialogue::shownText(who);
 }
 
-std::string descriptionOf(const SlotEntry& slot) {
-  return "VALUE " + rt::canonicalNumberText(slot.value) + ", SLOT " +
-         rt::canonicalNumberText(slot.slot) + (slot.once ? ", ONCE ONLY" : ", EVERY WEEK");
+std::string descriptionOf(int day, const SlotEntry& slot) {
+  std::string text = "VALUE " + rt::canonicalNumberText(slot.value) + ", SLOT " +
+                     rt::canonicalNumberText(slot.slot);
+  if (day == 8) text += ", ALL WEEK";
+  if (day == 9) text += ", ANY DAY OF THE WEEK";
+  return text + (slot.once ? ", ONCE ONLY" : ", EVERY WEEK");
 }
 
-icalcomponent* componentOf(const WeekSnapshot& week, int day, const SlotEntry& slot,
-                           const icaltimetype& stamp) {
-  const CalendarDate monday = dateInWeekOf(week.moment, 1);
-  icalcomponent* item = day == 9 ? icalcomponent_new_vtodo() : icalcomponent_new_vevent();
-  const std::string uid =
-      "slot-" + rt::canonicalNumberText(slot.slot) + "-" + week.setIdentity + "@jobshare";
-  icalcomponent_add_property(item, icalproperty_new_uid(uid.c_str()));
-  icalcomponent_add_property(item, icalproperty_new_dtstamp(stamp));
-  icalcomponent_add_property(item, icalproperty_new_summary(summaryOf(slot).c_str()));
-  icalcomponent_add_property(item, icalproperty_new_description(descriptionOf(slot).c_str()));
-  if (day == 9) {
-    icalcomponent_add_property(item, icalproperty_new_dtstart(dateOf(monday)));
-    icalcomponent_add_property(item, icalproperty_new_due(dateOf(dateInWeekOf(week.moment, 7))));
-    icalcomponent_add_property(item, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
-  } else {
-    const int first = day == 8 ? 1 : day;
-    const int end = day == 8 ? 8 : day + 1;  // the day after the last, as RFC 5545 counts
-    icalcomponent_add_property(item,
-                               icalproperty_new_dtstart(dateOf(dateInWeekOf(week.moment, first))));
-    icalcomponent_add_property(item,
-                               icalproperty_new_dtend(dateOf(dateInWeekOf(week.moment, end))));
-    icalcomponent_add_property(item, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-  }
-  if (!slot.once) icalcomponent_add_property(item, weekly());
-  return item;
+std::string dateOf(const CalendarDate& date) {
+  return icalendarDate(date.year, date.month, date.day);
+}
+
+void writeEvent(ICalendarLines& lines, const WeekSnapshot& week, int day, const SlotEntry& slot,
+                const std::string& stamp, const std::string& trigger) {
+  const int first = day >= 8 ? 1 : day;
+  const int end = day >= 8 ? 8 : day + 1;  // the day after the last, as RFC 5545 counts
+  const std::string summary = icalendarText(summaryOf(slot));
+  lines.line("BEGIN", "VEVENT");
+  lines.line("UID",
+             "slot-" + rt::canonicalNumberText(slot.slot) + "-" + *week.setIdentity + "@jobshare");
+  lines.line("DTSTAMP", stamp);
+  lines.line("DTSTART;VALUE=DATE", dateOf(dateInWeekOf(week.moment, first)));
+  lines.line("DTEND;VALUE=DATE", dateOf(dateInWeekOf(week.moment, end)));
+  lines.line("SUMMARY", summary);
+  lines.line("DESCRIPTION", icalendarText(descriptionOf(day, slot)));
+  lines.line("TRANSP", "TRANSPARENT");
+  if (!slot.once) lines.line("RRULE", "FREQ=WEEKLY");
+  lines.line("BEGIN", "VALARM");
+  lines.line("ACTION", "DISPLAY");
+  lines.line("DESCRIPTION", summary);
+  lines.line("TRIGGER", trigger);
+  lines.line("END", "VALARM");
+  lines.line("END", "VEVENT");
 }
 
 }  // namespace
 
-std::string weekCalendar(const WeekSnapshot& week) {
-  Component calendar(icalcomponent_new_vcalendar());
-  icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-  icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//jobshare//LEDGER//EN"));
-  icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
-  const icaltimetype stamp = icaltime_from_timet_with_zone(
-      static_cast<time_t>(week.secondsSinceEpoch), 0, icaltimezone_get_utc_timezone());
+std::optional<Reminder> parseReminder(std::string_view text) {
+  auto digit = [&](size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+  if (text.size() != 5 || text[2] != ':' || !digit(0) || !digit(1) || !digit(3) || !digit(4))
+    return std::nullopt;
+  const Reminder remind{(text[0] - '0') * 10 + (text[1] - '0'),
+                        (text[3] - '0') * 10 + (text[4] - '0')};
+  if (remind.hour > 23 || remind.minute > 59) return std::nullopt;
+  return remind;
+}
+
+void writeWeekCalendar(HeldWeek& held, const Reminder& remind, const rt::ContentSink& sink) {
+  const WeekSnapshot& week = held.facts();
+  if (!week.setIdentity) throw rt::RuntimeError(rt::kIllegalFunctionCall, kCalendarFile);
+  ICalendarLines lines(sink);
+  lines.line("BEGIN", "VCALENDAR");
+  lines.line("VERSION", "2.0");
+  lines.line("PRODID", "-//jobshare//LEDGER//EN");
+  lines.line("CALSCALE", "GREGORIAN");
+  const std::string stamp = icalendarUtcTime(week.secondsSinceEpoch);
+  const std::string trigger = icalendarDuration(remind.hour, remind.minute);
   for (const WeekDay& day : week.days)
-    for (const SlotEntry& slot : day.slots)
-      if (holdsAJob(slot))
-        icalcomponent_add_component(calendar.get(), componentOf(week, day.number, slot, stamp));
-  char* text = icalcomponent_as_ical_string_r(calendar.get());
-  if (!text) throw rt::RuntimeError(rt::kIllegalFunctionCall, "WEEK.ICS");
-  std::string result(text);
-  icalmemory_free_buffer(text);
-  return result;
+    held.forEachSlot(day.number, [&](const SlotEntry& slot) {
+      if (holdsAJob(slot)) writeEvent(lines, week, day.number, slot, stamp, trigger);
+    });
+  lines.line("END", "VCALENDAR");
 }
 
 }  // namespace ledger

@@ -17,42 +17,38 @@ namespace ledger {
 
 namespace {
 
-// A day on paper: the lines that head it (again on each page it goes on to),
-// and the rest.
-struct DayBlock {
-  std::vector<std::string> heading;
-  std::vector<std::string> body;
-};
-
+// WEEK.TXT's pages, each written once it is full: a day's lines are handed
+// over one at a time, after its heading and how many there are.
 class PageWriter {
  public:
-  explicit PageWriter(std::string title) : title_(std::move(title)) {}
+  PageWriter(std::string title, const rt::ContentSink& sink)
+      : title_(std::move(title)), sink_(sink) {}
 
-  void add(const DayBlock& block) {
-    const size_t size = block.heading.size() + block.body.size();
+  // A day that fits on the page so far goes on it, after a blank line;
+  // another starts a page.
+  void beginDay(std::vector<std::string> heading, size_t bodyLines) {
+    heading_ = std::move(heading);
+    const size_t size = heading_.size() + bodyLines;
     const size_t before = daysOnPage_ > 0 ? 1 : 0;
     if (lines_.empty() || (daysOnPage_ > 0 && lines_.size() + before + size > kPageLines)) {
       newPage();
     } else if (before) {
       lines_.push_back("");
     }
-    for (const std::string& line : block.heading) lines_.push_back(line);
-    for (const std::string& line : block.body) {
-      if (lines_.size() >= kPageLines) {
-        newPage();
-        // The day's name says that it goes on; the column heading comes again.
-        for (size_t i = 0; i < block.heading.size(); ++i)
-          lines_.push_back(block.heading[i] + (i == 0 ? " (CONTINUED)" : ""));
-      }
-      lines_.push_back(line);
+    for (const std::string& line : heading_) lines_.push_back(line);
+  }
+  void line(std::string text) {
+    if (lines_.size() >= kPageLines) {
+      newPage();
+      // The day's name says that it goes on; the column heading comes again.
+      for (size_t i = 0; i < heading_.size(); ++i)
+        lines_.push_back(heading_[i] + (i == 0 ? " (CONTINUED)" : ""));
     }
-    ++daysOnPage_;
+    lines_.push_back(std::move(text));
   }
+  void endDay() { ++daysOnPage_; }
 
-  std::string finish() {
-    flushPage();
-    return text_;
-  }
+  void finish() { flushPage(); }
 
  private:
   void newPage() {
@@ -66,22 +62,21 @@ class PageWriter {
 
   void flushPage() {
     if (lines_.empty()) return;
-    if (page_ > 1) text_ += '\f';
+    std::string page;
+    if (page_ > 1) page += '\f';
     // A listing for a printer: a stored control byte would drive it.
-    for (const std::string& line : lines_) text_ += dialogue::shownText(line) + "\n";
+    for (const std::string& line : lines_) page += dialogue::shownText(line) + "\n";
+    sink_(page);
     lines_.clear();
   }
 
   std::string title_;
+  const rt::ContentSink& sink_;
+  std::vector<std::string> heading_;
   std::vector<std::string> lines_;
-  std::string text_;
   int page_ = 0;
   int daysOnPage_ = 0;
 };
-
-}  // namespace
-
-namespace {
 
 std::string titleOf(const WeekSnapshot& week) {
   const std::string moment = rt::momentText(week.moment);
@@ -89,48 +84,55 @@ std::string titleOf(const WeekSnapshot& week) {
   return "THE JOBS OF MEMBER " + rt::canonicalNumberText(*week.member) + " AS OF " + moment;
 }
 
-}  // namespace
-
-WeekFiles composeWeek(const WeekSnapshot& week) {
-  PageWriter pages(titleOf(week));
-  WeekFiles files;
-  files.csv = df::csvRecord(
-      {"DAY", "DAY NAME", "SLOT", "JOB", "DESCRIPTION", "VALUE", "PERSON", "NAME", "ONCE"});
-  for (const WeekDay& day : week.days) {
+void writeListing(HeldWeek& week, const rt::ContentSink& sink) {
+  PageWriter pages(titleOf(week.facts()), sink);
+  for (const WeekDay& day : week.facts().days) {
     const float d = static_cast<float>(day.number);
-    DayBlock block;
-    block.heading = {std::string(dialogue::dayName(day.number)) + ", SLOTS " +
-                         rt::canonicalNumberText(df::firstSlot(d)) + " TO " +
-                         rt::canonicalNumberText(df::lastSlot(d)),
-                     PublicRecord::listHeading()};
-    if (day.slots.empty()) block.body.push_back("   NO JOBS ON THIS DAY YET.");
-    for (const SlotEntry& entry : day.slots) {
-      block.body.push_back(PublicRecord::slotLine(entry));
-      files.csv +=
-          df::csvRecord({rt::canonicalNumberText(d), dialogue::dayName(day.number),
-                         rt::canonicalNumberText(entry.slot), rt::canonicalNumberText(entry.job),
-                         df::spreadsheetText(entry.description.value_or("")),
-                         rt::canonicalNumberText(entry.value),
-                         entry.person == df::kNone ? "" : rt::canonicalNumberText(entry.person),
-                         df::spreadsheetText(entry.name.value_or("")), entry.once ? "YES" : "NO"});
-    }
-    block.body.push_back("DAY TOTAL: " + rt::canonicalNumberText(day.total));
-    pages.add(block);
+    pages.beginDay({std::string(dialogue::dayName(day.number)) + ", SLOTS " +
+                        rt::canonicalNumberText(df::firstSlot(d)) + " TO " +
+                        rt::canonicalNumberText(df::lastSlot(d)),
+                    PublicRecord::listHeading()},
+                   std::max<size_t>(day.slots, 1) + 1);
+    if (day.slots == 0) pages.line("   NO JOBS ON THIS DAY YET.");
+    week.forEachSlot(day.number,
+                     [&](const SlotEntry& entry) { pages.line(PublicRecord::slotLine(entry)); });
+    pages.line("DAY TOTAL: " + rt::canonicalNumberText(day.total));
+    pages.endDay();
   }
-  files.text = pages.finish();
-  files.page = weekPage(week);
-  files.calendar = weekCalendar(week);
-  return files;
+  pages.finish();
 }
 
-std::vector<std::string> writeWeekFiles(const std::string& folder, const WeekSnapshot& week) {
-  const WeekFiles files = composeWeek(week);
+void writeSpreadsheet(HeldWeek& week, const rt::ContentSink& sink) {
+  sink(df::csvRecord(
+      {"DAY", "DAY NAME", "SLOT", "JOB", "DESCRIPTION", "VALUE", "PERSON", "NAME", "ONCE"}));
+  for (const WeekDay& day : week.facts().days) {
+    const std::string number = rt::canonicalNumberText(static_cast<float>(day.number));
+    week.forEachSlot(day.number, [&](const SlotEntry& entry) {
+      sink(df::csvRecord(
+          {number, dialogue::dayName(day.number), rt::canonicalNumberText(entry.slot),
+           rt::canonicalNumberText(entry.job), df::spreadsheetText(entry.description.value_or("")),
+           rt::canonicalNumberText(entry.value),
+           entry.person == df::kNone ? "" : rt::canonicalNumberText(entry.person),
+           df::spreadsheetText(entry.name.value_or("")), entry.once ? "YES" : "NO"}));
+    });
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> writeWeekFiles(const std::string& folder, HeldWeek& week,
+                                        const Reminder& remind) {
   const std::vector<std::string> paths{folder + "/" + kWeekTextFile, folder + "/" + kWeekCsvFile,
                                        folder + "/" + kWeekPageFile,
                                        folder + "/" + kWeekCalendarFile};
   rt::trapped([&] {
-    rt::replaceTogether(folder + "/" + kExportRecordFile, paths,
-                        {files.text, files.csv, files.page, files.calendar});
+    rt::replaceTogether(
+        folder + "/" + kExportRecordFile, paths,
+        std::vector<rt::ContentMaker>{
+            [&](const rt::ContentSink& sink) { writeListing(week, sink); },
+            [&](const rt::ContentSink& sink) { writeSpreadsheet(week, sink); },
+            [&](const rt::ContentSink& sink) { writeWeekPage(week, sink); },
+            [&](const rt::ContentSink& sink) { writeWeekCalendar(week, remind, sink); }});
   });
   return paths;
 }

@@ -20,14 +20,15 @@
 // For one member's own jobs, each file holds that member's slots alone, and
 // a day's total is the sum of their values.
 //
-// All four come from one snapshot (week_snapshot.h) and are put in place
-// together (runtime/changes/files_together.h): a printer, a spreadsheet or a
-// phone finds the files of one export, all new or all as they were. They are
-// written, never read back.
+// All four come from one held week (week_snapshot.h), written as they are
+// made, and are put in place together (runtime/changes/files_together.h): a
+// printer, a spreadsheet or a phone finds the files of one export, all new or
+// all as they were. They are written, never read back.
 
 #include <string>
 #include <vector>
 
+#include "programs/ledger/week_calendar.h"
 #include "programs/ledger/week_snapshot.h"
 
 namespace ledger {
@@ -40,17 +41,10 @@ inline const std::string kWeekCalendarFile = "WEEK.ICS";
 inline const std::string kExportRecordFile = ".WEEK.STEP";
 inline constexpr int kPageLines = 60;
 
-struct WeekFiles {
-  std::string text;      // WEEK.TXT
-  std::string csv;       // WEEK.CSV
-  std::string page;      // WEEK.HTML
-  std::string calendar;  // WEEK.ICS
-};
-
-WeekFiles composeWeek(const WeekSnapshot& week);
-
-// Writes the four files of `week` into `folder` as one step; gives their
-// paths, in the order of WeekFiles.
-std::vector<std::string> writeWeekFiles(const std::string& folder, const WeekSnapshot& week);
+// Writes the four files of `week` into `folder` as one step, the calendar's
+// reminders at `remind`; gives their paths: WEEK.TXT, WEEK.CSV, WEEK.HTML,
+// WEEK.ICS. The week must know the data set's identity (setIdentity).
+std::vector<std::string> writeWeekFiles(const std::string& folder, HeldWeek& week,
+                                        const Reminder& remind = {});
 
 }  // namespace ledger

@@ -65,25 +65,30 @@ std::string jobCell(const SlotEntry& slot) {
   return cell + "</span></td>";
 }
 
-std::string chartOf(const WeekSnapshot& week) {
-  std::array<std::vector<const SlotEntry*>, 9> jobs;
+// Row i holds each day's i-th job: the days' lists are read side by side.
+void writeChart(HeldWeek& held, const rt::ContentSink& sink) {
+  const WeekSnapshot& week = held.facts();
   size_t rows = 0;
-  for (size_t d = 0; d < week.days.size(); ++d) {
-    for (const SlotEntry& slot : week.days[d].slots)
-      if (holdsAJob(slot)) jobs[d].push_back(&slot);
-    rows = std::max(rows, jobs[d].size());
+  std::vector<HeldWeek::Slots> lists;
+  for (const WeekDay& day : week.days) {
+    rows = std::max(rows, day.jobs);
+    lists.emplace_back(held, day.number);
   }
   std::string html = "<table class=\"chart\">\n<thead><tr>";
   for (const WeekDay& day : week.days) html += "<th>" + headingOf(week, day) + "</th>";
-  html += "</tr></thead>\n<tbody>\n";
+  sink(html + "</tr></thead>\n<tbody>\n");
   for (size_t row = 0; row < rows; ++row) {
-    html += "<tr>";
-    for (const auto& day : jobs) html += row < day.size() ? jobCell(*day[row]) : "<td></td>";
-    html += "</tr>\n";
+    html = "<tr>";
+    for (HeldWeek::Slots& list : lists) {
+      std::optional<SlotEntry> slot = list.next();
+      while (slot && !holdsAJob(*slot)) slot = list.next();
+      html += slot ? jobCell(*slot) : "<td></td>";
+    }
+    sink(html + "</tr>\n");
   }
-  html += "<tr class=\"total\">";
+  html = "<tr class=\"total\">";
   for (const WeekDay& day : week.days) html += "<td>TOTAL " + number(day.total) + "</td>";
-  return html + "</tr>\n</tbody>\n</table>\n";
+  sink(html + "</tr>\n</tbody>\n</table>\n");
 }
 
 // Bars from x = 170 to 650; the scale is the largest value shown.
@@ -157,7 +162,8 @@ std::string htmlText(std::string_view stored) {
   return html;
 }
 
-std::string weekPage(const WeekSnapshot& week) {
+void writeWeekPage(HeldWeek& held, const rt::ContentSink& sink) {
+  const WeekSnapshot& week = held.facts();
   const std::string moment = rt::momentText(week.moment);
   const std::string whose = week.member ? "THE JOBS OF " + number(*week.member) + " " +
                                               htmlText(week.memberName.value_or("(UNKNOWN)"))
@@ -167,15 +173,16 @@ std::string weekPage(const WeekSnapshot& week) {
   html += std::string("<style>\n") + kStyle + "</style>\n</head>\n<body>\n";
   html += "<h1>" + whose + ", THE WEEK OF " + dateText(dateInWeekOf(week.moment, 1)) +
           " <small>(AS OF " + moment + ")</small></h1>\n";
-  html += chartOf(week);
-  html +=
+  sink(html);
+  writeChart(held, sink);
+  html =
       "<section class=\"share\">\n<h2>THE MEMBERS' SHARE: THE VALUE ON THE CALENDAR AND "
       "DONE IN THE LAST 7 DAYS, THE GROUP'S AVERAGES DASHED (" +
       number(oneDecimal(week.averageOnCalendar)) + " / " +
       number(oneDecimal(week.averageDoneLastSevenDays)) + ")</h2>\n";
   html += sharePicture(week);
   html += "</section>\n</body>\n</html>\n";
-  return html;
+  sink(html);
 }
 
 }  // namespace ledger

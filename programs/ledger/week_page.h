@@ -19,10 +19,11 @@
 #include <string_view>
 
 #include "programs/ledger/week_snapshot.h"
+#include "runtime/changes/file_replacement.h"
 
 namespace ledger {
 
-std::string weekPage(const WeekSnapshot& week);
+void writeWeekPage(HeldWeek& week, const rt::ContentSink& sink);
 
 // The text for an HTML page: printable, with & < > " ' as references.
 std::string htmlText(std::string_view stored);

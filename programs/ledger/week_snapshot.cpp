@@ -1,14 +1,17 @@
 #include "programs/ledger/week_snapshot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 
 #include "datafiles/data_files.h"
+#include "datafiles/encoding.h"
+#include "datafiles/job_credit.h"
 #include "datafiles/job_history.h"
 #include "datafiles/record_file.h"
 #include "datafiles/security_setting.h"
-#include "runtime/changes/file_set.h"
+#include "datafiles/slot_record.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
 
@@ -20,6 +23,12 @@ std::vector<std::string> snapshotFiles() {
   std::vector<std::string> files = df::dataFileNames();
   files.push_back(df::kHistoryFile);
   return files;
+}
+
+size_t calendarIndex() {
+  const std::vector<std::string> files = snapshotFiles();
+  return static_cast<size_t>(std::find(files.begin(), files.end(), df::kCalendarFile) -
+                             files.begin());
 }
 
 // FNV-1a, 64 bits: the same text gives the same name on every machine.
@@ -35,36 +44,14 @@ std::string identityOf(const std::string& text) {
   return name;
 }
 
-// The value on the calendar of each member, and the value done in the last 7
-// days of the calendar, counted in one pass over the history.
-void fillShares(WeekSnapshot& week, PublicRecord& record) {
-  const float members = record.memberCount();
-  const size_t count = df::namesRecord(1, members) ? static_cast<size_t>(members) : 0;
-  std::vector<double> onCalendar(count), done(count);
-  for (const WeekDay& day : week.days)
-    for (const SlotEntry& slot : day.slots)
-      if (df::namesRecord(slot.person, members))
-        onCalendar[static_cast<size_t>(slot.person) - 1] += slot.value;
-  const std::int64_t weekAgo = df::calendarSeconds(week.moment) - 7 * 24 * 60 * 60;
-  df::scanHistory([&](const df::JobDone& job) {
-    const std::optional<rt::LocalMoment> at = df::parseDoneAt(job.doneAt);
-    if (df::namesRecord(job.member, members) && at && df::calendarSeconds(*at) >= weekAgo)
-      done[static_cast<size_t>(job.member) - 1] += job.value;
-  });
-  for (size_t i = 0; i < count; ++i) {
-    const float member = static_cast<float>(i + 1);
-    week.averageOnCalendar += static_cast<float>(onCalendar[i] / static_cast<double>(count));
-    week.averageDoneLastSevenDays += static_cast<float>(done[i] / static_cast<double>(count));
-    if (week.member && *week.member != member) continue;
-    week.shares.push_back({member, record.memberName(member).value_or("(UNKNOWN)"),
-                           static_cast<float>(onCalendar[i]), static_cast<float>(done[i])});
-  }
-}
-
 // 0 for a Monday, 6 for a Sunday.
 int daysSinceMonday(std::chrono::sys_days date) {
   return static_cast<int>((std::chrono::weekday{date}.c_encoding() + 6) % 7);
 }
+
+// Slots read from the calendar file at a time: 40 KB, a few reads for the
+// whole calendar at its largest.
+constexpr size_t kBlockSlots = 4096;
 
 }  // namespace
 
@@ -89,46 +76,119 @@ bool holdsAJob(const SlotEntry& slot) {
   return slot.description.has_value() && slot.job != 1;
 }
 
-WeekSnapshot takeWeekSnapshot(std::optional<float> member) {
-  WeekSnapshot week;
-  week.member = member;
+HeldWeek::HeldWeek(std::optional<float> member)
+    // Writers wait while the files are read, so every file is of one moment.
+    : held_(rt::trapped([] { return rt::LockedFileSet(snapshotFiles(), rt::LockKind::Shared); })) {
+  facts_.member = member;
   // A new data set gets a new security setting, a hash with salt of its own.
-  week.setIdentity = identityOf(df::readSecurityHash().value_or("jobshare"));
-  // Writers wait while the files are read, so every file is of one moment.
-  rt::LockedFileSet held =
-      rt::trapped([] { return rt::LockedFileSet(snapshotFiles(), rt::LockKind::Shared); });
-  week.secondsSinceEpoch = rt::secondsSinceEpochNow();
-  week.moment = rt::localMomentNow();
-  PublicRecord record;
-  if (!record.refresh()) throw rt::RuntimeError(rt::kDamagedFile, df::kDayTotalsFile);
-  if (member) week.memberName = record.memberName(*member);
-  // All nine lists are read first, for the share needs every slot.
-  std::array<WeekDay, 9> all;
+  if (const std::optional<std::string> hash = df::readSecurityHash())
+    facts_.setIdentity = identityOf(*hash);
+  facts_.secondsSinceEpoch = rt::secondsSinceEpochNow();
+  facts_.moment = rt::localMomentNow();
+  if (!record_.refresh()) throw rt::RuntimeError(rt::kDamagedFile, df::kDayTotalsFile);
+  if (member) facts_.memberName = record_.memberName(*member);
+  for (int day = 1; day <= 9; ++day) lists_[static_cast<size_t>(day - 1)] = record_.listOf(day);
+  takeFirstPass();
+}
+
+// Each day's count and total, and the members' share: the value on the
+// calendar of each member, and the value done in the last 7 days of the
+// calendar, counted in one pass over the history.
+void HeldWeek::takeFirstPass() {
+  const float members = record_.memberCount();
+  const size_t count = df::namesRecord(1, members) ? static_cast<size_t>(members) : 0;
+  std::vector<double> onCalendar(count), done(count);
   for (int day = 1; day <= 9; ++day) {
-    WeekDay& each = all[static_cast<size_t>(day - 1)];
+    WeekDay& each = facts_.days[static_cast<size_t>(day - 1)];
     each.number = day;
-    each.total = record.totals().dayTotal(day - 1);
-    const SlotRange list = record.listOf(day);
-    for (float slot = list.first; slot <= list.last; ++slot)
-      each.slots.push_back(record.entryOf(slot));
-  }
-  week.days = all;
-  fillShares(week, record);
-  if (member) {
-    for (WeekDay& day : week.days) {
-      std::vector<SlotEntry> theirs;
-      day.total = 0;
-      for (const SlotEntry& slot : day.slots) {
-        if (slot.person != *member) continue;
-        theirs.push_back(slot);
-        day.total += slot.value;
-      }
-      day.slots = std::move(theirs);
+    each.total = facts_.member ? 0 : record_.totals().dayTotal(day - 1);
+    double theirs = 0;
+    // Every slot counts for the share, the member's alone for the day.
+    Slots slots(*this, day, Slots::kEveryone);
+    for (std::optional<SlotEntry> slot = slots.next(); slot; slot = slots.next()) {
+      if (df::namesRecord(slot->person, members))
+        onCalendar[static_cast<size_t>(slot->person) - 1] += slot->value;
+      if (!counts(*slot)) continue;
+      ++each.slots;
+      if (holdsAJob(*slot)) ++each.jobs;
+      theirs += static_cast<double>(slot->value);
     }
+    if (facts_.member) each.total = static_cast<float>(theirs);
   }
-  record.close();
-  held.release();
-  return week;
+  const std::int64_t weekAgo = df::calendarSeconds(facts_.moment) - 7 * 24 * 60 * 60;
+  df::scanHistory([&](const df::JobDone& job) {
+    const df::JobCredit credit = df::creditOf(job);  // a report taken back counts nowhere
+    const std::optional<rt::LocalMoment> at = df::parseDoneAt(credit.at);
+    if (df::namesRecord(credit.member, members) && at && df::calendarSeconds(*at) >= weekAgo)
+      done[static_cast<size_t>(credit.member) - 1] += credit.value;
+  });
+  for (size_t i = 0; i < count; ++i) {
+    const float member = static_cast<float>(i + 1);
+    facts_.averageOnCalendar += static_cast<float>(onCalendar[i] / static_cast<double>(count));
+    facts_.averageDoneLastSevenDays += static_cast<float>(done[i] / static_cast<double>(count));
+    if (facts_.member && *facts_.member != member) continue;
+    facts_.shares.push_back({member, record_.memberName(member).value_or("(UNKNOWN)"),
+                             static_cast<float>(onCalendar[i]), static_cast<float>(done[i])});
+  }
+}
+
+SlotEntry HeldWeek::entryOf(float slot, const std::uint8_t* bytes) {
+  const df::SlotRecord record = df::slotOfBytes(bytes);
+  SlotEntry entry;
+  entry.slot = slot;
+  entry.job = record.job;
+  auto description = descriptions_.find(record.job);
+  if (description == descriptions_.end())
+    description = descriptions_.emplace(record.job, record_.jobDescription(record.job)).first;
+  entry.description = description->second;
+  entry.value = record.decodedValue();
+  entry.person = record.person;
+  auto name = names_.find(record.person);
+  if (name == names_.end())
+    name = names_.emplace(record.person, record_.memberName(record.person)).first;
+  entry.name = name->second;
+  entry.once = record.frequency == df::kOnce;
+  entry.frequency = record.frequency;
+  return entry;
+}
+
+HeldWeek::Slots::Slots(HeldWeek& week, int day, bool everyone) : week_(week), everyone_(everyone) {
+  const SlotRange list = week.lists_.at(static_cast<size_t>(day - 1));
+  next_ = list.first;
+  last_ = list.last;
+}
+
+std::optional<SlotEntry> HeldWeek::Slots::next() {
+  while (next_ <= last_) {
+    if (next_ >= blockFirst_ + static_cast<float>(blockSlots_) || next_ < blockFirst_) {
+      const size_t wanted = std::min(kBlockSlots, static_cast<size_t>(last_ - next_) + 1);
+      block_.resize(wanted * df::kSlotRecordLength);
+      const off_t at = static_cast<off_t>(next_ - 1) * df::kSlotRecordLength;
+      const size_t read = rt::trapped([&] {
+        return week_.held_.file(calendarIndex()).readAt(block_.data(), block_.size(), at);
+      });
+      blockFirst_ = next_;
+      blockSlots_ = read / df::kSlotRecordLength;
+      // The list was cut to the file's length when it was read, and nobody
+      // writes it while it is held: a short read is a damaged file.
+      if (blockSlots_ == 0) throw rt::RuntimeError(rt::kDamagedFile, df::kCalendarFile);
+    }
+    const size_t index = static_cast<size_t>(next_ - blockFirst_);
+    SlotEntry entry = week_.entryOf(next_, block_.data() + index * df::kSlotRecordLength);
+    ++next_;
+    if (everyone_ || week_.counts(entry)) return entry;
+  }
+  return std::nullopt;
+}
+
+void HeldWeek::forEachSlot(int day, const std::function<void(const SlotEntry&)>& each) {
+  Slots slots(*this, day);
+  for (std::optional<SlotEntry> slot = slots.next(); slot; slot = slots.next()) each(*slot);
+}
+
+void HeldWeek::release() {
+  record_.close();
+  held_.release();
 }
 
 }  // namespace ledger

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "datafiles/away_periods.h"
 #include "datafiles/data_files.h"
 #include "datafiles/data_set_checks.h"
 #include "datafiles/day_totals.h"
@@ -23,7 +24,7 @@ namespace setup {
 
 namespace {
 
-enum Index { kCalendar, kTotals, kJobs, kCounts, kMembers, kSettings, kHistory };
+enum Index { kCalendar, kTotals, kJobs, kCounts, kMembers, kSettings, kHistory, kAway };
 
 // No record file holds more records than a roster or the calendar may have.
 constexpr size_t kMostRecords = static_cast<size_t>(df::kRosterLimit);
@@ -42,9 +43,33 @@ bool isWhole(float value) {
   return std::floor(value) == value;
 }
 
+double decodedValueAt(const std::string& content, size_t offset) {
+  df::MbfBytes value;
+  std::copy_n(bytesOf(content, offset), value.size(), value.begin());
+  return static_cast<float>(df::decodeMbf(value));
+}
+
+// The largest job value the roster holds: what a day's total may have held on
+// top of its list, as a once-only job taken off since, or a job replaced.
+double largestJobValue(const std::string& jobs, float jobCount) {
+  double largest = 0;
+  for (size_t job = 0; job < static_cast<size_t>(jobCount); ++job)
+    largest = std::max(largest, std::fabs(decodedValueAt(
+                                    jobs, job * df::kJobRecordLength + df::kDescriptionWidth)));
+  return largest;
+}
+
+// The single-precision step at `magnitude`: one addition to a running total
+// of that size is rounded by half of it at most.
+double roundingStepAt(double magnitude) {
+  const auto at = static_cast<float>(magnitude);
+  return static_cast<double>(std::nextafter(at, std::numeric_limits<float>::infinity()) - at);
+}
+
 // The end pointers and totals of DATA3 against the calendar; false where the
 // file holds anything else than 19 numbers of a consistent set.
-bool totalsFitTheCalendar(const std::string& totals, const std::string& calendar) {
+bool totalsFitTheCalendar(const std::string& totals, const std::string& calendar,
+                          double largestJob) {
   if (totals.size() > rt::kSmallFileLimit) return false;
   df::NumberFile file;
   file.openText(df::kDayTotalsFile, totals);
@@ -61,19 +86,24 @@ bool totalsFitTheCalendar(const std::string& totals, const std::string& calendar
     const float end = dayTotals.endPointer(i);
     const float last = i + 1 == df::kDayCount ? df::kRosterLimit : df::lastSlot(day);
     if (!isWhole(end) || end < df::dayBase(day) || end > last || end > slots) return false;
-    double sum = 0, magnitude = 0;
+    double sum = 0, magnitude = 0, entries = 0, blanks = 0;
     for (float slot = df::firstSlot(day); slot <= end; ++slot) {
       const size_t at = (static_cast<size_t>(slot) - 1) * df::kSlotRecordLength;
-      df::MbfBytes value;
-      std::copy_n(bytesOf(calendar, at), value.size(), value.begin());
-      const double v = static_cast<float>(df::decodeMbf(value));
+      const double v = decodedValueAt(calendar, at);
       sum += v;
       magnitude += std::fabs(v);
+      entries += 1;
+      if (v == 0) blanks += 1;
     }
-    // The programs keep a total up to date in single precision, a job added or
-    // taken off at a time, so it may stand a rounding away from the exact sum.
-    constexpr double kRounding = 1e-4;
-    if (std::fabs(sum - dayTotals.dayTotal(i)) > kRounding * std::max(1.0, magnitude)) return false;
+    // The programs keep a total in single precision, a job added, replaced
+    // or taken off at a time, so it stands some roundings away from the exact
+    // sum: each at most a step of the largest the total has been, which is
+    // its list now, a job replaced, and a once-only job for each blank slot
+    // that one left. DATA3 keeps 7 digits of it.
+    const double total = dayTotals.dayTotal(i);
+    const double largest = magnitude + (blanks + 1) * largestJob;
+    const double allowance = (entries + 1) * roundingStepAt(largest) + 1e-6 * std::fabs(total);
+    if (std::fabs(sum - total) > allowance) return false;
   }
   return true;
 }
@@ -131,11 +161,14 @@ std::string problemOf(const CopyFiles& files, CopyContents& judged) {
   file = df::damageInRosterCounts(rosterCounts, holds(jobs, df::kJobRecordLength));
   if (!file) file = df::damageInMemberCount(rosterCounts, holds(members, df::kMemberRecordLength));
   if (file) return *file + kDamaged;
-  if (!totalsFitTheCalendar(*files[kTotals], calendar)) return df::kDayTotalsFile + kDamaged;
+  if (!totalsFitTheCalendar(*files[kTotals], calendar,
+                            largestJobValue(jobs, rosterCounts.jobCount)))
+    return df::kDayTotalsFile + kDamaged;
   if (!membersFitTheRosters(members, rosterCounts, recordsOf(calendar, df::kSlotRecordLength)))
     return df::kMemberFile + kDamaged;
   if (!df::securityHashIn(*files[kSettings]))
     return df::kPlannerSettingsFile + " IN IT HOLDS NO VALID SECURITY LINE";
+  if (files[kAway] && !df::awayPeriodsIn(*files[kAway])) return df::kAwayFile + kDamaged;
 
   judged.memberCount = rosterCounts.memberCount;
   judged.jobCount = rosterCounts.jobCount;
@@ -150,7 +183,8 @@ size_t lengthLimitOf(const std::string& name) {
   if (name == df::kJobRosterFile) return kMostRecords * df::kJobRecordLength;
   if (name == df::kRosterCountsFile) return kMostRecords * df::kRosterCountsRecordLength;
   if (name == df::kMemberFile) return kMostRecords * df::kMemberRecordLength;
-  if (name == df::kDayTotalsFile || name == df::kPlannerSettingsFile) return rt::kSmallFileLimit;
+  if (name == df::kDayTotalsFile || name == df::kPlannerSettingsFile || name == df::kAwayFile)
+    return rt::kSmallFileLimit;
   return std::numeric_limits<size_t>::max();
 }
 

@@ -11,7 +11,8 @@
 //   - every member the counts name has a current job and schedule jobs within
 //     the job roster, and a current position and schedule positions that are
 //     slots of the calendar (or no slot);
-//   - PLANNER.CFG holds a valid security line.
+//   - PLANNER.CFG holds a valid security line;
+//   - AWAY.DAT, where there is one, is as its writers write it.
 
 #include <optional>
 #include <string>
@@ -20,8 +21,8 @@
 namespace setup {
 
 // The files of a copy, as read, in the order of df::keptFileNames(): nullopt
-// where one is missing. The history is not read (it is copied as a stream):
-// only whether it is there counts.
+// where one is missing (the history and AWAY.DAT may be). The history is not read (it is copied as
+// a stream): only whether it is there counts.
 using CopyFiles = std::vector<std::optional<std::string>>;
 
 // The most that each kept file may hold, by its layout; the history has no

@@ -41,6 +41,13 @@ bool knowsTheSecurityNumber(rt::Console& console, Refusals refusals = Refusals::
         console.printErrorLine({kWrongNumber});
       }
       return false;
+    case dialogue::SecurityAnswer::SettingRefused:
+      // A setting that looked whole guards the set: only mending PLANNER.CFG
+      // by hand, by whoever may, opens it.
+      console.printLine();
+      console.printLine({"NO GOOD - THE SECURITY SETTING IN PLANNER.CFG IS DAMAGED, SO NO NUMBER"});
+      console.printLine({"CAN BE CHECKED AGAINST IT."});
+      return false;
     case dialogue::SecurityAnswer::NoSetting:
       break;
   }

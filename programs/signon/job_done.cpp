@@ -89,6 +89,9 @@ bool reportHeld(const JobDoneFiles& files, float person, float shownJob, float s
   report.now = withScheduleMovedOn(onFile);
   df::setMemberFields(members, report.now);
   members.writeHeldRecord();
+  // The record on disk before its note goes, so that a power loss between the
+  // two finds the report either pending or done.
+  members.flushToDisk();
   df::clearReport(person);
   return false;
 }

@@ -61,13 +61,17 @@ std::string temporaryNameFor(const std::string& name) {
   return temp;
 }
 
-bool isTemporaryNameOf(const std::string& name, const std::string& base) {
+}  // namespace
+
+bool isNewFileNameOf(const std::string& name, const std::string& base) {
   const std::string prefix = "." + base + ".";
   if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
   for (size_t i = prefix.size(); i < name.size(); ++i)
     if (!std::isalpha(static_cast<unsigned char>(name[i]))) return false;
   return true;
 }
+
+namespace {
 
 void removeQuietly(const PlacedName& file) {
   retryingInterrupted([&] { return sys().unlinkat(file.folder->fd(), file.name.c_str(), 0); });
@@ -78,7 +82,7 @@ void removeQuietly(const PlacedName& file) {
 // user's in a sticky folder) stays, and blocks nothing.
 void removeLeftoversOf(const PlacedName& target, const std::string& reportedName) {
   for (const FolderEntry& entry : entriesOf(target.folder, reportedName)) {
-    if (!isTemporaryNameOf(entry.name, target.name)) continue;
+    if (!isNewFileNameOf(entry.name, target.name)) continue;
     struct stat st;
     if (retryingInterrupted([&] {
           return sys().fstatat(target.folder->fd(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
@@ -89,14 +93,33 @@ void removeLeftoversOf(const PlacedName& target, const std::string& reportedName
   }
 }
 
-// Writes `content` to a new file beside `target`, flushed to disk, and gives
-// its name. A failure names `reportedName`, the file the user knows. `old` is
-// the file it will replace, or nullptr for a new one, which keeps the
-// permission bits that creation gave (0666 less the umask).
-std::string writeTemporary(const PlacedName& target, const std::string& content,
+// Writes what `content` makes to a new file beside `target`, flushed to
+// disk, and gives its name. A failure names `reportedName`, the file the user
+// knows. `old` is the file it will replace, or nullptr for a new one, which
+// keeps the permission bits that creation gave (0666 less the umask).
+std::string writeTemporary(const PlacedName& target, const ContentMaker& content,
                            const struct stat* old, const std::string& reportedName) {
   std::optional<OsFile> file;
   std::string temp;
+  // A failure of the new file is reported under the name the user knows; one
+  // of what makes the content (a data file it reads) under its own.
+  auto asReported = [&](const RuntimeError& e) {
+    if (!temp.empty()) removeQuietly(PlacedName{target.folder, temp, temp});
+    return RuntimeError(e.code(), reportedName);
+  };
+  // Parts go to the file in writes of about this size: few calls, and a buffer
+  // that does not grow with the content.
+  constexpr size_t kWriteSize = 64 * 1024;
+  std::string buffer;
+  off_t written = 0;
+  auto write = [&](std::string_view part) {
+    try {
+      file->writeAt(part.data(), part.size(), written);
+    } catch (const RuntimeError& e) {
+      throw asReported(e);
+    }
+    written += static_cast<off_t>(part.size());
+  };
   try {
     for (int tries = 1; !file; ++tries) {
       file = OsFile::createNewIn(target.folder, temporaryNameFor(target.name), old ? 0600 : 0666,
@@ -104,7 +127,27 @@ std::string writeTemporary(const PlacedName& target, const std::string& content,
       if (!file && tries == 100) throwErrno(EEXIST, reportedName);
     }
     temp = file->place().name;
-    file->writeAt(content.data(), content.size(), 0);
+  } catch (const RuntimeError& e) {
+    throw asReported(e);
+  }
+  try {
+    content([&](std::string_view part) {
+      if (buffer.size() + part.size() > kWriteSize && !buffer.empty()) {
+        write(buffer);
+        buffer.clear();
+      }
+      if (part.size() >= kWriteSize)
+        write(part);
+      else
+        buffer += part;
+    });
+    if (!buffer.empty()) write(buffer);
+  } catch (...) {
+    // Whatever stopped the content, the new file goes; the failure goes on.
+    removeQuietly(PlacedName{target.folder, temp, temp});
+    throw;
+  }
+  try {
     if (old) {
       // Stations of several users share the folder: the file keeps its group
       // where this user may give it that group, so the others can still write
@@ -115,10 +158,13 @@ std::string writeTemporary(const PlacedName& target, const std::string& content,
     file->syncToDisk();
     file->close();
   } catch (const RuntimeError& e) {
-    if (!temp.empty()) removeQuietly(PlacedName{target.folder, temp, temp});
-    throw RuntimeError(e.code(), reportedName);  // the name the user knows
+    throw asReported(e);
   }
   return temp;
+}
+
+ContentMaker wholeContent(const std::string& content) {
+  return [&content](const ContentSink& sink) { sink(content); };
 }
 
 }  // namespace
@@ -128,7 +174,11 @@ void removeLeftoversOf(const std::string& target) {
 }
 
 NewFileBeside::NewFileBeside(const std::string& path, const std::string& content, OsFile* locked)
+    : NewFileBeside(path, wholeContent(content), locked) {}
+
+NewFileBeside::NewFileBeside(const std::string& path, const ContentMaker& content, OsFile* locked)
     : path_(path), target_(locked ? locked->place() : lookUpName(path, path)) {
+  requireTrustedFolder(*target_.folder, path_);
   std::optional<struct stat> old;
   if (locked) {
     old = locked->status();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "runtime/files/os_file.h"
 #include "runtime/files/paths.h"
@@ -27,6 +28,15 @@ void checkReplaceable(const std::string& path);
 // remove stays, and blocks nothing.
 void removeLeftoversOf(const std::string& target);
 
+// True where `name` is one NewFileBeside makes for a file named `base`.
+bool isNewFileNameOf(const std::string& name, const std::string& base);
+
+// Content made a part at a time (a file written for others to read may be
+// far larger than is worth holding in memory): the maker hands each part, in
+// order, to the sink it is given. A maker that throws leaves no new file.
+using ContentSink = std::function<void(std::string_view)>;
+using ContentMaker = std::function<void(const ContentSink&)>;
+
 // New content for `path`, written to a file beside it and flushed to disk,
 // waiting to be put in place. Until it is, the file under the name is as it
 // was; one never put in place is removed. Where `path` is a symbolic link
@@ -36,7 +46,8 @@ void removeLeftoversOf(const std::string& target);
 // folders it joins apart); any other link is refused (error 75) before
 // anything is written. The new file's name is its own: `.NAME.` and six
 // random letters, made with O_EXCL, so that nothing left in the folder can
-// block it. Failures name `path`.
+// block it. The folder it is made in must belong to a trusted owner
+// (name_lookup.h: error 75 where not). Failures name `path`.
 class NewFileBeside {
  public:
   // `locked`: the file now under the name, which this process holds under an
@@ -44,6 +55,8 @@ class NewFileBeside {
   // its group; leftovers of crashed saves beside it, regular files in the
   // pattern, are removed), or nullptr where no file has the name.
   NewFileBeside(const std::string& path, const std::string& content, OsFile* locked);
+  // The same with content made as it is written, a buffer at a time.
+  NewFileBeside(const std::string& path, const ContentMaker& content, OsFile* locked);
   ~NewFileBeside();
   NewFileBeside(const NewFileBeside&) = delete;
   NewFileBeside& operator=(const NewFileBeside&) = delete;

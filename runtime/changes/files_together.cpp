@@ -3,14 +3,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "runtime/changes/file_replacement.h"
 #include "runtime/changes/file_set.h"
+#include "runtime/changes/step_record.h"
 #include "runtime/errors/runtime_error.h"
+#include "runtime/files/name_lookup.h"
 #include "runtime/files/os_file.h"
 #include "runtime/files/paths.h"
 #include "runtime/files/system_calls.h"
@@ -71,21 +75,54 @@ std::string recordText(const std::vector<Step>& steps) {
   return text;
 }
 
-std::vector<Step> stepsIn(const std::string& journal) {
-  OsFile file = OsFile::openRegular(journal);
-  std::istringstream text(file.readAll(kSmallFileLimit));
-  file.close();
+// A record is a line for each of the files at most: a few hundred bytes.
+constexpr size_t kLongestRecord = 64 * 1024;
+
+// True where `step` names one of the step's own files by what that file's
+// name leads to now, and what only this step makes beside it: the file's
+// second name, and a new file in the pattern of NewFileBeside.
+bool isOwnStep(const Step& step, const std::vector<std::string>& targets,
+               std::set<std::string>& named) {
+  if (std::find(targets.begin(), targets.end(), step.file) == targets.end() ||
+      !named.insert(step.file).second)
+    return false;
+  const std::string folder = folderPartOf(step.file), base = baseNameOf(step.file);
+  if (step.oldFile != kNoOldFile && step.oldFile != secondNameOf(step.file)) return false;
+  return folderPartOf(step.newFile) == folder && isNewFileNameOf(baseNameOf(step.newFile), base);
+}
+
+// What the record lists, where it is what replaceTogether writes for the
+// files `paths`; nullopt where it is none or is refused (and reported).
+std::optional<std::vector<Step>> stepsIn(const std::string& journal,
+                                         const std::vector<std::string>& paths) {
+  StepRecord record = StepRecord::open(journal);
+  if (!record.trusted()) return std::nullopt;
+  const StepRecord back = StepRecord::open(backRecordOf(journal));
+  if (back.refused()) {
+    record.refuse(backRecordOf(journal) + " IS NOT ITS OWN");
+    return std::nullopt;
+  }
+  const std::optional<std::string> content = record.readAll(kLongestRecord);
+  if (!content) return std::nullopt;
+  std::vector<std::string> targets;
+  for (const std::string& path : paths) targets.push_back(replacedFileOf(path));
+  std::istringstream text(*content);
   std::vector<Step> steps;
+  std::set<std::string> named;
   for (std::string line; std::getline(text, line);) {
     std::istringstream fields(line);
     Step step;
     if (!std::getline(fields, step.newFile, '\t') || !std::getline(fields, step.file, '\t') ||
-        !std::getline(fields, step.oldFile) || step.newFile.empty() || step.file.empty() ||
-        step.oldFile.empty())
-      throw RuntimeError(kDamagedFile, journal);
+        !std::getline(fields, step.oldFile) || !isOwnStep(step, targets, named)) {
+      record.refuse("A LINE IT DOES NOT WRITE");
+      return std::nullopt;
+    }
     steps.push_back(step);
   }
-  if (steps.empty()) throw RuntimeError(kDamagedFile, journal);
+  if (steps.empty() || !content->ends_with('\n')) {
+    record.refuse("NOT WHOLE");
+    return std::nullopt;
+  }
   return steps;
 }
 
@@ -139,15 +176,16 @@ std::vector<std::optional<OsFile>> lockOldFiles(const std::vector<std::string>& 
 
 }  // namespace
 
-void finishTogether(const std::string& journal, const std::vector<std::string>& paths) {
+bool finishTogether(const std::string& journal, const std::vector<std::string>& paths) {
   if (exists(journal)) {
-    const std::vector<Step> steps = stepsIn(journal);
+    const std::optional<std::vector<Step>> steps = stepsIn(journal, paths);
+    if (!steps) return false;
     if (exists(backRecordOf(journal))) {
-      completeBack(journal, steps);
+      completeBack(journal, *steps);
     } else {
-      completeForward(journal, steps);
+      completeForward(journal, *steps);
     }
-    return;
+    return true;
   }
   // Killed before its record stood: nothing was renamed.
   removeLeftoversOf(journal);
@@ -156,22 +194,32 @@ void finishTogether(const std::string& journal, const std::vector<std::string>& 
     const std::string target = replacedFileOf(path);
     removeOrThrow(secondNameOf(target), path);
   }
+  return true;
 }
 
 void replaceTogether(const std::string& journal, const std::vector<std::string>& paths,
                      const std::vector<std::string>& contents) {
+  std::vector<ContentMaker> makers;
+  for (const std::string& content : contents)
+    makers.push_back([&content](const ContentSink& sink) { sink(content); });
+  replaceTogether(journal, paths, makers);
+}
+
+void replaceTogether(const std::string& journal, const std::vector<std::string>& paths,
+                     const std::vector<ContentMaker>& contents) {
   if (contents.size() != paths.size()) throw RuntimeError(kIllegalFunctionCall, journal);
   for (const std::string& path : paths)
     if (path.find_first_of("\t\n") != std::string::npos) throw RuntimeError(kBadFileName, path);
+  // Nothing is written into a folder another user made, nor through it.
+  const std::string folder = folderOf(journal);
+  requireTrustedFolder(*lookUpFolder(folder, folder), folder);
   // Under the locks, so that a step another run is making is not taken for
   // one a killed run left; what finishing renames is locked again.
   std::vector<std::optional<OsFile>> old = lockOldFiles(paths);
-  if (exists(journal)) {
-    finishTogether(journal, paths);
-    old = lockOldFiles(paths);
-  } else {
-    finishTogether(journal, paths);
-  }
+  const bool recordLeft = exists(journal);
+  if (!finishTogether(journal, paths))
+    throw RuntimeError(kFileAlreadyExists, journal, "NOT ONE THESE FILES' STEP WROTE");
+  if (recordLeft) old = lockOldFiles(paths);
 
   std::vector<std::unique_ptr<NewFileBeside>> made;
   for (size_t i = 0; i < paths.size(); ++i)

@@ -2,8 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <optional>
+
+#include "runtime/changes/step_record.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/folders.h"
+#include "runtime/files/name_lookup.h"
 #include "runtime/files/system_calls.h"
 
 namespace rt {
@@ -13,11 +18,6 @@ namespace {
 const std::string kJournalHeading = "JOBSHARE PUT-BACK";
 const std::string kJournalEnd = "END";
 const std::string kNewJournal = "." + kReplacementJournal + ".NEW";
-
-bool isPlainName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("/ \t\r\n") == std::string::npos;
-}
 
 FileAccess accessFor(OsFile* replaced) {
   // A new file has the permissions new files get: 0666 less the umask.
@@ -39,15 +39,32 @@ struct JournalLine {
   std::string temp, name;
 };
 
-std::vector<JournalLine> readJournal() {
-  const std::string text = readWholeFile(kReplacementJournal);
+std::string stagedNameOf(const std::string& name) {
+  return "." + name + ".PUTBACK";
+}
+
+// A journal is a few hundred bytes: one line for each file of the set.
+constexpr size_t kLongestJournal = 4096;
+
+// What a trusted journal lists, or nullopt (the journal refused and reported)
+// where it is not what takeStep writes: its heading, a line for each file of
+// the set at most once (renamed from its fixed staged name, or removed), END.
+std::optional<std::vector<JournalLine>> stepsOf(StepRecord& journal) {
+  const std::optional<std::string> text = journal.readAll(kLongestJournal);
+  if (!text) return std::nullopt;
   std::vector<JournalLine> lines;
+  std::vector<std::string> named;
   size_t at = 0;
   bool heading = true, ended = false;
-  while (at < text.size() && !ended) {
-    const size_t end = text.find('\n', at);
+  const auto unlisted = [&](const std::string& name) {
+    if (!isOneOf(name, putBackFileNames()) || isOneOf(name, named)) return true;
+    named.push_back(name);
+    return false;
+  };
+  while (at < text->size() && !ended) {
+    const size_t end = text->find('\n', at);
     if (end == std::string::npos) break;
-    const std::string line = text.substr(at, end - at);
+    const std::string line = text->substr(at, end - at);
     at = end + 1;
     if (heading) {
       if (line != kJournalHeading) break;
@@ -58,16 +75,40 @@ std::vector<JournalLine> readJournal() {
       const size_t space = line.find(' ', 7);
       if (space == std::string::npos) break;
       JournalLine renamed{true, line.substr(7, space - 7), line.substr(space + 1)};
-      if (!isPlainName(renamed.temp) || !isPlainName(renamed.name)) break;
+      if (unlisted(renamed.name) || renamed.temp != stagedNameOf(renamed.name)) break;
       lines.push_back(std::move(renamed));
-    } else if (line.starts_with("REMOVE ") && isPlainName(line.substr(7))) {
+    } else if (line.starts_with("REMOVE ") && !unlisted(line.substr(7))) {
       lines.push_back({false, {}, line.substr(7)});
     } else {
       break;
     }
   }
-  if (!ended) throw RuntimeError(kDamagedFile, kReplacementJournal);
+  if (!ended || at != text->size()) {
+    journal.refuse(heading ? "NOT A JOURNAL OF A PUT-BACK" : "A LINE IT DOES NOT WRITE");
+    return std::nullopt;
+  }
+  // The new files it puts in place must be the put-back's own as well.
+  for (const JournalLine& line : lines) {
+    if (!line.rename) continue;
+    struct stat st;
+    if (::lstat(line.temp.c_str(), &st) != 0) {
+      if (errno == ENOENT) continue;  // renamed already
+      journal.refuse(line.temp + ": " + errorText(codeForErrno(errno)));
+      return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode) || !isTrustedOwner(st.st_uid)) {
+      journal.refuse(line.temp + " IS NOT ITS OWN");
+      return std::nullopt;
+    }
+  }
   return lines;
+}
+
+// The journal in place, where it is one to act on.
+std::optional<std::vector<JournalLine>> trustedJournal() {
+  StepRecord journal = StepRecord::open(kReplacementJournal);
+  if (!journal.trusted()) return std::nullopt;
+  return stepsOf(journal);
 }
 
 // Every line again: a rename whose new file is gone was made already.
@@ -98,8 +139,8 @@ SetReplacement::~SetReplacement() {
 }
 
 std::string SetReplacement::stage(const std::string& name) {
-  if (!isPlainName(name)) throw RuntimeError(kBadFileName, name);
-  const std::string temp = "." + name + ".PUTBACK";
+  if (!isOneOf(name, putBackFileNames())) throw RuntimeError(kBadFileName, name);
+  const std::string temp = stagedNameOf(name);
   removeFile(temp);  // left by a put-back cut short before its journal
   return temp;
 }
@@ -118,11 +159,15 @@ void SetReplacement::writeCopy(const std::string& name, OsFile& source, size_t l
 }
 
 void SetReplacement::remove(const std::string& name) {
-  if (!isPlainName(name)) throw RuntimeError(kBadFileName, name);
+  if (!isOneOf(name, putBackFileNames())) throw RuntimeError(kBadFileName, name);
   removed_.push_back(name);
 }
 
 void SetReplacement::takeStep() {
+  // A journal that no program acted on as it started is one it must not
+  // touch: not ours to replace, nor to finish.
+  if (const StepRecord journal = StepRecord::open(kReplacementJournal); !journal.missing())
+    throw RuntimeError(kFileAlreadyExists, kReplacementJournal, "NOT ONE A PUT-BACK WROTE");
   std::vector<JournalLine> lines;
   std::string journal = kJournalHeading + "\n";
   for (const Staged& file : staged_) {
@@ -156,14 +201,18 @@ void SetReplacement::takeStep() {
   }
 }
 
+const std::vector<std::string>& putBackFileNames() {
+  static const std::vector<std::string> kNames{
+      "DATA4", "DATA3", "JOBS2", "COUNTER5", "RECORDS1", "PLANNER.CFG", "HISTORY.CSV", "AWAY.DAT"};
+  return kNames;
+}
+
 bool replacementInterrupted() {
-  struct stat st;
-  return ::lstat(kReplacementJournal.c_str(), &st) == 0;
+  return trustedJournal().has_value();
 }
 
 void finishInterruptedReplacement() {
-  if (!replacementInterrupted()) return;
-  finish(readJournal());
+  if (const std::optional<std::vector<JournalLine>> lines = trustedJournal()) finish(*lines);
 }
 
 }  // namespace rt

@@ -13,6 +13,11 @@
 //
 // Every program finishes a step cut short as it starts, before anything reads
 // the files (finishInterruptedReplacement, under the exclusive data-set claim).
+// Only a journal that is what takeStep writes is acted on (step_record.h): the
+// heading, a line for each of the set's files at most once, renamed from its
+// own staged name `.NAME.PUTBACK` (a regular file of a trusted owner) or
+// removed, and the end. Any other is reported and left as it is, and the
+// programs go on with the set as it stands.
 
 #include <memory>
 #include <string>
@@ -59,7 +64,10 @@ class SetReplacement {
   bool taken_ = false;
 };
 
-// True while the folder holds a journal: a step cut short (or in progress).
+// The files a put-back may replace or remove: the data set's, by their names.
+const std::vector<std::string>& putBackFileNames();
+
+// True while the folder holds a journal to act on: a step cut short (or in progress).
 bool replacementInterrupted();
 // Finishes the step the journal lists; nothing where there is none. The
 // caller holds the data set's claim alone.

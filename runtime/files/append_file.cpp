@@ -41,7 +41,10 @@ std::optional<RuntimeError> appendToFile(
   trapped([&] {
     failure.reset();
     try {
-      appendOnce(path, textFor);
+      // A file renamed over since the open (ESTALE) is not the history any
+      // more: the line goes to the one under the name, and none of it stays in
+      // the old one, which nobody reads.
+      retryingStaleName([&] { appendOnce(path, textFor); });
     } catch (const RuntimeError& e) {
       // Only a file held by another station goes to the trap, to be waited
       // out; the caller reports every other failure and the program goes on.

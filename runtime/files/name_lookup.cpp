@@ -46,12 +46,13 @@ struct stat statusOf(int fd, const char* name, int flags, const std::string& rep
   return st;
 }
 
-// The rule: a link is followed when it is ours or its folder's owner's.
+// The rule: a link is followed when it is ours, or its folder's owner's where
+// that owner is one we trust with folders.
 void requireAllowed(const struct stat& link, const Folder& folder,
                     const std::string& reportedName) {
   if (link.st_uid == ::geteuid()) return;
   const struct stat holder = statusOf(folder.fd(), "", AT_EMPTY_PATH, reportedName);
-  if (link.st_uid == holder.st_uid) return;
+  if (link.st_uid == holder.st_uid && isTrustedFolderOwner(holder.st_uid)) return;
   throw RuntimeError(kPathFileAccessError, reportedName, "ANOTHER USER'S LINK");
 }
 
@@ -112,6 +113,23 @@ PlacedName walk(const std::string& path, const std::string& reportedName, bool w
 }
 
 }  // namespace
+
+bool isTrustedOwner(uid_t owner) {
+  if (owner == ::geteuid()) return true;
+  struct stat dataFolder;
+  return retryingInterrupted([&] { return sys().fstatat(AT_FDCWD, ".", &dataFolder, 0); }) == 0 &&
+         owner == dataFolder.st_uid;
+}
+
+bool isTrustedFolderOwner(uid_t owner) {
+  return owner == 0 || isTrustedOwner(owner);
+}
+
+void requireTrustedFolder(const Folder& folder, const std::string& reportedName) {
+  const struct stat st = statusOf(folder.fd(), "", AT_EMPTY_PATH, reportedName);
+  if (!isTrustedFolderOwner(st.st_uid))
+    throw RuntimeError(kPathFileAccessError, reportedName, "A FOLDER OF ANOTHER USER");
+}
 
 Folder::~Folder() {
   // Not through the table: closing a handle for lookups loses no data.

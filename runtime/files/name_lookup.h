@@ -3,11 +3,14 @@
 // can put a symbolic link into the shared folder (or an export folder), so a
 // link is followed only when it belongs to the user running the program or to
 // the owner of the folder that holds it: the rule Linux applies in sticky
-// folders (fs.protected_symlinks), here in every folder. Any other link is
-// refused with error 75 naming the file, before anything is opened through
-// it; the same error the system itself gives where its rule refuses a link.
-// The rule holds for every link met on the way, in the folders of a path and
-// in the targets of links, as at its end.
+// folders (fs.protected_symlinks), here in every folder. The kernel trusts a
+// folder's owner because in /tmp that owner is root; a folder that any member
+// can make earns no such trust, so the owner's links count only where the
+// folder belongs to a trusted owner (below). Any other link is refused with
+// error 75 naming the file, before anything is opened through it; the same
+// error the system itself gives where its rule refuses a link. The rule holds
+// for every link met on the way, in the folders of a path and in the targets
+// of links, as at its end.
 //
 // The lookup opens each folder on the way without following a link it has
 // not checked (O_PATH, O_NOFOLLOW), and gives the folder that holds the file,
@@ -17,6 +20,7 @@
 // a link found in the name at the open makes the lookup start again.
 
 #include <fcntl.h>
+#include <sys/types.h>
 
 #include <memory>
 #include <string>
@@ -56,6 +60,15 @@ PlacedName lookUpName(const std::string& path, const std::string& reportedName,
 // Looks up the folder `path` as lookUpName looks up the folders on the way.
 std::shared_ptr<const Folder> lookUpFolder(const std::string& path,
                                            const std::string& reportedName);
+
+// Those trusted with what the programs act on: the user running the program
+// and the owner of the data folder (the current directory).
+bool isTrustedOwner(uid_t owner);
+// Those trusted with a folder the programs write into: the same, and root.
+bool isTrustedFolderOwner(uid_t owner);
+// Error 75 naming `reportedName` unless `folder` belongs to a trusted folder
+// owner: nothing is written into or through a folder that anyone else made.
+void requireTrustedFolder(const Folder& folder, const std::string& reportedName);
 
 // The most links one lookup follows, as the system allows (MAXSYMLINKS).
 inline constexpr int kMostLinksFollowed = 40;

@@ -83,9 +83,11 @@ void OsFile::requireRegular() {
 }
 
 OsFile OsFile::openExisting(const std::string& path, bool writable) {
-  OsFile file = openOrThrow(path, path, (writable ? O_RDWR : O_RDONLY) | kReading);
-  file.requireRegular();
-  return file;
+  return retryingStaleName([&] {
+    OsFile file = openOrThrow(path, path, (writable ? O_RDWR : O_RDONLY) | kReading);
+    file.requireRegular();
+    return file;
+  });
 }
 
 OsFile OsFile::openRegular(const std::string& path, bool writable) {
@@ -122,6 +124,10 @@ std::optional<OsFile> OsFile::openToReplace(const std::string& path, const std::
 }
 
 std::optional<OsFile> OsFile::openLockFile(const std::string& path, bool make, mode_t mode) {
+  return retryingStaleName([&] { return openLockFileOnce(path, make, mode); });
+}
+
+std::optional<OsFile> OsFile::openLockFileOnce(const std::string& path, bool make, mode_t mode) {
   PlacedName place;
   int fd = openPlaced(path, path, O_RDWR | kReading, 0, place);
   if (fd < 0 && errno == ENOENT && make) {
@@ -162,7 +168,7 @@ void syncFolderOf(const PlacedName& place, const std::string& reportedName) {
 }
 
 OsFile OsFile::openOrCreate(const std::string& path) {
-  for (;;) {
+  for (int stale = 0;;) {
     PlacedName place;
     int fd = openPlaced(path, path, O_RDWR | O_CREAT | O_EXCL | kReading, 0666, place);
     if (fd >= 0) {
@@ -174,7 +180,14 @@ OsFile OsFile::openOrCreate(const std::string& path) {
     fd = openPlaced(path, path, O_RDWR | kReading, 0, place);
     if (fd >= 0) {
       OsFile file(fd, path, std::move(place));
-      file.requireRegular();
+      try {
+        file.requireRegular();
+      } catch (const StaleFileError&) {
+        // Renamed over between the open and the stat: open the new file.
+        if (++stale > kStaleNameRetries) throw;
+        pauseBeforeStaleRetry();
+        continue;
+      }
       return file;
     }
     if (errno != ENOENT) throwErrno(errno, path);
@@ -362,23 +375,18 @@ std::string readWholeFile(const std::string& path) {
 }
 
 std::string readWholeFile(const std::string& path, size_t limit) {
-  for (int stale = 0;; ++stale) {
-    try {
-      OsFile file = OsFile::openRegular(path);
-      std::string content;
-      {
-        OperationLock hold(file, LockKind::Shared, 0, 0);
-        content = file.readAll(limit);
-      }
-      file.close();
-      return content;
-    } catch (const StaleFileError&) {
-      // Replaced through another client between our open and our read: the
-      // name holds the new file, which is the one to read.
-      if (stale >= kStaleNameRetries) throw;
-      pauseBeforeStaleRetry();
+  // Replaced through another client between our open and our read: the name
+  // holds the new file, which is the one to read.
+  return retryingStaleName([&] {
+    OsFile file = OsFile::openRegular(path);
+    std::string content;
+    {
+      OperationLock hold(file, LockKind::Shared, 0, 0);
+      content = file.readAll(limit);
     }
-  }
+    file.close();
+    return content;
+  });
 }
 
 }  // namespace rt

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/errors/runtime_error.h"
 #include "runtime/files/name_lookup.h"
 
 namespace rt {
@@ -37,6 +38,13 @@ enum class LockKind { Shared, Exclusive };
 // name up this many times again, with a pause before each.
 inline constexpr int kStaleNameRetries = 100;
 void pauseBeforeStaleRetry();
+
+// Runs `step` (an open and the first calls on the file it opened) again while
+// it meets a stale name (ESTALE at the open, the stat or the read): the file
+// was renamed over between the open and its use, and the name now holds the
+// one to use. The last failure goes on after kStaleNameRetries tries.
+template <class Step>
+auto retryingStaleName(Step step) -> decltype(step());
 
 // The most that a small text file (DATA3, PLANNER.CFG) may hold: far more than
 // they ever need, and a bound on what a file in their place can make us read.
@@ -138,6 +146,7 @@ class OsFile {
   // name is not followed where a link has it (`followLast` false).
   static int openPlaced(const std::string& path, const std::string& reportedName, int flags,
                         mode_t mode, PlacedName& place, bool followLast = true);
+  static std::optional<OsFile> openLockFileOnce(const std::string& path, bool make, mode_t mode);
   // Error 75 unless a regular file; then the open blocks no more.
   void requireRegular();
   void release() noexcept;
@@ -180,5 +189,17 @@ void createEmptyFile(const std::string& path);
 std::string readWholeFile(const std::string& path);
 // The same with the bound the file's own layout implies, given by the caller.
 std::string readWholeFile(const std::string& path, size_t limit);
+
+template <class Step>
+auto retryingStaleName(Step step) -> decltype(step()) {
+  for (int stale = 0;; ++stale) {
+    try {
+      return step();
+    } catch (const StaleFileError&) {
+      if (stale >= kStaleNameRetries) throw;
+      pauseBeforeStaleRetry();
+    }
+  }
+}
 
 }  // namespace rt

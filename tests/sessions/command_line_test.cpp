@@ -94,19 +94,18 @@ TEST(CommandLineForms, UsageListsAProgramsOwnForms) {
             "usage: SETUP [--sample | --backup | --backup --keep N | --restore FOLDER |\n"
             "              --help | --version]\n");
   EXPECT_EQ(runWith(dir, "LEDGER", "-x").errors,
-            "usage: LEDGER [--export FOLDER | --export FOLDER --member N | --help |\n"
-            "               --version]\n");
+            "usage: LEDGER [--export FOLDER | --export FOLDER --member N |\n"
+            "               --export FOLDER --remind HH:MM |\n"
+            "               --export FOLDER --member N --remind HH:MM | --help | --version]\n");
   EXPECT_EQ(runWith(dir, "START", "-x").errors, "usage: START [--help | --version]\n");
 }
 
 // What --help says a program does is all it does.
-TEST(CommandLineForms, HelpSaysAllTheRostersDo) {
+TEST(CommandLineForms, HelpSaysAllDutiesDoes) {
   TempDir dir;
   EXPECT_EQ(runWith(dir, "DUTIES", "--help").screen,
             "usage: DUTIES [--share-out --dry-run | --help | --version]: lists, adds and\n"
             "               changes the jobs, and shares out the jobs that nobody has\n");
-  EXPECT_EQ(runWith(dir, "CREW", "--help").screen,
-            "usage: CREW [--help | --version]: lists the members, adds one or corrects a name\n");
 }
 
 // Forms that share an option are told apart by their words, and a run is

@@ -42,6 +42,8 @@ TEST_F(KeptCopies, OnlyTheNewestWholeCopiesMadeBySetupStayAndNothingElseIsTouche
   writeText(extra / "NOTES.TXT", "mine\n");
   const fs::path shorter = olderCopy("2019-01-03-000000");
   fs::resize_file(shorter / "DATA4", 8990);
+  const fs::path missing = olderCopy("2019-01-03-120000");
+  fs::remove(missing / "DATA3");  // listed in its COPY.WHOLE
   const fs::path badMark = olderCopy("2019-01-04-000000");
   writeText(badMark / "COPY.WHOLE", "DATA4 9000\n");
   fs::create_directory(dir_ / "elsewhere");

@@ -98,8 +98,8 @@ TEST_F(CopiesSession, ACopyKeptThenPutBackAfterChangesGivesBackEveryFileByteForB
   EXPECT_EQ(files(), withoutHistory);
   EXPECT_EQ(otherNames(),
             (std::vector<std::string>{"COUNTER5", "CREW", "DATA3", "DATA4", "DATASET.LCK", "DUTIES",
-                                      "JOBS2", "LEDGER", "PLANNER.CFG", "RECORDS1", "SETUP",
-                                      "SIGNON", "START"}));
+                                      "JOBS2", "LEDGER", "PLANNER.CFG", "RECORDS1", "REPORTS.DAT",
+                                      "SETUP", "SIGNON", "START"}));
 }
 
 TEST_F(CopiesSession, TheMenuKeepsACopyListsTheCopiesAndPutsOneBack) {
@@ -228,6 +228,99 @@ TEST_F(CopiesSession, ACopyThatIsNotWholeAndValidIsRefusedBeforeAnythingChanges)
             std::string::npos)
       << r.screen;
   EXPECT_EQ(files(), current);
+}
+
+// Sets that the programs themselves write are put back, though a day total
+// kept in single precision, a job at a time, stands a rounding away from the
+// sum of its list; a total that is off by more than the rounding is refused.
+// Friday holds a job of 4096, to be done once, and one of 0.3: PLANNER's
+// total is 4096.3, and 0.2998047 once the once-only job is reported done.
+TEST_F(CopiesSession, ACopyIsJudgedWithTheRoundingOfItsDayTotalsAndNoMore) {
+  ASSERT_EQ(runCommand("./SETUP --backup").status, 0);
+  const fs::path good = copiesIn(dir_.path())[0];
+  Bytes jobs = readBytes(good / "JOBS2");
+  const int jobCount = static_cast<int>(jobs.size() / 139);
+  append(jobs, jobBytes("THE BIG CLEAN", {0x00, 0x00, 0x00, 0x8D}));  // 4096
+  append(jobs, jobBytes("A LITTLE JOB", {0x9A, 0x99, 0x19, 0x7F}));   // 0.3
+  writeBytes(good / "JOBS2", jobs);
+  const Bytes counts = readBytes(good / "COUNTER5");
+  writeBytes(good / "COUNTER5", countsBytes(int16At(counts, 0), jobCount + 2));
+  const Bytes calendar = readBytes(good / "DATA4");
+  const Bytes members = readBytes(good / "RECORDS1");
+  auto slotOf = [&](int job, int value, int frequency) {
+    Bytes slot{0x00, 0x00, 0x00, static_cast<std::uint8_t>(value)};
+    if (value == 0x7F) slot = {0x9A, 0x99, 0x19, 0x7F};
+    appendInt16(slot, job);
+    appendInt16(slot, 1);
+    appendInt16(slot, frequency);
+    return slot;
+  };
+  const Bytes bigOnce = slotOf(jobCount + 1, 0x8D, kOnce);
+  const Bytes little = slotOf(jobCount + 2, 0x7F, kNone);
+  const Bytes blank{0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0xFF, 0x7F, 0xFF, 0x7F};
+  struct Case {
+    const char* what;
+    std::vector<Bytes> friday;  // slots 401 on
+    const char* totals;         // DATA3 from Friday on
+    bool lastSlotHeld;          // member 1's current position: the calendar's last slot
+    bool accepted;
+  };
+  const std::string week = " 0  1  0  100  0  200  0  300  0 ";
+  const Case cases[] = {
+      {"both jobs",
+       {bigOnce, little},
+       " 402  4096.3  500  0  600  0  700  0  800  0 ",
+       false,
+       true},
+      {"the once-only job done",
+       {blank, little},
+       " 402  .2998047  500  0  600  0  700  0  800  0 ",
+       false,
+       true},
+      {"the little job alone", {little}, " 401  .3  500  0  600  0  700  0  800  0 ", false, true},
+      {"a member at the last slot", {}, " 400  0  500  0  600  0  700  0  800  0 ", true, true},
+      {"a total a job too high",
+       {bigOnce, little},
+       " 402  4097.3  500  0  600  0  700  0  800  0 ",
+       false,
+       false},
+      {"a total a hundredth off",
+       {blank, little},
+       " 402  .31  500  0  600  0  700  0  800  0 ",
+       false,
+       false},
+      {"a total for no job",
+       {little},
+       " 401  .3  500  0  600  0  700  0  800  .001 ",
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "COPY");
+    fs::copy(good, dir_ / "COPY");
+    Bytes days = calendar;
+    for (size_t i = 0; i < c.friday.size(); ++i)
+      std::copy(c.friday[i].begin(), c.friday[i].end(), days.begin() + 4000 + 10 * i);
+    writeBytes(dir_ / "COPY" / "DATA4", days);
+    writeText(dir_ / "COPY" / "DATA3", week + c.totals + "\r\n");
+    Bytes crew = members;
+    if (c.lastSlotHeld) {
+      crew[85] = 0x84;  // 900
+      crew[86] = 0x03;
+    }
+    writeBytes(dir_ / "COPY" / "RECORDS1", crew);
+    SessionResult r = runCommand("echo 4711 | ./SETUP --restore COPY");
+    if (c.accepted) {
+      EXPECT_EQ(r.status, 0) << r.errors;
+      EXPECT_EQ(readBytes(dir_ / "DATA4"), days);
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(asOneLine(r.errors),
+                "NO GOOD - THE COPY IN COPY CANNOT BE PUT BACK: DATA3 IN IT IS DAMAGED. NOTHING "
+                "HAS BEEN CHANGED.\n");
+    }
+  }
 }
 
 // The disk fills up (a file size limit stands in for it): a copy that cannot

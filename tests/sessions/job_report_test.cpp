@@ -11,108 +11,23 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "datafiles/job_history.h"
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/slot_record.h"
 #include "programs/signon/job_done.h"
+#include "runtime/files/system_calls.h"
 #include "support/failing_calls.h"
+#include "support/job_report_fixture.h"
 #include "support/planner_fixture.h"
 #include "support/programs_fixture.h"
 
 using namespace testing_support;
 
 namespace {
-
-namespace fs = std::filesystem;
-
-const std::string kTuesdayTotals =
-    " 7  1  0  103  18  200  0  300  0  400  0  500  0  600  0  700  0  800  0 \r\n";
-const std::string kTuesdayWithoutSlot102 =
-    " 7  1  0  103  13  200  0  300  0  400  0  500  0  600  0  700  0  800  0 \r\n";
-const std::string kRecorded = "RECORDED AS DONE ON ";
-const std::string kNotRecorded =
-    "THE JOB HAS NOT BEEN RECORDED: IT IS TO BE DONE ONLY ONCE, BUT THE\n"
-    "DAY TOTALS CANNOT TAKE IT OFF THE CALENDAR\n";
-
-// BEA with the once-only job 3 at 102 as current job and 4 at 103 to come.
-Bytes beaAtTheOnceOnlyJob() {
-  Bytes record = beaWithTuesdaysJobs();
-  const Bytes tail{0x03, 0x00, 0x66, 0x00, 0x04, 0x00, 0x67, 0x00, 0x01, 0x00, 0xFF, 0x7F};
-  std::copy(tail.begin(), tail.end(), record.begin() + 83);
-  return record;
-}
-
-// BEA once the once-only job is done: 4 at 103 current, nothing to come.
-Bytes beaAfterTheOnceOnlyJob() {
-  Bytes record = beaWithTuesdaysJobs();
-  const Bytes tail{0x04, 0x00, 0x67, 0x00, 0x01, 0x00, 0xFF, 0x7F, 0x01, 0x00, 0xFF, 0x7F};
-  std::copy(tail.begin(), tail.end(), record.begin() + 83);
-  return record;
-}
-
-class JobReport : public ProgramSession {
- protected:
-  // Tuesday: jobs 2, 3 (once only, value 5) and 4 in slots 101 to 103, all
-  // BEA's, whose current job is the once-only one.
-  void SetUp() override {
-    makeSample();
-    Bytes calendar = readBytes(dir_ / "DATA4");
-    const Bytes tuesday{0x00, 0x00, 0x20, 0x84, 0x02, 0x00, 0x02, 0x00, 0xFF, 0x7F,   // 101
-                        0x00, 0x00, 0x20, 0x83, 0x03, 0x00, 0x02, 0x00, 0xFE, 0x7F,   // 102
-                        0x00, 0x00, 0x40, 0x82, 0x04, 0x00, 0x02, 0x00, 0xFF, 0x7F};  // 103
-    std::copy(tuesday.begin(), tuesday.end(), calendar.begin() + 1000);
-    writeBytes(dir_ / "DATA4", calendar);
-    writeText(dir_ / "DATA3", kTuesdayTotals);
-    setMember(2, beaAtTheOnceOnlyJob());
-    calendar_ = readBytes(dir_ / "DATA4");
-    members_ = readBytes(dir_ / "RECORDS1");
-  }
-
-  void putBack() {
-    writeBytes(dir_ / "DATA4", calendar_);
-    writeBytes(dir_ / "RECORDS1", members_);
-    fs::remove(dir_ / "DATA3");  // a FIFO, it may be
-    writeText(dir_ / "DATA3", kTuesdayTotals);
-    fs::remove(dir_ / "HISTORY.CSV");
-    fs::remove(dir_ / "REPORTS.DAT");
-  }
-
-  Bytes slot(size_t n) { return recordOf(readBytes(dir_ / "DATA4"), 10, n); }
-  size_t linesInHistory() {
-    if (!fs::exists(dir_ / "HISTORY.CSV")) return 0;
-    return df::parseHistory(readText(dir_ / "HISTORY.CSV")).jobs.size();
-  }
-
-  // What is wrong with the folder as the next program to look finds it, or "".
-  std::string disagreement() {
-    {
-      ScopedCwd here(dir_.path());
-      df::RecordFile members, calendar;
-      df::openMemberFile(members);
-      df::openCalendar(calendar);
-      df::readSettledMember(members, calendar, 2);
-      members.close();
-      calendar.close();
-    }
-    const size_t lines = linesInHistory();
-    const Bytes bea = member(2);
-    const bool movedOn = bea == beaAfterTheOnceOnlyJob();
-    const bool off = slot(102) == kBlankSlot;
-    const std::string totals = readText(dir_ / "DATA3");
-    if (lines > 1) return "the job is in the history twice";
-    if (!movedOn && bea != beaAtTheOnceOnlyJob()) return "BEA's record is garbled";
-    if ((lines == 1) != movedOn) return "the history and the schedule disagree";
-    if (off != (totals == kTuesdayWithoutSlot102)) return "a day total unequal to its list";
-    if (!off && (slot(102) != recordOf(calendar_, 10, 102) || totals != kTuesdayTotals))
-      return "the calendar is garbled";
-    if (off && lines == 0) return "off the calendar, but not recorded";
-    return "";
-  }
-
-  Bytes calendar_, members_;
-};
 
 // Every call of the report's kinds fails in turn, the first, the second...
 // until the report makes no more of them.
@@ -275,6 +190,109 @@ TEST_F(JobReport, AFileSizeLimitAnywhereInTheLineLeavesNoPartOfIt) {
     EXPECT_EQ(readBytes(dir_ / "RECORDS1"), members_);
     EXPECT_EQ(readBytes(dir_ / "DATA4"), calendar_);
     EXPECT_EQ(readText(dir_ / "DATA3"), kTuesdayTotals);
+  }
+}
+
+// The writes a report makes reach the disk in the order that makes a machine
+// stopping at any moment leave the report whole or undone: the note before
+// the history's line (a line without its note counts again when the member
+// reports once more), the note with the day total before DATA3 takes it, and
+// the slot and the member record before the note is cleared.
+std::vector<std::string>* notedCalls = nullptr;
+
+std::string nameOfOpenFile(int fd) {
+  std::error_code ignored;
+  return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ignored).filename().string();
+}
+
+ssize_t notedPwrite(int fd, const void* buffer, size_t size, off_t offset) {
+  notedCalls->push_back("write " + nameOfOpenFile(fd));
+  return rt::realSystemCalls().pwrite(fd, buffer, size, offset);
+}
+
+int notedFsync(int fd) {
+  notedCalls->push_back("flush " + nameOfOpenFile(fd));
+  return rt::realSystemCalls().fsync(fd);
+}
+
+int notedRename(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+  notedCalls->push_back("rename to " + fs::path(to).filename().string());
+  return rt::realSystemCalls().renameat2(fromFolder, from, toFolder, to, flags);
+}
+
+// Where `call` is first (or last) found in `calls`; -1 when it is not there.
+long indexOf(const std::vector<std::string>& calls, const std::string& call, bool last = false) {
+  long found = -1;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i] != call) continue;
+    found = static_cast<long>(i);
+    if (!last) break;
+  }
+  return found;
+}
+
+// The first `call` after the call at `from`; -1 when there is none.
+long firstAfter(const std::vector<std::string>& calls, const std::string& call, long from) {
+  for (size_t i = static_cast<size_t>(from + 1); i < calls.size(); ++i)
+    if (calls[i] == call) return static_cast<long>(i);
+  return -1;
+}
+
+long flushAfter(const std::vector<std::string>& calls, const std::string& file, long from) {
+  return firstAfter(calls, "flush " + file, from);
+}
+
+TEST_F(JobReport, ItsWritesReachTheDiskInTheOrderThatKeepsItWholeAcrossAPowerLoss) {
+  for (const bool reportsFileThere : {false, true}) {
+    SCOPED_TRACE(reportsFileThere ? "REPORTS.DAT there" : "no REPORTS.DAT yet");
+    putBack();
+    if (reportsFileThere) writeBytes(dir_ / "REPORTS.DAT", Bytes(24 * 3, 0));
+    std::vector<std::string> calls;
+    {
+      ScopedCwd here(dir_.path());
+      df::RecordFile members, jobs, calendar;
+      df::openMemberFile(members);
+      df::openJobRoster(jobs);
+      df::openCalendar(calendar);
+      notedCalls = &calls;
+      rt::systemCalls().pwrite = notedPwrite;
+      rt::systemCalls().fsync = notedFsync;
+      rt::systemCalls().renameat2 = notedRename;
+      const signon::JobDoneReport report =
+          signon::reportJobDone({members, jobs, calendar, 7}, 2, 3, 102);
+      rt::systemCalls() = rt::realSystemCalls();
+      notedCalls = nullptr;
+      ASSERT_EQ(report.outcome, signon::ReportOutcome::Recorded);
+      ASSERT_TRUE(report.offTheCalendar);
+      members.close();
+      jobs.close();
+      calendar.close();
+    }
+    std::string all;
+    for (const std::string& call : calls) all += call + "\n";
+    SCOPED_TRACE(all);
+    const long mark = indexOf(calls, "write REPORTS.DAT");
+    const long line = indexOf(calls, "write HISTORY.CSV");
+    ASSERT_GE(mark, 0);
+    ASSERT_GT(line, mark);
+    const long markFlushed = flushAfter(calls, "REPORTS.DAT", mark);
+    EXPECT_TRUE(markFlushed > mark && markFlushed < line) << "the note is not on disk first";
+    const long totalNoted = firstAfter(calls, "write REPORTS.DAT", line);
+    const long totalsSaved = indexOf(calls, "rename to DATA3");
+    ASSERT_GT(totalNoted, line);
+    ASSERT_GT(totalsSaved, totalNoted);
+    const long totalFlushed = flushAfter(calls, "REPORTS.DAT", totalNoted);
+    EXPECT_TRUE(totalFlushed > totalNoted && totalFlushed < totalsSaved)
+        << "the day total's note is not on disk before DATA3 takes it";
+    const long cleared = indexOf(calls, "write REPORTS.DAT", true);
+    ASSERT_GT(cleared, totalsSaved);
+    for (const std::string file : {"DATA4", "RECORDS1"}) {
+      const long written = indexOf(calls, "write " + file, true);
+      ASSERT_GE(written, 0) << file;
+      const long flushed = flushAfter(calls, file, written);
+      EXPECT_TRUE(flushed > written && flushed < cleared)
+          << file << " is not on disk before the note is cleared";
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "datafiles/calendar_dates.h"
 #include "runtime/clock/wall_clock.h"
 #include "support/held_lock.h"
 #include "support/planner_fixture.h"
@@ -26,22 +27,28 @@ class ShareOutSession : public ProgramSession {
     const Bytes record = recordOf(readBytes(dir_ / "JOBS2"), 139, static_cast<size_t>(job));
     return Bytes(record.begin() + 135, record.end());
   }
-  // Tuesday's list, from slot 101: each job for `person` (NONE: nobody).
-  void writeTuesday(const std::vector<std::pair<int, int>>& jobs) {
+  // Tuesday's list, from slot 101, and all week long's, from slot 701: each job
+  // for `person` (NONE: nobody).
+  void writeTuesday(const std::vector<std::pair<int, int>>& jobs,
+                    const std::vector<std::pair<int, int>>& allWeek = {}) {
     Bytes calendar = readBytes(dir_ / "DATA4");
-    long total = 0;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-      Bytes slot = valueOf(jobs[i].first);
-      appendInt16(slot, jobs[i].first);
-      appendInt16(slot, jobs[i].second);
-      appendInt16(slot, kNone);
-      std::copy(slot.begin(), slot.end(), calendar.begin() + static_cast<long>((100 + i) * 10));
-      total += static_cast<long>(decodedValue(jobs[i].first));
-    }
-    writeBytes(dir_ / "DATA4", calendar);
     std::array<std::array<long, 2>, 9> days{};
     for (long d = 0; d < 9; ++d) days[static_cast<size_t>(d)] = {d == 0 ? 1 : 100 * d, 0};
-    days[1] = {100 + static_cast<long>(jobs.size()), total};
+    for (const auto& [day, list] : {std::pair{1, jobs}, {7, allWeek}}) {
+      long total = 0;
+      for (size_t i = 0; i < list.size(); ++i) {
+        Bytes slot = valueOf(list[i].first);
+        appendInt16(slot, list[i].first);
+        appendInt16(slot, list[i].second);
+        appendInt16(slot, kNone);
+        std::copy(slot.begin(), slot.end(),
+                  calendar.begin() + static_cast<long>((100 * day + i) * 10));
+        total += static_cast<long>(decodedValue(list[i].first));
+      }
+      if (!list.empty())
+        days[static_cast<size_t>(day)] = {100 * day + static_cast<long>(list.size()), total};
+    }
+    writeBytes(dir_ / "DATA4", calendar);
     writeText(dir_ / "DATA3", planner_fixture::totalsLine(0, days));
   }
   static long decodedValue(int job) {
@@ -97,16 +104,18 @@ const std::string kLeftOut =
     "       2  BEA                          MUST SIGN ON FIRST: GIVEN NO JOB\n"
     "       3  CHRIS                        SCHEDULE LIST FULL: GIVEN NO JOB\n";
 const std::string kLoads =
-    "  MEMBER  NAME                           BEFORE     AFTER\n"
-    "       1  ALEX                                0        20\n"
-    "       2  BEA                                 0         0\n"
-    "       3  CHRIS                               0         0\n"
-    "       4  DANA                                5        18\n"
-    "       5  EMIL                                0        15\n"
-    "          THE GROUP'S AVERAGE                 1      10.6\n";
+    "  MEMBER  NAME                           BEFORE     AFTER  DAYS   PER DAY\n"
+    "       1  ALEX                                0        20    35       0.6\n"
+    "       2  BEA                                 0         0    35         0\n"
+    "       3  CHRIS                               0         0    35         0\n"
+    "       4  DANA                                5        18    35       0.5\n"
+    "       5  EMIL                                0        15    35       0.4\n"
+    "          THE GROUP'S AVERAGE                 1      10.6             0.3\n";
 
 const std::string kLoadNote =
-    "LOAD: THE VALUE OF THE MEMBER'S JOBS THIS WEEK AND OF THOSE DONE IN 4 WEEKS.\n";
+    "LOAD: THE VALUE OF THE MEMBER'S JOBS THIS WEEK AND OF THOSE DONE\n"
+    "IN THE LAST FOUR WEEKS. DAYS: THE DAYS PRESENT IN THOSE FOUR WEEKS AND\n"
+    "THIS ONE. PER DAY: THE LOAD AFTER OVER THOSE DAYS, WHICH THE SHARE-OUT EVENS.\n";
 
 TEST_F(ShareOutSession, AWrongNumberChangesNothing) {
   writeWeek();
@@ -309,7 +318,7 @@ TEST_F(ShareOutSession, TheScreensKeepNamesWholeMarksApartAndEachTableUnderItsHe
        {"  102  TUESDAY                  6       15      5 EMIL ALEXANDER VON UND ZU\n" +
             std::string(50, ' ') + "HOHENSTEINBERG\n",
         "  104  TUESDAY                  4        3 *    4 " + dana + "\n",
-        std::string("       4  DANA-MARIA                          8        18\n"
+        std::string("       4  DANA-MARIA                          8        18    35       0.5\n"
                     "          KOWALSKA-WINTERBOTT\n"),
         kLoadNote}) {
     EXPECT_NE(dry.screen.find(part), std::string::npos) << part << dry.screen;
@@ -333,14 +342,32 @@ TEST_F(ShareOutSession, TheScreensKeepNamesWholeMarksApartAndEachTableUnderItsHe
   const size_t more = r.screen.find("PRESS RETURN FOR MORE (0 TO GO BACK).");
   ASSERT_NE(more, std::string::npos) << r.screen;
   EXPECT_EQ(r.screen.find("MEMBER  NAME"), r.screen.find("MEMBER  NAME", more));
-  EXPECT_NE(r.screen.find("\f\nSHARE OUT THE JOBS THAT NOBODY HAS\n\n"
-                          "  MEMBER  NAME                           BEFORE     AFTER\n"
-                          "       1  ALEX ",
-                          more),
-            std::string::npos)
+  EXPECT_NE(
+      r.screen.find("\f\nSHARE OUT THE JOBS THAT NOBODY HAS\n\n"
+                    "  MEMBER  NAME                           BEFORE     AFTER  DAYS   PER DAY\n"
+                    "       1  ALEX ",
+                    more),
+      std::string::npos)
       << r.screen;
   EXPECT_EQ(occurrences(r.screen, "PRESS RETURN FOR MORE"), 1u);
   EXPECT_NE(r.screen.find("NOTHING HAS BEEN PLACED."), std::string::npos);
+}
+
+// However many members the loads table holds, the note on what its figures
+// mean is never parted by the end of a screen.
+TEST_F(ShareOutSession, TheLoadNoteIsNeverPartedByAScreensEnd) {
+  writeWeek();
+  for (int added = 1; added <= 15; ++added) {
+    SCOPED_TRACE(added);
+    ASSERT_EQ(run("CREW", "2\nNEW MEMBER " + std::to_string(added) + "\n\n3\n").status, 0);
+    SessionResult r = run("DUTIES", "5\n4711\n1\n\n\n\nN\n\n3\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const size_t note = r.screen.find("LOAD: THE VALUE OF THE MEMBER'S JOBS");
+    const size_t end = r.screen.find("WHICH THE SHARE-OUT EVENS.", note);
+    ASSERT_NE(end, std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.substr(note, end - note).find("PRESS RETURN"), std::string::npos)
+        << r.screen;
+  }
 }
 
 // Every member can take jobs, and the jobs allow an even share: nobody is
@@ -365,6 +392,54 @@ TEST_F(ShareOutSession, ThePlacedShareOutShowsNoHighOrLowInTheMembersShare) {
   EXPECT_EQ(occurrences(screen, "HIGH"), 0u) << screen;
   EXPECT_EQ(occurrences(screen, "LOW"), 0u) << screen;
   EXPECT_EQ(occurrences(screen, "      0       0"), 10u) << screen;  // nothing done yet
+}
+
+// A member away on a day of this week is given no job of that day, and one of
+// all week long only when present on some day of it; the load is compared
+// per day present. The week is the one that holds today.
+TEST_F(ShareOutSession, NoJobOnADayAwayAndTheLoadComparedPerDayPresent) {
+  writeWeek();
+  const df::Week week = df::thisWeek();
+  auto day = [&](int number) { return df::dateText(week.dateOfDay(number)); };
+  struct Case {
+    std::string what, away;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      // ALEX away on Tuesday: DANA and EMIL share Tuesday; ALEX keeps the
+      // all-week job, and is compared over 34 days.
+      {"away on Tuesday",
+       "    1 " + day(2) + " " + day(2) + "\n",
+       {"  101  TUESDAY                  7       20      5 EMIL\n",
+        "  102  TUESDAY                  6       15      4 DANA\n",
+        "  104  TUESDAY                  4        3      5 EMIL\n",
+        "  105  TUESDAY                  2       10      4 DANA\n",
+        "  701  ALL WEEK LONG            3        5      1 ALEX\n",
+        "       1  ALEX                         AWAY TUE: NO JOB OF THOSE DAYS\n",
+        "       1  ALEX                                0         5    34       0.1\n"}},
+      // Away all week: nothing, not even the all-week job.
+      {"away all week",
+       "    1 " + day(1) + " " + day(7) + "\n",
+       {"  701  ALL WEEK LONG            3        5      5 EMIL\n",
+        "       1  ALEX                         AWAY ALL WEEK: GIVEN NO JOB\n",
+        "       1  ALEX                                0         0    28         0\n"}},
+      // Back from two weeks away, a member owes per day present what the
+      // others do (15 over 21 days against their 20 and 23 over 35: no
+      // plan of these jobs does better).
+      {"back this week from two weeks away",
+       "    1 " + df::dateText(week.monday - std::chrono::days{14}) + " " +
+           df::dateText(week.monday - std::chrono::days{1}) + "\n",
+       {"  102  TUESDAY                  6       15      1 ALEX\n",
+        "       1  ALEX                                0        15    21       0.7\n"}},
+  };
+  for (const Case& c : cases) {
+    writeText(dir_ / "AWAY.DAT", c.away);
+    writeTuesday({{7, kNone}, {6, kNone}, {3, 4}, {4, kNone}, {2, kNone}}, {{3, kNone}});
+    const SessionResult dry = runCommand("./DUTIES --share-out --dry-run");
+    ASSERT_EQ(dry.status, 0) << dry.errors;
+    for (const std::string& part : c.shown)
+      EXPECT_NE(dry.screen.find(part), std::string::npos) << c.what << ": " << part << dry.screen;
+  }
 }
 
 }  // namespace

@@ -81,8 +81,11 @@ TEST_F(StoredTextSession, StoredControlBytesReachNoScreen) {
   expectOnlyPrintableText(screens);
   for (const char* shown : {"?]0;PWNED??[2J?1mEVE??A", "caf? ??", "?[H?[2JMOP?UP??"})
     EXPECT_NE(screens.find(shown), std::string::npos) << shown << "\n" << screens;
-  // The history keeps the name as stored; LEDGER shows it as above.
-  EXPECT_NE(readText(dir_ / "HISTORY.CSV").find("\x1B]0;PWNED"), std::string::npos);
+  // The history holds no control byte either: `cat HISTORY.CSV` drives no
+  // terminal.
+  const std::string history = readText(dir_ / "HISTORY.CSV");
+  EXPECT_EQ(history.find('\x1B'), std::string::npos);
+  EXPECT_NE(history.find("?]0;PWNED??[2J?1mEVE?"), std::string::npos) << history;
 }
 
 // Names and descriptions that fill their fields still leave every line of

@@ -311,9 +311,18 @@ TEST_F(WeekSession, AFullCalendarExportsAgainAndAgainIntoTheSameFolder) {
     EXPECT_TRUE(text.ends_with("DAY TOTAL: " + anyDayTotal + "\n"));
     EXPECT_EQ(occurrences(readText(dir_ / "out" / "WEEK.HTML"), "<span class=\"box\">"),
               static_cast<size_t>(last) - 1);
-    EXPECT_EQ(occurrences(readText(dir_ / "out" / "WEEK.ICS"), "BEGIN:VTODO"),
-              static_cast<size_t>(last) - 800);
+    const std::string events = readText(dir_ / "out" / "WEEK.ICS");
+    EXPECT_EQ(occurrences(events, "BEGIN:VEVENT"), static_cast<size_t>(last) - 1);
+    EXPECT_EQ(occurrences(events, "ANY DAY OF THE WEEK"), static_cast<size_t>(last) - 800);
   }
+  // One member's own: the rows of the whole week that name them, every one.
+  const SessionResult r = runCommand("./LEDGER --export out --member 3");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  std::string theirs;
+  std::istringstream rows(first);
+  for (std::string row; std::getline(rows, row);)
+    if (theirs.empty() || row.find(",3,CHRIS,") != std::string::npos) theirs += row + "\n";
+  EXPECT_EQ(readText(dir_ / "out" / "WEEK.CSV"), theirs);
 }
 
 }  // namespace

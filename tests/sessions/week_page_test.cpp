@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -20,6 +22,12 @@ namespace {
 // Debian's python, where Debian's parsers are installed.
 const std::string kCheck =
     "/usr/bin/python3 " + std::string(TESTS_DIR) + "/sessions/week_files_check.py";
+// libical's reading of WEEK.ICS, where the tests were built with it.
+#ifdef ICAL_READER
+const std::string kIcalReader = ICAL_READER;
+#else
+const std::string kIcalReader;
+#endif
 
 std::string number(double value) {
   std::ostringstream text;
@@ -41,18 +49,22 @@ std::string dateInThisWeek(int weekday) {
   return text;
 }
 
-// The line the check prints for a job, without its UID.
-std::string calendarLine(const SampleJob& job) {
+// The line the check prints for a job, without its UID: every job an
+// all-day event (any day and all week across the week) with its reminder at
+// `remind` on its first day.
+std::string calendarLine(const SampleJob& job, const std::string& remind = "08:00") {
   const std::string who = job.name.empty() ? "NOBODY" : job.name;
   const std::string what = job.description + ": " + who + "|VALUE " + number(job.value) +
                            ", SLOT " + std::to_string(job.slot) +
+                           (job.day == 8   ? ", ALL WEEK"
+                            : job.day == 9 ? ", ANY DAY OF THE WEEK"
+                                           : "") +
                            (job.once ? ", ONCE ONLY" : ", EVERY WEEK");
   const std::string rule = job.once ? "-" : "FREQ=WEEKLY";
-  if (job.day == 9)
-    return "VTODO|" + what + "|" + dateInThisWeek(1) + "|-|" + dateInThisWeek(7) + "|" + rule;
-  const int first = job.day == 8 ? 1 : job.day;
-  const int end = job.day == 8 ? 8 : job.day + 1;
-  return "VEVENT|" + what + "|" + dateInThisWeek(first) + "|" + dateInThisWeek(end) + "|-|" + rule;
+  const int first = job.day >= 8 ? 1 : job.day;
+  const int end = job.day >= 8 ? 8 : job.day + 1;
+  return "VEVENT|" + what + "|" + dateInThisWeek(first) + "|" + dateInThisWeek(end) + "|-|" + rule +
+         "|DISPLAY@" + dateInThisWeek(first) + "T" + remind + ":00";
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -88,7 +100,16 @@ class WeekPage : public ProgramSession {
   // The check's lines: the page's, then the calendar's with each UID taken
   // out into `uids`.
   std::vector<std::string> readBack(const fs::path& folder, std::vector<std::string>& uids) {
-    const SessionResult r = runTool(kCheck + " " + folder.string());
+    return linesWithoutUids(kCheck + " " + folder.string(), uids);
+  }
+  // The same of libical's reading of the calendar.
+  std::vector<std::string> readBackThroughLibical(const fs::path& folder,
+                                                  std::vector<std::string>& uids) {
+    return linesWithoutUids(kIcalReader + " " + (folder / "WEEK.ICS").string(), uids);
+  }
+  std::vector<std::string> linesWithoutUids(const std::string& reader,
+                                            std::vector<std::string>& uids) {
+    const SessionResult r = runTool(reader);
     EXPECT_EQ(r.status, 0) << r.errors;
     std::vector<std::string> lines = linesOf(r.screen);
     for (std::string& line : lines) {
@@ -132,6 +153,14 @@ TEST_F(WeekPage, TheCalendarAndThePageReadBackWithEveryJobAndStableIds) {
   if (!parsersAreThere())
     GTEST_SKIP() << "/usr/bin/python3 with html5lib and icalendar is not installed "
                     "(apt-get install python3-html5lib python3-icalendar)";
+  for (const std::string remind : {"06:45", "23:59", "00:00"}) {
+    exportTo("out --remind " + remind);
+    std::vector<std::string> uids;
+    const std::vector<std::string> lines = readBack(dir_ / "out", uids);
+    std::vector<std::string> expected{"PAGE|SELF-CONTAINED"};
+    for (const SampleJob& job : sampleWeekJobs()) expected.push_back(calendarLine(job, remind));
+    EXPECT_EQ(lines, expected);
+  }
   exportTo("out");
   std::vector<std::string> uids;
   const std::vector<std::string> lines = readBack(dir_ / "out", uids);
@@ -152,6 +181,143 @@ TEST_F(WeekPage, TheCalendarAndThePageReadBackWithEveryJobAndStableIds) {
   std::vector<std::string> again;
   readBack(dir_ / "out", again);
   EXPECT_EQ(again, uids);
+}
+
+// libical reads the same calendar as python3-icalendar: every job an event
+// with its reminder at the time set, UIDs the same in the next export.
+TEST_F(WeekPage, LibicalReadsEveryJobWithItsReminderAndStableIds) {
+  if (kIcalReader.empty()) GTEST_SKIP() << "libical is not installed (apt-get install libical-dev)";
+  std::vector<std::string> uids, again;
+  for (const std::string remind : {"07:30", "08:00"}) {
+    exportTo(remind == "08:00" ? std::string("out") : "out --remind " + remind);
+    const std::vector<std::string> lines =
+        readBackThroughLibical(dir_ / "out", remind == "08:00" ? again : uids);
+    std::vector<std::string> expected;
+    for (const SampleJob& job : sampleWeekJobs()) expected.push_back(calendarLine(job, remind));
+    EXPECT_EQ(lines, expected);
+  }
+  EXPECT_EQ(again, uids);
+  EXPECT_EQ(uids.size(), sampleWeekJobs().size());
+}
+
+// Long names and descriptions of characters of several bytes, with the
+// characters TEXT escapes: every line of the file ends in CR LF and holds at
+// most 75 octets, no fold parts a character, and both readers give the texts
+// back whole.
+TEST_F(WeekPage, LongTextsFoldWithoutPartingACharacter) {
+  const std::string name = "\xC3\x85" + std::string("ngstr\xC3\xB6m ") +
+                           "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC; J\xC3\xA9r\xC3\xB4me, "
+                           "\\ \xF0\x9F\xA7\xB9\xF0\x9F\xA7\xB9";
+  ASSERT_LE(name.size(), 43u);
+  setMember(5, newMember(name));
+  std::string description;
+  while (description.size() + 3 <= 135) description += "\xE2\x82\xAC";
+  Bytes jobs = readBytes(dir_ / "JOBS2");
+  const Bytes text = padded(description, 135);
+  std::copy(text.begin(), text.end(), jobs.begin() + 4 * 139);
+  writeBytes(dir_ / "JOBS2", jobs);
+  exportTo("out");
+  const std::string calendar = readText(dir_ / "out" / "WEEK.ICS");
+  ASSERT_TRUE(calendar.ends_with("END:VCALENDAR\r\n"));
+  size_t lines = 0, folds = 0;
+  for (size_t at = 0; at < calendar.size(); ++lines) {
+    const size_t end = calendar.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = calendar.substr(at, end - at);
+    EXPECT_LE(line.size(), 75u) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    if (line.starts_with(" ")) {
+      ++folds;
+      EXPECT_FALSE(line.size() > 1 && (static_cast<unsigned char>(line[1]) & 0xC0) == 0x80)
+          << "a fold parts a character: " << line;
+    }
+    at = end + 2;
+  }
+  EXPECT_GT(folds, 4u);
+  const std::string summary = description + ": " + name;
+  const auto theirs =
+      std::count_if(sampleWeekJobs().begin(), sampleWeekJobs().end(),
+                    [](const SampleJob& job) { return job.person == 5 && job.job == 5; });
+  ASSERT_GT(theirs, 0);
+  std::vector<std::string> uids;
+  if (!kIcalReader.empty()) {
+    const std::vector<std::string> read = readBackThroughLibical(dir_ / "out", uids);
+    EXPECT_EQ(std::count_if(
+                  read.begin(), read.end(),
+                  [&](const std::string& l) { return l.starts_with("VEVENT|" + summary + "|"); }),
+              theirs)
+        << read.front();
+  }
+  if (parsersAreThere()) {
+    const std::vector<std::string> read = readBack(dir_ / "out", uids);
+    EXPECT_EQ(std::count_if(
+                  read.begin(), read.end(),
+                  [&](const std::string& l) { return l.starts_with("VEVENT|" + summary + "|"); }),
+              theirs);
+  }
+}
+
+// The calendar's events are known by the data set's identity, from its
+// security setting: where that cannot be read, no export is written (the
+// last one stays whole), rather than one whose events a phone would take for
+// new ones.
+TEST_F(WeekPage, NoExportWhereTheIdentityOfTheCalendarCannotBeRead) {
+  exportTo("out");
+  const std::string before = readText(dir_ / "out" / "WEEK.ICS");
+  const std::string setting = readText(dir_ / "PLANNER.CFG");
+  struct Case {
+    const char* what;
+    std::function<void()> harm;
+  };
+  const std::vector<Case> cases{
+      {"missing", [&] { fs::remove(dir_ / "PLANNER.CFG"); }},
+      {"a folder", [&] { fs::create_directory(dir_ / "PLANNER.CFG"); }},
+      {"without its security line", [&] { writeText(dir_ / "PLANNER.CFG", "# nothing\n"); }},
+      {"a dangling link", [&] { fs::create_symlink("nowhere", dir_ / "PLANNER.CFG"); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_ / "PLANNER.CFG");
+    c.harm();
+    const SessionResult r = runCommand("./LEDGER --export out");
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(squeezed(r.errors).find("PLANNER.CFG CANNOT BE READ"), std::string::npos) << r.errors;
+    EXPECT_NE(squeezed(r.errors).find("NOTHING HAS BEEN WRITTEN."), std::string::npos) << r.errors;
+    EXPECT_EQ(readText(dir_ / "out" / "WEEK.ICS"), before) << c.what;
+    const SessionResult dialogue = run("LEDGER", "13\n\n0\n");
+    EXPECT_NE(squeezed(dialogue.screen)
+                  .find("NO GOOD - THE SECURITY SETTING IN PLANNER.CFG CANNOT BE READ"),
+              std::string::npos)
+        << c.what << dialogue.screen;
+    EXPECT_FALSE(fs::exists(dir_ / "WEEK.ICS")) << c.what;
+  }
+  fs::remove_all(dir_ / "PLANNER.CFG");
+  writeText(dir_ / "PLANNER.CFG", setting);
+  exportTo("out");
+  // The same identity as before: the same UIDs.
+  auto uidsOf = [](const std::string& calendar) {
+    std::vector<std::string> uids;
+    for (size_t at = calendar.find("\r\nUID:"); at != std::string::npos;
+         at = calendar.find("\r\nUID:", at + 1))
+      uids.push_back(calendar.substr(at, calendar.find("\r\n", at + 2) - at));
+    return uids;
+  };
+  EXPECT_EQ(uidsOf(readText(dir_ / "out" / "WEEK.ICS")), uidsOf(before));
+}
+
+TEST_F(WeekPage, AReminderTimeThatIsNoTimeOfDayIsRefused) {
+  for (const char* remind : {"24:00", "8:00", "08:60", "0800", "ab:cd", "08:00:00", ""}) {
+    const SessionResult r =
+        runCommand(std::string("./LEDGER --export out --remind '") + remind + "'");
+    EXPECT_EQ(r.status, 1) << remind;
+    EXPECT_NE(squeezed(r.errors).find(
+                  "IS NO TIME OF DAY (HH:MM, 00:00 TO 23:59); NOTHING HAS BEEN WRITTEN."),
+              std::string::npos)
+        << remind << ": " << r.errors;
+    EXPECT_TRUE(fs::is_empty(dir_ / "out")) << remind;
+  }
+  const SessionResult r = runCommand("./LEDGER --export out --member 2 --remind 21:05");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(occurrences(readText(dir_ / "out" / "WEEK.ICS"), "\r\nTRIGGER:PT21H5M\r\n"), 3u);
 }
 
 TEST_F(WeekPage, ThePageHoldsEveryJobTotalAndShare) {
@@ -225,7 +391,8 @@ TEST_F(WeekPage, OneMembersOwnJobsGoToTheirFiles) {
   EXPECT_NE(text.find("DAY TOTAL: 10\n"), std::string::npos);
   const std::string calendar = readText(dir_ / "out" / "WEEK.ICS");
   EXPECT_EQ(occurrences(calendar, "BEGIN:VEVENT"), 3u);
-  EXPECT_EQ(occurrences(calendar, ": BEA\r\n"), 3u);
+  EXPECT_EQ(occurrences(calendar, "\r\nSUMMARY:"), 3u);
+  EXPECT_EQ(occurrences(calendar, ": BEA\r\n"), 6u);  // each summary and its reminder
   const std::string page = readText(dir_ / "out" / "WEEK.HTML");
   EXPECT_NE(page.find("<h1>THE JOBS OF 2 BEA, THE WEEK OF"), std::string::npos);
   EXPECT_EQ(occurrences(page, "<span class=\"box\"></span>"), 3u);

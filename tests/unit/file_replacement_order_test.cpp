@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "datafiles/data_files.h"
 #include "datafiles/day_totals.h"
 #include "programs/setup/data_set_copies.h"
 #include "runtime/changes/set_replacement.h"
+#include "runtime/changes/step_record.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/system_calls.h"
 #include "runtime/terminal/console.h"
@@ -145,14 +148,28 @@ TEST(FileReplacementOrder, APutBacksFilesThenItsJournalAreOnTheDiskBeforeTheyAre
 
 // A journal that is not whole, as the programs write it, is no step to
 // finish: the start reports it and renames nothing.
-TEST(FileReplacementOrder, AJournalNotWholeIsReportedAndNothingIsRenamed) {
+std::string stepRecordReports;
+void catchStepRecordReport(const std::string& lines) {
+  stepRecordReports += lines;
+}
+
+// A journal that is not what a put-back writes (cut short, garbage, naming a
+// file outside the data set or by another name than its own) is reported once
+// and left as it is, with the folder untouched, and programs go on.
+TEST(FileReplacementOrder, AJournalThatIsNotAPutBacksIsReportedAndLeftAsItIs) {
   const char* const journals[] = {
+      "",
       "JOBSHARE PUT-BACK\nRENAME .DATA4.PUTBACK DATA4\n",  // cut before its end
       "JOBSHARE PUT-BACK\nRENAME .DATA4.PUTBACK DATA4\nEN",
       "RENAME .DATA4.PUTBACK DATA4\nEND\n",  // no heading
       "JOBSHARE PUT-BACK\nRENAME .DATA4.PUTBACK ../DATA4\nEND\n",
       "JOBSHARE PUT-BACK\nRENAME .DATA4.PUTBACK\nEND\n",
       "JOBSHARE PUT-BACK\nMOVE .DATA4.PUTBACK DATA4\nEND\n",
+      "JOBSHARE PUT-BACK\nRENAME evilcfg PLANNER.CFG\nEND\n",
+      "JOBSHARE PUT-BACK\nRENAME .DATA4.PUTBACK DATA4\nREMOVE private.txt\nEND\n",
+      "JOBSHARE PUT-BACK\nRENAME .DATA4.PUTBACK DATA4\nREMOVE DATA4\nEND\n",
+      "JOBSHARE PUT-BACK\nRENAME .DATA4.PUTBACK DATA4\nEND\nREMOVE HISTORY.CSV\n",
+      "\x7f\x45LF\x01\x02garbage\n",
   };
   for (const char* text : journals) {
     SCOPED_TRACE(text);
@@ -160,15 +177,48 @@ TEST(FileReplacementOrder, AJournalNotWholeIsReportedAndNothingIsRenamed) {
     ScopedCwd cwd(dir.path());
     writeText("DATA4", "old 4");
     writeText(".DATA4.PUTBACK", "new 4");
+    writeText("evilcfg", "security = x");
+    writeText("private.txt", "mine");
+    writeText("HISTORY.CSV", "history");
     writeText(rt::kReplacementJournal, text);
-    try {
-      rt::finishInterruptedReplacement();
-      ADD_FAILURE() << "finished";
-    } catch (const rt::RuntimeError& e) {
-      EXPECT_EQ(e.code(), rt::kDamagedFile);
-    }
+    stepRecordReports.clear();
+    rt::setStepRecordReporter(catchStepRecordReport);
+    EXPECT_FALSE(rt::replacementInterrupted());
+    EXPECT_NO_THROW(rt::finishInterruptedReplacement());
+    rt::setStepRecordReporter(nullptr);
+    EXPECT_EQ(
+        testing_support::occurrences(stepRecordReports, "NOTE - PUTBACK.JOURNAL IS LEFT AS IT IS"),
+        1u)
+        << stepRecordReports;
     EXPECT_EQ(readText("DATA4"), "old 4");
-    EXPECT_TRUE(std::filesystem::exists(".DATA4.PUTBACK"));
+    EXPECT_EQ(readText(".DATA4.PUTBACK"), "new 4");
+    EXPECT_EQ(readText("private.txt"), "mine");
+    EXPECT_EQ(readText("HISTORY.CSV"), "history");
+    EXPECT_FALSE(std::filesystem::exists("PLANNER.CFG"));
+    EXPECT_EQ(readText(rt::kReplacementJournal), text);
+  }
+}
+
+// The same for what stands in a journal's place and is no file of ours.
+TEST(FileReplacementOrder, AJournalThatIsNoFileIsReportedAndLeftAsItIs) {
+  const char* const harms[] = {"mkdir PUTBACK.JOURNAL", "mkfifo PUTBACK.JOURNAL",
+                               "ln -s nowhere PUTBACK.JOURNAL",
+                               "ln -s .DATA4.PUTBACK PUTBACK.JOURNAL"};
+  for (const char* harm : harms) {
+    SCOPED_TRACE(harm);
+    TempDir dir;
+    ScopedCwd cwd(dir.path());
+    writeText("DATA4", "old 4");
+    writeText(".DATA4.PUTBACK", "JOBSHARE PUT-BACK\nRENAME .DATA4.PUTBACK DATA4\nEND\n");
+    ASSERT_EQ(std::system(harm), 0);
+    stepRecordReports.clear();
+    rt::setStepRecordReporter(catchStepRecordReport);
+    EXPECT_FALSE(rt::replacementInterrupted());
+    EXPECT_NO_THROW(rt::finishInterruptedReplacement());
+    rt::setStepRecordReporter(nullptr);
+    EXPECT_EQ(testing_support::occurrences(stepRecordReports, "PUTBACK.JOURNAL IS LEFT AS IT IS"),
+              1u);
+    EXPECT_EQ(readText("DATA4"), "old 4");
   }
 }
 
@@ -223,6 +273,16 @@ TEST(FileReplacementOrder, AStepTakenButNotFinishedLeavesItsFilesForTheNextProgr
   rt::finishInterruptedReplacement();
   EXPECT_EQ(readText("DATA4"), "new 4");
   EXPECT_FALSE(rt::replacementInterrupted());
+}
+
+}  // namespace
+
+namespace {
+
+// A journal may name the files a put-back replaces and no other: the data
+// set's, as SETUP copies them.
+TEST(FileReplacementOrder, APutBackNamesTheFilesOfACopy) {
+  EXPECT_EQ(rt::putBackFileNames(), df::keptFileNames());
 }
 
 }  // namespace

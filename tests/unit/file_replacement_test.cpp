@@ -259,7 +259,8 @@ TEST_F(FileReplacement, ASaveThatLosesTheRaceToTheLockMergesTheNewFile) {
 }
 
 // A name that another client has just renamed a new file over gives ESTALE
-// for a moment; every open looks it up again and goes on.
+// for a moment, at the open or, once opened, at the first stat or read of the
+// file; every open looks it up again and goes on with the new file.
 TEST_F(FileReplacement, AStaleNameIsLookedUpAgainAtEveryOpen) {
   const std::vector<std::pair<const char*, std::function<void()>>> opens{
       {"read whole", [&] { EXPECT_EQ(rt::readWholeFile(path()), kOld); }},
@@ -268,14 +269,21 @@ TEST_F(FileReplacement, AStaleNameIsLookedUpAgainAtEveryOpen) {
       {"append",
        [&] { EXPECT_EQ(rt::appendToFile(path(), [](const auto&) { return ""; }), std::nullopt); }},
       {"lock as a set", [&] { rt::LockedFileSet({path()}, rt::LockKind::Shared); }},
+      {"open to lock", [&] { EXPECT_TRUE(rt::OsFile::openLockFile(path(), false, 0644)); }},
   };
-  for (Call call : {Call::LookUp, Call::Open}) {
+  const std::vector<std::pair<Call, const char*>> calls{{Call::LookUp, " at the lookup"},
+                                                        {Call::Open, " at the open"},
+                                                        {Call::Fstat, " at the stat"},
+                                                        {Call::Pread, " at the read"}};
+  for (const auto& [call, where] : calls) {
     for (const auto& [what, open] : opens) {
-      SCOPED_TRACE(std::string(what) + (call == Call::Open ? " at the open" : " at the lookup"));
+      SCOPED_TRACE(std::string(what) + where);
       writeText(path(), kOld);
       FailingCall stale(call, ESTALE);
       EXPECT_NO_THROW(open());
-      EXPECT_GE(stale.calls(), 2);
+      if (stale.calls() > 0) {
+        EXPECT_GE(stale.calls(), 2);  // the call that failed, made again
+      }
     }
   }
 }

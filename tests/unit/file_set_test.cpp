@@ -131,28 +131,31 @@ TEST_F(FileSet, TakesRegularFilesOnlyAndReadsThemWithinTheirBound) {
 // files are written leaves the old ones, and nothing beside them.
 TEST_F(FileSet, AReplacementPutsEveryFileInPlaceOrNone) {
   ScopedCwd in(dir_.path());
+  // A put-back names the data set's files alone.
+  std::filesystem::rename(dir_ / "A", dir_ / "DATA4");
+  std::filesystem::rename(dir_ / "B", dir_ / "DATA3");
   auto replace = [] {
     rt::SetReplacement step;
-    step.write("A", "new first", nullptr);
-    step.write("C", std::string(10000, 'c'), nullptr);
-    step.remove("B");
+    step.write("DATA4", "new first", nullptr);
+    step.write("JOBS2", std::string(10000, 'c'), nullptr);
+    step.remove("DATA3");
     step.takeStep();
   };
   {
     FailingCall full(Call::Pwrite, ENOSPC, 1);
     EXPECT_EQ(errorCodeOf(replace), rt::kDiskFull);
   }
-  EXPECT_EQ(readText(dir_ / "A"), "first");
-  EXPECT_EQ(readText(dir_ / "B"), "second");
+  EXPECT_EQ(readText(dir_ / "DATA4"), "first");
+  EXPECT_EQ(readText(dir_ / "DATA3"), "second");
   size_t names = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path()))
     ++names;
   EXPECT_EQ(names, 2u);
 
   replace();
-  EXPECT_EQ(readText(dir_ / "A"), "new first");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "B"));
-  EXPECT_EQ(readText(dir_ / "C"), std::string(10000, 'c'));
+  EXPECT_EQ(readText(dir_ / "DATA4"), "new first");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "DATA3"));
+  EXPECT_EQ(readText(dir_ / "JOBS2"), std::string(10000, 'c'));
   EXPECT_FALSE(rt::replacementInterrupted());
 }
 

@@ -1,10 +1,15 @@
 // HISTORY.CSV read as a stream: from its start and from its end, at any
 // length, with damaged lines (bad moments, endless lines) skipped and counted.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "datafiles/job_history.h"
+#include "runtime/errors/error_trap.h"
+#include "support/held_lock.h"
 #include "support/test_support.h"
 
 using namespace testing_support;
@@ -120,6 +125,67 @@ TEST_F(HistoryStream, ALineLongerThanAnyValidLineIsSkippedAndCountedOnce) {
   writeText("HISTORY.CSV", kHeader + lineAt("2026-01-01T00:00:01") + endless + "\r\n" +
                                justTooLong + lineAt("2026-01-01T00:00:02") + endless);
   expectBothWays({"2026-01-01T00:00:01", "2026-01-01T00:00:02"}, 3);
+}
+
+// At the bound both readers agree: a line of exactly the longest valid length
+// counts, one byte more is skipped, whether it lies within one chunk or
+// across two, from the start and from the end.
+std::string lineOfLength(const std::string& doneAt, size_t length) {
+  const std::string start = doneAt + ",1,A,2,", end = ",101,10\r\n";
+  return start + std::string(length - start.size() - end.size(), 'D') + end;
+}
+
+TEST_F(HistoryStream, ALineOfTheLongestValidLengthCountsBothWaysAndOneByteMoreDoesNot) {
+  for (const size_t before : {size_t{0}, size_t{64 * 1024 - 500}}) {
+    SCOPED_TRACE("bytes before it: " + std::to_string(before));
+    std::string filler;
+    std::vector<std::string> expected;
+    while (filler.size() < before) {
+      filler += lineAt("2026-01-01T00:00:00");
+      expected.push_back("2026-01-01T00:00:00");
+    }
+    const std::string longest = lineOfLength("2026-01-01T00:00:01", df::kLongestHistoryLine);
+    const std::string tooLong = lineOfLength("2026-01-01T00:00:02", df::kLongestHistoryLine + 1);
+    expected.push_back("2026-01-01T00:00:01");
+    writeText("HISTORY.CSV", kHeader + filler + longest + tooLong);
+    expectBothWays(expected, 1);
+    writeText("HISTORY.CSV", kHeader + filler + tooLong + longest);
+    expectBothWays(expected, 1);
+    const df::History parsed = df::parseHistory(kHeader + filler + tooLong + longest);
+    EXPECT_EQ(parsed.jobs.size(), expected.size());
+    EXPECT_EQ(parsed.skippedLines, 1);
+  }
+}
+
+// Another station is in the middle of an append (it holds the history's lock
+// and half its line is in): a reader waits for it, and then reads the line
+// whole, never half of it as a damaged line.
+TEST_F(HistoryStream, AReaderWaitsForAnAppendUnderWayAndReadsItsLineWhole) {
+  const std::string whole = lineAt("2026-01-01T00:00:02");
+  for (const bool fromTheEnd : {false, true}) {
+    SCOPED_TRACE(fromTheEnd ? "newest first" : "from the start");
+    writeText("HISTORY.CSV", kHeader + lineAt("2026-01-01T00:00:01") + whole.substr(0, 20));
+    auto appending = std::make_unique<HeldLock>(dir_ / "HISTORY.CSV", F_WRLCK, 0, 0);
+    ASSERT_TRUE(appending->held());
+    int waits = 0;
+    rt::installErrorTrap([&](const rt::RuntimeError& e) {
+      if (e.code() != rt::kFileInUse || ++waits > 1) return rt::TrapAnswer::Stop;
+      writeText("HISTORY.CSV", kHeader + lineAt("2026-01-01T00:00:01") + whole);
+      appending.reset();
+      return rt::TrapAnswer::Resume;
+    });
+    std::vector<std::string> seen;
+    const df::HistoryScan scan =
+        fromTheEnd ? df::scanHistoryNewestFirst([&](const df::JobDone& done) {
+          seen.insert(seen.begin(), done.doneAt);
+          return true;
+        })
+                   : df::scanHistory([&](const df::JobDone& done) { seen.push_back(done.doneAt); });
+    rt::disableErrorTrap();
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"2026-01-01T00:00:01", "2026-01-01T00:00:02"}));
+    EXPECT_EQ(scan.skippedLines, 0);
+  }
 }
 
 TEST_F(HistoryStream, TheWorstLineAReportCanWriteIsReadBack) {

@@ -33,6 +33,40 @@ TEST(JobHistory, ALineHoldsTheStoredTextsWithoutTrailingBlanksAndNumbersWithoutB
             "2026-12-23T20:16:39,3,\"O'NEIL, \"\"JO\"\"\",7,LINE  END,950,2.5\r\n");
 }
 
+// A name may hold any byte (anyone can write RECORDS1): the history holds no
+// control byte, which `cat HISTORY.CSV` would hand to the terminal, and
+// printable text, accented or not, reads back as it was typed.
+TEST(JobHistory, TextsHoldNoControlByteAndPrintableTextReadsBackAsTyped) {
+  struct Case {
+    std::string stored, written;
+  };
+  const Case cases[] = {
+      {"\x1b]0;OWNED\x07"
+       "BEA",
+       "?]0;OWNED?BEA"},
+      {"\x1b[2JX\x7f", "?[2JX?"},
+      {"\tTAB", "?TAB"},
+      {std::string("NUL\0X", 5), "NUL?X"},
+      {"C1 \xc2\x9b"
+       "31m",
+       "C1 ?31m"},
+      {"Ram\xc3\xadrez, Caf\xc3\xa9 \xe6\x97\xa5", "Ram\xc3\xadrez, Caf\xc3\xa9 \xe6\x97\xa5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    df::JobDone done = alexWashedUp();
+    done.name = c.stored;
+    done.description = c.stored;
+    const std::string line = df::historyLine(done);
+    EXPECT_EQ(line.find_first_of(std::string("\x01\x02\x07\x08\t\x1b\x7f\0", 8)),
+              std::string::npos);
+    const df::History history = df::parseHistory(kHeader + line);
+    ASSERT_EQ(history.jobs.size(), 1u);
+    EXPECT_EQ(history.jobs[0].name, c.written);
+    EXPECT_EQ(history.jobs[0].description, c.written);
+  }
+}
+
 TEST(JobHistory, NamesAndDescriptionsASpreadsheetWouldRunAreWrittenAsTextAndReadAsStored) {
   const df::JobDone formula{"2026-12-23T20:16:39", 3, "=HYPERLINK(\"X\")", 7, "'-2", -1, -2.5f};
   const std::string line = df::historyLine(formula);

@@ -104,20 +104,31 @@ TEST_F(LinkRule, AnotherUsersLinkIsRefusedByEveryUseAndNothingIsWritten) {
   }
 }
 
-// Ours, or the folder owner's: followed, and a replacement keeps the link and
-// puts the new content where it leads.
-TEST_F(LinkRule, OursOrTheFolderOwnersLinkIsFollowed) {
-  for (const bool folderOwners : {false, true}) {
+// Ours, or the folder owner's where that owner owns the data folder (the
+// current directory): followed, and a replacement keeps the link and puts the
+// new content where it leads. A folder made by another member earns its
+// owner's links no trust: refused, and nothing written.
+TEST_F(LinkRule, OursOrATrustedFolderOwnersLinkIsFollowed) {
+  enum Whose { Ours, DataFolderOwners, AnyFolderOwners };
+  for (const Whose whose : {Ours, DataFolderOwners, AnyFolderOwners}) {
     for (const Use& use : kUses) {
-      SCOPED_TRACE(std::string(use.name) + (folderOwners ? ", the folder owner's" : ", ours"));
+      SCOPED_TRACE(std::string(use.name) + " " + std::to_string(whose));
       writeText(victim(), "keep");
-      if (folderOwners) giveTo(shared(), kOtherUser);
-      const std::string link = linkOf(folderOwners ? kOtherUser : geteuid());
-      EXPECT_NO_THROW(use.use(link));
-      EXPECT_TRUE(fs::is_symlink(link));
-      if (use.writes) {
-        EXPECT_NE(readText(victim()), "keep");
+      if (whose != Ours) giveTo(shared(), kOtherUser);
+      const std::string link = linkOf(whose == Ours ? geteuid() : kOtherUser);
+      {
+        testing_support::ScopedCwd data(whose == DataFolderOwners ? shared() : dir_.path());
+        if (whose == AnyFolderOwners) {
+          EXPECT_EQ(testing_support::errorCodeOf([&] { use.use(link); }), rt::kPathFileAccessError);
+          EXPECT_EQ(readText(victim()), "keep");
+        } else {
+          EXPECT_NO_THROW(use.use(link));
+          if (use.writes) {
+            EXPECT_NE(readText(victim()), "keep");
+          }
+        }
       }
+      EXPECT_TRUE(fs::is_symlink(link));
       fs::remove(link);
       giveTo(shared(), 0);
     }

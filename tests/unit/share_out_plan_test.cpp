@@ -32,6 +32,24 @@ TEST(ShareOutPlan, GivesEachJobSoThatTheLoadsComeOutEven) {
        {9, 2, 1}},
       {"no room, no job", {{0, 0}, {0, 1}}, {4, 3}, {1, -1}, {0, 4}},
       {"room is never exceeded", {{0, 1}, {50, 11}}, {1, 1, 1}, {0, 1, 1}, {1, 52}},
+      // Of the steps that narrow the gap that largest first leaves, the one
+      // that brings the two nearest ends at 17 and 17; the largest step would
+      // leave 16 and 18.
+      {"the step that brings the two nearest",
+       {{1, 3}, {5, 2}},
+       {6, 3, 9, 3, 7},
+       {0, 1, 1, 0, 0},
+       {17, 17}},
+      {"the nearest again, where the largest would leave 9 and 11",
+       {{1, 3}, {3, 2}},
+       {1, 6, 4, 4, 1},
+       {1, 1, 0, 0, 0},
+       {10, 10}},
+      {"of two lightest alike, the lower number",
+       {{4, 11}, {2, 11}, {2, 11}},
+       {2, 2},
+       {1, 2},
+       {4, 4, 4}},
   };
   for (const Case& c : cases) {
     const duties::SharePlan plan = planShareOut(c.candidates, c.values);
@@ -39,6 +57,47 @@ TEST(ShareOutPlan, GivesEachJobSoThatTheLoadsComeOutEven) {
     for (const auto& taker : plan.takerOf) takers.push_back(taker ? static_cast<int>(*taker) : -1);
     EXPECT_EQ(takers, c.takers) << c.what;
     EXPECT_EQ(plan.loadAfter, c.loadAfter) << c.what;
+  }
+}
+
+struct DaysCase {
+  const char* what;
+  std::vector<ShareCandidate> candidates;
+  std::vector<duties::ShareJob> jobs;
+  std::vector<int> takers;  // -1: nobody
+};
+
+// Loads compared per day present, and no job of a day a member is away; each
+// plan here is the best these jobs allow.
+TEST(ShareOutPlan, ComparesPerDayPresentAndGivesNoJobOfADayAway) {
+  constexpr std::uint8_t kAwayTuesday = duties::kEveryDayOfTheWeek & ~0x02;
+  const DaysCase cases[] = {
+      {"35 days present against 14: five jobs to two",
+       {{0, 11, 35}, {0, 11, 14}},
+       {{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}},
+       {0, 1, 0, 0, 1, 0, 0}},
+      {"back from a week away, a load of 10 over 28 days weighs as 12.5 over 35",
+       {{12, 11, 35}, {10, 11, 28}},
+       {{5, 3}},
+       {0}},
+      {"away on Tuesday: no Tuesday job, however light",
+       {{0, 11, 34, kAwayTuesday}, {30, 11}},
+       {{5, 2}, {5, 3}},
+       {1, 0}},
+      {"all week and any day: only to a member present some day of the week",
+       {{0, 11, 28, 0}, {30, 11, 35, 0x40}},
+       {{5, 8}, {5, 9}, {5, 7}, {5, 1}},
+       {1, 1, 1, -1}},
+      {"an exchange only where both may take what they are given",
+       {{0, 11, 35, kAwayTuesday}, {0, 11}},
+       {{9, 2}, {4, 1}, {4, 1}, {1, 2}},
+       {1, 0, 0, 1}},
+  };
+  for (const DaysCase& c : cases) {
+    const duties::SharePlan plan = planShareOut(c.candidates, c.jobs);
+    std::vector<int> takers;
+    for (const auto& taker : plan.takerOf) takers.push_back(taker ? static_cast<int>(*taker) : -1);
+    EXPECT_EQ(takers, c.takers) << c.what;
   }
 }
 

@@ -1,7 +1,7 @@
 // The files of one export come from one moment and go in place together:
 // whatever call fails and wherever the export is killed, the folder holds the
 // four files all new or all as they were, once the next export has begun; and
-// the data set is held under shared locks while the export reads it.
+// the data set is held under shared locks while the export reads and writes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -29,22 +29,31 @@ class WeekExport : public ::testing::Test {
  protected:
   void TearDown() override { rt::systemCalls() = rt::realSystemCalls(); }
 
-  // Sets up the sample week and takes its snapshot; gives the new contents.
+  // Sets up the sample week and holds it; gives the new contents, as an
+  // export of the held week writes them into a folder of their own.
   std::vector<std::string> snapshotOfSampleWeek() {
     const SessionResult made =
         runSession("/bin/sh", dir_.path(), "exec " + (binDir() / "SETUP").string() + " --sample\n");
     EXPECT_EQ(made.status, 0) << made.errors;
     arrangeSampleWeek(dir_.path());
     ScopedCwd here(dir_.path());
-    week_ = ledger::takeWeekSnapshot(std::nullopt);
-    const ledger::WeekFiles files = ledger::composeWeek(week_);
-    return {files.text, files.csv, files.page, files.calendar};
+    week_ = std::make_unique<ledger::HeldWeek>(std::nullopt);
+    fs::create_directories(dir_ / "first");
+    ledger::writeWeekFiles((dir_ / "first").string(), *week_);
+    std::vector<std::string> contents;
+    for (const std::string& name : kNames) contents.push_back(readText(dir_ / "first" / name));
+    return contents;
   }
   void putOldFiles() {
     fs::create_directories(out());
     for (const std::string& name : kNames) writeText(out() / name, "LAST NIGHT'S " + name);
   }
   fs::path out() const { return dir_ / "out"; }
+  std::vector<std::string> paths() const {
+    std::vector<std::string> paths;
+    for (const std::string& name : kNames) paths.push_back((out() / name).string());
+    return paths;
+  }
 
   // "OLD", "NEW", or what is wrong, with any file of the folder beyond the
   // four when `leftovers` counts.
@@ -64,10 +73,10 @@ class WeekExport : public ::testing::Test {
     if (made == 4) return "NEW";
     return std::to_string(old) + " old and " + std::to_string(made) + " new";
   }
-  void exportOnce() { ledger::writeWeekFiles(out().string(), week_); }
+  void exportOnce() { ledger::writeWeekFiles(out().string(), *week_); }
 
   TempDir dir_;
-  ledger::WeekSnapshot week_;
+  std::unique_ptr<ledger::HeldWeek> week_;
 };
 
 TEST_F(WeekExport, AFailureOfAnyCallLeavesTheFilesAllNewOrAllAsTheyWere) {
@@ -100,7 +109,7 @@ TEST_F(WeekExport, AFailureOfAnyCallLeavesTheFilesAllNewOrAllAsTheyWere) {
           EXPECT_TRUE(state == "OLD" || state == "NEW") << where << ": " << state;
           ++outcomes[state];
           // What the next export does first leaves it so, with nothing beside it.
-          rt::finishTogether((out() / ledger::kExportRecordFile).string(), {});
+          rt::finishTogether((out() / ledger::kExportRecordFile).string(), paths());
           EXPECT_EQ(stateOf(fresh, false), state) << where;
         }
         if (made <= passing) break;  // the call that was to fail was never made
@@ -139,8 +148,7 @@ TEST_F(WeekExport, AKillAtAnyCallLeavesTheFilesAllNewOrAllAsTheyWere) {
     ASSERT_TRUE(WIFEXITED(status));
     const int code = WEXITSTATUS(status);
     ASSERT_TRUE(code == 0 || code == kEndedAtCall) << passing;
-    rt::finishTogether((out() / ledger::kExportRecordFile).string(),
-                       {(out() / kNames[0]).string()});
+    rt::finishTogether((out() / ledger::kExportRecordFile).string(), paths());
     const std::string state = stateOf(fresh, false);
     EXPECT_TRUE(state == "OLD" || state == "NEW") << "killed at call " << passing << ": " << state;
     ++outcomes[state];
@@ -153,25 +161,23 @@ TEST_F(WeekExport, AKillAtAnyCallLeavesTheFilesAllNewOrAllAsTheyWere) {
   EXPECT_EQ(stateOf(fresh, true), "NEW");
 }
 
-// While the export reads the data set, no station can write any of its files
-// (a reader can), so what it reads is one moment. Looked at from the export's
-// opens of the files it reads (the second of each name: the first is the
-// snapshot's own, taking its lock).
+// While the export makes its files, no station can write any file of the
+// data set (a reader can), so what it reads is one moment. Looked at as each
+// of the four new files is made (its name beside the file: ".WEEK.TXT." and
+// six letters).
 const fs::path* probedFolder = nullptr;
 std::vector<std::string> probeFaults;
-std::map<std::string, int> opens;
 int probes = 0;
 
 int probingOpen(int folder, const char* path, int flags, mode_t mode) {
   const std::string name = fs::path(path).filename();
-  // Only opens of a file itself count, not the lookups of its name (O_PATH).
-  if (probedFolder && !(flags & O_PATH) && ++opens[name] == 2 &&
-      (name == "RECORDS1" || name == "DATA3" || name == "HISTORY.CSV")) {
+  if (probedFolder && (flags & O_CREAT) && name.starts_with(".WEEK.") &&
+      name != ledger::kExportRecordFile) {
     ++probes;
     for (const std::string file :
          {"DATA4", "DATA3", "JOBS2", "COUNTER5", "RECORDS1", "HISTORY.CSV"}) {
       if (HeldLock(*probedFolder / file, F_WRLCK, 0, 0).held())
-        probeFaults.push_back("a station could write " + file + " as " + name + " was opened");
+        probeFaults.push_back("a station could write " + file + " as " + name + " was made");
       if (!HeldLock(*probedFolder / file, F_RDLCK, 0, 0).held())
         probeFaults.push_back("a station could not read " + file);
     }
@@ -179,21 +185,25 @@ int probingOpen(int folder, const char* path, int flags, mode_t mode) {
   return rt::realSystemCalls().openat(folder, path, flags, mode);
 }
 
-TEST_F(WeekExport, TheDataSetIsHeldSharedWhileTheExportReadsIt) {
+TEST_F(WeekExport, TheDataSetIsHeldSharedWhileTheExportWritesItsFiles) {
   snapshotOfSampleWeek();
+  week_.reset();
   rt::SystemCalls probing = rt::realSystemCalls();
   probing.openat = probingOpen;
   probedFolder = &dir_.path();
+  fs::create_directories(out());
   {
     ScopedCwd here(dir_.path());
     rt::systemCalls() = probing;
-    ledger::takeWeekSnapshot(std::nullopt);
+    ledger::HeldWeek week(std::nullopt);
+    ledger::writeWeekFiles(out().string(), week);
+    week.release();
     rt::systemCalls() = rt::realSystemCalls();
   }
   probedFolder = nullptr;
-  EXPECT_GE(probes, 3);
+  EXPECT_EQ(probes, 4);
   EXPECT_TRUE(probeFaults.empty()) << probeFaults.front();
-  // And let go once it is read.
+  // And let go once it is written.
   EXPECT_TRUE(HeldLock(dir_ / "DATA4", F_WRLCK, 0, 0).held());
 }
 
