@@ -48,6 +48,8 @@ TEST(FormRefusals, EachRefusalNamesItsReasonOnStandardErrorAndStatus1) {
       {"SETUP --backup", "NO GOOD - THERE IS NO DATA SET IN THIS FOLDER TO KEEP A COPY OF.\n"},
       {"LEDGER --export .",
        "NO GOOD - THERE IS NO DATA SET IN THIS FOLDER; NOTHING HAS BEEN WRITTEN.\n"},
+      {"CREW --away 1",
+       "NO GOOD - THERE IS NO DATA SET IN THIS FOLDER; NOTHING HAS BEEN CHANGED.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
