@@ -147,7 +147,11 @@ std::string RecordFile::getText(int field) const {
 void RecordFile::setText(int field, std::string_view text) {
   const int width = layout_.width(field);
   std::uint8_t* target = fieldBytes(field, width);
-  const size_t kept = std::min(text.size(), static_cast<size_t>(width));
+  size_t kept = std::min(text.size(), static_cast<size_t>(width));
+  // Texts are UTF-8: a cut falls before the character it would split.
+  while (kept < text.size() && kept > 0 &&
+         (static_cast<unsigned char>(text[kept]) & 0xC0u) == 0x80u)
+    --kept;
   std::memcpy(target, text.data(), kept);
   std::memset(target + kept, ' ', static_cast<size_t>(width) - kept);
 }

@@ -97,7 +97,8 @@ class RecordFile {
   float getReal(int field) const;
   void setReal(int field, float value);
   std::string getText(int field) const;
-  // The text padded with blanks to the field's width, or cut to it.
+  // The text padded with blanks to the field's width, or cut to it before the
+  // first UTF-8 character that does not fit whole (a field holds bytes).
   void setText(int field, std::string_view text);
   // The four bytes of an MBF real field as stored, for copying without re-encoding.
   MbfBytes getMbf(int field) const;

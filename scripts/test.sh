@@ -2,17 +2,21 @@
 # The project's test command, which CI runs. In steps, each with its log:
 #   0. the format check (clang-format);
 #   1. everything built with AddressSanitizer and UndefinedBehaviorSanitizer,
-#      warnings as errors (build-check), and every test run there;
+#      warnings as errors (build-check), and every test run there; then the
+#      tests that name folders on the screen again, under a temporary folder
+#      longer than /tmp, where those names take more than a line; under CI
+#      (CI=true), a whole area of tests skipped (a reader package missing)
+#      fails the run;
 #   2. the fuzz targets for FUZZ_SECONDS each (default 15);
 #   3. a clang build of everything with its tests run (build-table);
 #   4. the Debian source and binary packages built by dpkg-buildpackage,
 #      lintian on the .dsc, .changes and .deb, and the autopkgtest's script on
 #      the package installed (as root; otherwise unpacked).
-# The last lines are the summary: each step's result, time and log, and, for
-# the steps of this run alone, the fuzz targets' executions and the figures
-# of the stations, crash and random tests with the seeds that repeat them;
-# last of all, each failed test with the case, file:line and message of each
-# of its failed assertions.
+# The last lines are the summary: each step's result, time and log, each
+# skipped test with its reason, and, for the steps of this run alone, the fuzz
+# targets' executions and the figures of the stations, crash and random tests
+# with the seeds that repeat them; last of all, each failed test with the
+# case, file:line and message of each of its failed assertions.
 #
 # JOBSHARE_LONG=1 runs the long variants of the stations, crash and random
 # tests; JOBSHARE_SEED=N repeats their random choices from a seed they printed.
@@ -91,7 +95,7 @@ failed_tests() {
 }
 
 # The failed tests come last, where the eye lands when the run ends: after
-# the steps, the fuzz targets and the figures.
+# the steps, the skipped tests, the fuzz targets and the figures.
 print_summary() {
   local tests=build-check/Testing/Temporary/LastTest.log
   echo
@@ -99,6 +103,12 @@ print_summary() {
   printf '  %s\n' "${summary[@]}"
   if has_run "sanitized tests"; then
     grep -E '^[0-9]+% tests passed' build-check/tests.log | sed 's/^/  sanitized tests: /' || true
+    local skipped
+    skipped=$(scripts/skipped_tests.sh "$tests")
+    if [ -n "$skipped" ]; then
+      echo "skipped tests of the sanitized tests:"
+      echo "$skipped"
+    fi
   fi
   if has_run fuzz && compgen -G 'build-fuzz/*_fuzz.log' >/dev/null; then
     echo "fuzz targets:"
@@ -111,6 +121,9 @@ print_summary() {
   fi
   if has_run "sanitized tests" && [ -f "$tests" ]; then
     failed_tests "$tests" "the sanitized tests"
+  fi
+  if has_run "tests in a long temporary folder"; then
+    failed_tests build-check/long-tmpdir/LastTest.log "the tests in a long temporary folder"
   fi
   if has_run "clang build and tests" && [ -f build-table/clang-release/Testing/Temporary/LastTest.log ]; then
     failed_tests build-table/clang-release/Testing/Temporary/LastTest.log "the clang build"
@@ -158,6 +171,35 @@ sanitized_tests() {
     ctest --test-dir build-check --output-on-failure -j "$JOBSHARE_JOBS"
 }
 
+# The tests whose screens name a temporary folder (copies, exports), under
+# one longer than /tmp: a message that names it wraps at 80 columns, and the
+# tests must expect it so.
+long_tmpdir_tests() {
+  local dir status=0 last=build-check/Testing/Temporary/LastTest.log
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/jobshare-longer-tmp.XXXXXX") || return 1
+  # ctest's log of the whole run stays the summary's.
+  mkdir -p build-check/long-tmpdir && cp "$last" build-check/long-tmpdir/all-tests.log || return 1
+  TMPDIR=$dir ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-check --output-on-failure -j "$JOBSHARE_JOBS" \
+    -R '^(CopiesSession|KeptCopies|HostileFolder|WeekSession|WeekPage)\.' || status=$?
+  mv "$last" build-check/long-tmpdir/LastTest.log
+  mv build-check/long-tmpdir/all-tests.log "$last"
+  rm -rf "$dir"
+  return "$status"
+}
+
+# Under CI every area of tests runs: a skip for want of what an area needs
+# fails the run, naming the tests.
+every_area_tested() {
+  local skipped
+  skipped=$(scripts/skipped_tests.sh build-check/Testing/Temporary/LastTest.log --areas)
+  [ -z "$skipped" ] && return 0
+  echo "under CI every area of tests must run; these skipped:"
+  echo "$skipped"
+  return 1
+}
+
 clang_build_and_tests() {
   rm -f build-table/clang-release/Testing/Temporary/LastTest.log
   scripts/build_table.sh --test clang-release
@@ -170,6 +212,10 @@ package() {
 step "format" build-check/format.log scripts/format-check.sh
 step "sanitized build" build-check/build.log sanitized_build
 step "sanitized tests" build-check/tests.log sanitized_tests
+if [ "${CI:-}" = true ]; then
+  step "every area tested" build-check/areas.log every_area_tested
+fi
+step "tests in a long temporary folder" build-check/long-tmpdir.log long_tmpdir_tests
 step "fuzz" build-fuzz/fuzz.log env FUZZ_SECONDS="${FUZZ_SECONDS:-15}" scripts/fuzz.sh
 step "clang build and tests" build-table/clang.log clang_build_and_tests
 step "package" build-package/package.log package

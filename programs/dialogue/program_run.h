@@ -17,12 +17,16 @@ void waitOutFilesInUse(rt::Console& console);
 // command line asks for, with the run-time error report as the one way to fail.
 // Gives the program's exit status.
 //
-// A program that changes the data set holds its claim for the run (runtime/
-// files/data_set_claim.h), taken before anything is read; LEDGER, which
-// changes nothing by its menu, only for the forms of its command line.
-enum class DataSetClaimFor { TheWholeRun, CommandLineFormsOnly };
+// Each holds the data set's claim for its run (runtime/program/
+// claim_of_the_run.h), taken before anything is read and let go at every
+// prompt. Where the set was put back at another station while the program
+// waited for a reply, the dialogue says so and goes back to the main menu;
+// a form of the command line stops with the run-time error report.
 int runWithPleaseWait(int argc, char** argv, const rt::CommandLine& line,
-                      void (*program)(rt::Console&),
-                      DataSetClaimFor claim = DataSetClaimFor::TheWholeRun);
+                      void (*program)(rt::Console&));
+
+// The notice of a claim file that cannot serve, on standard error so that the
+// screen stays as it is.
+void tellClaimFileProblem(rt::Console& console, const std::string& problem);
 
 }  // namespace dialogue

@@ -30,5 +30,5 @@ int main(int argc, char** argv) {
   };
   return dialogue::runWithPleaseWait(
       argc, argv, {"LEDGER", "the public record, who has done what, and the week to files", forms},
-      ledger::runLedger, dialogue::DataSetClaimFor::CommandLineFormsOnly);
+      ledger::runLedger);
 }

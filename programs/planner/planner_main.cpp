@@ -2,8 +2,9 @@
 #include <utility>
 
 #include "datafiles/data_files.h"
+#include "programs/dialogue/program_run.h"
 #include "programs/planner/calendar_run.h"
-#include "runtime/changes/data_set_claim.h"
+#include "runtime/program/claim_of_the_run.h"
 #include "runtime/program/file_in_use_wait.h"
 #include "runtime/program/program_main.h"
 
@@ -15,7 +16,9 @@ int main(int argc, char** argv) {
                        rt::installFileInUseWait(console, [told = false]() mutable {
                          return std::exchange(told, true) ? std::string() : "PLEASE WAIT";
                        });
-                       rt::claimDataSetForTheRun();
+                       rt::claimDataSetForTheRun([&console](const std::string& problem) {
+                         dialogue::tellClaimFileProblem(console, problem);
+                       });
                        return planner::runCalendar(console);
                      });
 }

@@ -6,15 +6,16 @@
 
 #include "datafiles/data_files.h"
 #include "datafiles/job_history.h"
-#include "runtime/changes/data_set_claim.h"
 #include "runtime/changes/file_copy.h"
 #include "runtime/changes/file_set.h"
 #include "runtime/changes/set_replacement.h"
+#include "runtime/changes/work_folder.h"
 #include "runtime/clock/wall_clock.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/folders.h"
 #include "runtime/files/os_file.h"
+#include "runtime/program/claim_of_the_run.h"
 
 namespace setup {
 
@@ -38,12 +39,14 @@ void removeCopy(const std::string& kept) {
 }
 
 // Writes the copy of `set` (of the current folder) into a hidden folder, then
-// gives it the name of the moment it was read; nullopt, with nothing left,
-// where a copy of the same second has that name already (read again, the copy
-// gets the moment after).
+// gives it the name of the moment it was read (copy_folders.h: with a number
+// after it where names of that second are taken, planted ahead or made in
+// the same second); nullopt, with nothing left, where every name of the
+// second is taken (read again, the copy gets the moment after).
 std::optional<std::string> writeCopy(rt::Console& console, rt::LockedFileSet& set,
                                      const rt::LocalMoment& moment) {
-  const std::string part = ".BACKUP-" + std::to_string(::getpid()) + ".PART";
+  rt::removeWorkFoldersLeftBehind();
+  const std::string part = rt::workFolderName();
   try {
     rt::removeFolder(part);  // left by a copy of this process number that crashed
     rt::makePrivateFolder(part);
@@ -52,24 +55,27 @@ std::optional<std::string> writeCopy(rt::Console& console, rt::LockedFileSet& se
       rt::OsFile& file = set.file(i);
       if (!file.isOpen()) continue;
       const std::string& name = set.paths()[i];
-      const size_t size =
-          rt::writeCopyOfFile(inFolder(part, name), file, rt::accessOf(file), lengthLimitOf(name));
-      copied.push_back({name, size});
+      rt::ContentCheck check;
+      const size_t size = rt::writeCopyOfFile(inFolder(part, name), file, rt::accessOf(file),
+                                              lengthLimitOf(name), &check);
+      copied.push_back({name, size, check.value()});
     }
     const rt::FolderAccess access = rt::folderAccess(".");
     rt::writeFileWith(inFolder(part, kWholeCopyMark), wholeCopyMark(copied),
                       {static_cast<mode_t>(access.mode & 0666), access.group});
     rt::syncFolder(part);
     rt::setFolderAccess(part, access);
-    const std::string name = copyFolderName(rt::momentForName(moment));
-    try {
-      rt::renameFolder(part, name);
-      return name;
-    } catch (const rt::RuntimeError& e) {
-      if (e.code() != rt::kFileAlreadyExists) {
-        // Renamed, but its name may not be on the disk: it is no copy to count on.
-        if (rt::folderExists(name) && !rt::folderExists(part)) removeCopy(name);
-        throw;
+    for (int number = 1; number <= kMostCopiesASecond; ++number) {
+      const std::string name = copyFolderName(rt::momentForName(moment), number);
+      try {
+        rt::renameFolder(part, name);
+        return name;
+      } catch (const rt::RuntimeError& e) {
+        if (e.code() != rt::kFileAlreadyExists) {
+          // Renamed, but its name may not be on the disk: it is no copy to count on.
+          if (rt::folderExists(name) && !rt::folderExists(part)) removeCopy(name);
+          throw;
+        }
       }
     }
   } catch (const rt::RuntimeError&) {
@@ -162,14 +168,23 @@ CopyContents judgeCopy(const std::string& folder) {
   return judgeCopyFiles(readForJudging(copy));
 }
 
-PutBack putBackCopy(rt::Console& console, const std::string& folder) {
+PutBack putBackCopy(rt::Console& console, const std::string& folder,
+                    const rt::ClaimWaiting& waiting) {
   if (!rt::folderExists(folder)) return {"THERE IS NO FOLDER " + folder, {}};
-  rt::ExclusiveClaim alone;
   rt::LockedFileSet copy =
       rt::trapped([&] { return rt::LockedFileSet(pathsIn(folder), rt::LockKind::Shared); });
   const CopyFiles files = readForJudging(copy);
   const CopyContents judged = judgeCopyFiles(files);
   if (!judged.problem.empty()) return {judged.problem, {}};
+  // Judged first: a copy refused leaves the programs at work undisturbed.
+  std::optional<rt::ExclusiveClaim> alone;
+  try {
+    alone.emplace(waiting);
+  } catch (const rt::ClaimFileUnusable& e) {
+    return {"THE DATA SET CANNOT BE CLAIMED: " + rt::claimFileProblem(e), {}};
+  } catch (const rt::ClaimWaitGivenUp&) {
+    return {"THE WAIT FOR THE PROGRAMS AT WORK WAS GIVEN UP", {}};
+  }
 
   rt::LockedFileSet current =
       rt::trapped([] { return rt::LockedFileSet(df::keptFileNames(), rt::LockKind::Exclusive); });

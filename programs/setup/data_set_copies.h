@@ -25,6 +25,7 @@
 
 #include "programs/setup/copy_checks.h"
 #include "programs/setup/copy_folders.h"
+#include "runtime/program/claim_of_the_run.h"
 #include "runtime/terminal/console.h"
 
 namespace setup {
@@ -42,8 +43,11 @@ struct PutBack {
   std::string problem;  // where the copy is not whole and valid: nothing changed
   std::string kept;     // the copy of the data set it replaced (empty: none was)
 };
-// Puts back the copy in `folder`. Where it fails, the screen says what is
-// true of the data set, and the error goes on to the trap.
-PutBack putBackCopy(rt::Console& console, const std::string& folder);
+// Puts back the copy in `folder`, once the programs at work with the set are
+// done with their steps (waiting as `waiting` says; a wait given up or a
+// claim file that cannot serve is a problem). Where it fails, the screen says
+// what is true of the data set, and the error goes on to the trap.
+PutBack putBackCopy(rt::Console& console, const std::string& folder,
+                    const rt::ClaimWaiting& waiting = {});
 
 }  // namespace setup

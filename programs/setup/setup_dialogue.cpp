@@ -8,10 +8,10 @@
 #include "programs/dialogue/screen.h"
 #include "programs/dialogue/security_question.h"
 #include "programs/setup/data_set_copies.h"
-#include "runtime/changes/data_set_claim.h"
 #include "runtime/changes/file_replacement.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/folders.h"
+#include "runtime/program/claim_of_the_run.h"
 #include "runtime/program/program.h"
 #include "runtime/terminal/number_form.h"
 
@@ -21,6 +21,22 @@ namespace {
 
 constexpr const char* kNewDataSetHeading =
     "START UP THE ENTIRE SYSTEM: NEW NAMES, JOBS, WEEKLY CALENDAR";
+
+// A put-back waits only for the programs in the middle of reading or changing
+// the set, says so, and can be given up: Ctrl-C, or after `giveUpAfter`.
+rt::ClaimWaiting waitingForTheClaim(rt::Console& console, std::optional<double> giveUpAfter) {
+  rt::ClaimWaiting waiting;
+  waiting.giveUpAtInterrupt = true;
+  waiting.giveUpAfterSeconds = giveUpAfter;
+  waiting.tell = [&console, giveUpAfter](const std::string& what) {
+    std::string line = "PLEASE WAIT - " + what + " CTRL-C GIVES UP";
+    if (giveUpAfter)
+      line += ", AS DO " + rt::canonicalNumberText(static_cast<float>(*giveUpAfter)) + " SECONDS";
+    dialogue::printWrapped(console, line + ".");
+    console.flush();
+  };
+  return waiting;
+}
 
 // The current security number guards every choice that replaces it: checked
 // as PLANNER checks it. Where the data set has no valid security setting there
@@ -176,7 +192,19 @@ bool makeNewDataSet(rt::Console& console) {
   std::string kept;
   std::optional<std::string> historyKeptAs;
   {
-    rt::ExclusiveClaim alone;  // no program works with the old set meanwhile
+    std::optional<rt::ExclusiveClaim> alone;  // no program works with the old set meanwhile
+    try {
+      alone.emplace(waitingForTheClaim(console, std::nullopt));
+    } catch (const rt::ClaimFileUnusable& e) {
+      dialogue::printWrapped(
+          console, "NO GOOD - THE DATA SET CANNOT BE CLAIMED: " + rt::claimFileProblem(e) + ".");
+      nothingChanged(console);
+      return false;
+    } catch (const rt::ClaimWaitGivenUp&) {
+      console.printLine({"NO GOOD - THE WAIT FOR THE PROGRAMS AT WORK WAS GIVEN UP."});
+      nothingChanged(console);
+      return false;
+    }
     if (df::anyOfDataSetPresent()) kept = keepCopy(console);
     historyKeptAs = df::writeDataSet(plan);
   }
@@ -213,9 +241,14 @@ void offerToRemoveOlderCopies(rt::Console& console, const std::string& justMade)
       dialogue::askWholeNumber(console, "HOW MANY OF THE NEWEST DO YOU WISH TO KEEP (0 KEEPS ALL)",
                                0, static_cast<float>(whole));
   if (keep == 0 || static_cast<size_t>(keep) == whole) return;
-  const size_t removed = removeOlderCopies(static_cast<size_t>(keep), justMade).size();
+  const OlderCopies older = removeOlderCopies(static_cast<size_t>(keep), justMade);
+  const size_t removed = older.removed.size();
   if (removed == 1) console.printLine({"THE OLDEST COPY IS REMOVED."});
   if (removed > 1) console.printLine({"THE OLDEST ", countOfCopies(removed), " ARE REMOVED."});
+  for (const std::string& name : older.later)
+    dialogue::printWrapped(console, "THE COPY " + name + " IS DATED LATER THAN NOW: IT IS KEPT.");
+  for (const std::string& name : older.unjudged)
+    dialogue::printWrapped(console, "THE COPY " + name + " COULD NOT BE JUDGED; IT IS KEPT.");
 }
 
 void keepCopyOfDataSet(rt::Console& console) {
@@ -281,7 +314,7 @@ void putBackACopy(rt::Console& console) {
     nothingChanged(console);
     return;
   }
-  const PutBack done = putBackCopy(console, folder);
+  const PutBack done = putBackCopy(console, folder, waitingForTheClaim(console, std::nullopt));
   console.printLine();
   if (!done.problem.empty()) {
     console.printLine({"NO GOOD - THIS COPY CANNOT BE PUT BACK: ", done.problem, "."});
@@ -346,21 +379,27 @@ int keepCopyWithoutDialogue(rt::Console& console, std::optional<size_t> keep) {
   const std::string kept = keepCopy(console);
   dialogue::printWrapped(console,
                          "A COPY OF THE DATA SET IS KEPT IN " + rt::absoluteFolder(kept) + ".");
-  if (keep) {
-    const std::vector<std::string> removed = removeOlderCopies(*keep, kept);
-    for (const std::string& name : removed)
-      dialogue::printWrapped(console,
-                             "THE OLDER COPY " + rt::absoluteFolder(name) + " IS REMOVED.");
-  }
-  return 0;
+  if (!keep) return 0;
+  const OlderCopies older = removeOlderCopies(*keep, kept);
+  for (const std::string& name : older.removed)
+    dialogue::printWrapped(console, "THE OLDER COPY " + rt::absoluteFolder(name) + " IS REMOVED.");
+  for (const std::string& name : older.later)
+    dialogue::printWrapped(console, "THE COPY " + rt::absoluteFolder(name) +
+                                        " IS DATED LATER THAN NOW: IT IS KEPT, AND NOT"
+                                        " COUNTED AMONG THE NEWEST.");
+  for (const std::string& name : older.unjudged)
+    dialogue::printWrappedError(
+        console, "NO GOOD - THE COPY " + name + " COULD NOT BE JUDGED WHOLE OR NOT; IT IS KEPT.");
+  return older.unjudged.empty() ? 0 : 1;
 }
 
-int putBackWithoutDialogue(rt::Console& console, const std::string& folder) {
+int putBackWithoutDialogue(rt::Console& console, const std::string& folder,
+                           std::optional<double> giveUpAfter) {
   if (df::anyOfDataSetPresent() && !knowsTheSecurityNumber(console, Refusals::OnStandardError)) {
     console.printErrorLine({"NOTHING HAS BEEN CHANGED."});
     return 1;
   }
-  const PutBack done = putBackCopy(console, folder);
+  const PutBack done = putBackCopy(console, folder, waitingForTheClaim(console, giveUpAfter));
   if (!done.problem.empty()) {
     dialogue::printWrappedError(console, "NO GOOD - THE COPY IN " + folder +
                                              " CANNOT BE PUT BACK: " + done.problem +

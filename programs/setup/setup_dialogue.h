@@ -33,7 +33,9 @@ int keepCopyWithoutDialogue(rt::Console& console, std::optional<size_t> keep = s
 // data set has a valid setting), then puts back the copy in FOLDER, having
 // kept a copy of the data set it replaces, and names both. Gives the exit
 // status: 1, with the reason and nothing changed, where the number is wrong or
-// FOLDER is not a whole, valid copy.
-int putBackWithoutDialogue(rt::Console& console, const std::string& folder);
+// FOLDER is not a whole, valid copy, or where the wait for the programs at
+// work is given up (Ctrl-C, or `giveUpAfter` seconds).
+int putBackWithoutDialogue(rt::Console& console, const std::string& folder,
+                           std::optional<double> giveUpAfter = std::nullopt);
 
 }  // namespace setup

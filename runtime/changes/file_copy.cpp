@@ -39,8 +39,15 @@ void writeFileWith(const std::string& path, const std::string& content, const Fi
   finish(file, access);
 }
 
+void ContentCheck::add(const char* bytes, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    hash_ ^= static_cast<unsigned char>(bytes[i]);
+    hash_ *= 16777619u;
+  }
+}
+
 size_t writeCopyOfFile(const std::string& path, OsFile& source, const FileAccess& access,
-                       size_t limit) {
+                       size_t limit, ContentCheck* check) {
   OsFile file = makeNew(path);
   std::vector<char> part(kCopyPart);
   size_t done = 0;
@@ -49,10 +56,24 @@ size_t writeCopyOfFile(const std::string& path, OsFile& source, const FileAccess
     if (n == 0) break;
     if (done + n > limit) throw RuntimeError(kDamagedFile, source.path());
     file.writeAt(part.data(), n, static_cast<off_t>(done), static_cast<off_t>(done));
+    if (check) check->add(part.data(), n);
     done += n;
   }
   finish(file, access);
   return done;
+}
+
+std::uint32_t checkOfFile(OsFile& file, size_t limit) {
+  std::vector<char> part(kCopyPart);
+  ContentCheck check;
+  size_t done = 0;
+  for (;;) {
+    const size_t n = file.readAt(part.data(), part.size(), static_cast<off_t>(done));
+    if (n == 0) return check.value();
+    if (done + n > limit) throw RuntimeError(kDamagedFile, file.path());
+    check.add(part.data(), n);
+    done += n;
+  }
 }
 
 }  // namespace rt

@@ -46,6 +46,8 @@ const char* errorText(int code) {
       return "NO RECORD LOCKS ON THIS FILE SYSTEM";
     case kPathFileAccessError:
       return "PATH/FILE ACCESS ERROR";
+    case kDataSetReplaced:
+      return "DATA SET REPLACED MEANWHILE";
     default:
       return "UNPRINTABLE ERROR";
   }

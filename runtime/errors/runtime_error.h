@@ -33,6 +33,9 @@ enum ErrorCode : int {
   // program itself that reached its one trap as an exception of the library.
   // Both stop the program with the one-line report.
   kPathFileAccessError = 75,
+  // The data set was put back or made anew by another station while this
+  // program waited for a reply (runtime/program/claim_of_the_run.h).
+  kDataSetReplaced = 76,
 };
 
 // The upper-case text of a code, as the error report shows it.

@@ -125,6 +125,19 @@ bool isTrustedFolderOwner(uid_t owner) {
   return owner == 0 || isTrustedOwner(owner);
 }
 
+bool isTrustedFolder(const std::string& path) {
+  try {
+    const PlacedName place = lookUpName(path, path, false);
+    struct stat st;
+    return retryingInterrupted([&] {
+             return sys().fstatat(place.folder->fd(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+           }) == 0 &&
+           S_ISDIR(st.st_mode) && isTrustedFolderOwner(st.st_uid);
+  } catch (const RuntimeError&) {
+    return false;  // a way there the link rule refuses: no folder to trust
+  }
+}
+
 void requireTrustedFolder(const Folder& folder, const std::string& reportedName) {
   const struct stat st = statusOf(folder.fd(), "", AT_EMPTY_PATH, reportedName);
   if (!isTrustedFolderOwner(st.st_uid))

@@ -66,6 +66,9 @@ std::shared_ptr<const Folder> lookUpFolder(const std::string& path,
 bool isTrustedOwner(uid_t owner);
 // Those trusted with a folder the programs write into: the same, and root.
 bool isTrustedFolderOwner(uid_t owner);
+// True where `path` is a folder itself (not a link to one) of a trusted
+// folder owner; false where it is anything else or cannot be looked at.
+bool isTrustedFolder(const std::string& path);
 // Error 75 naming `reportedName` unless `folder` belongs to a trusted folder
 // owner: nothing is written into or through a folder that anyone else made.
 void requireTrustedFolder(const Folder& folder, const std::string& reportedName);

@@ -123,31 +123,37 @@ std::optional<OsFile> OsFile::openToReplace(const std::string& path, const std::
   return OsFile(fd, name, std::move(place));
 }
 
-std::optional<OsFile> OsFile::openLockFile(const std::string& path, bool make, mode_t mode) {
-  return retryingStaleName([&] { return openLockFileOnce(path, make, mode); });
+std::optional<OsFile> OsFile::openLockFile(const std::string& path, LockFileOpen& how) {
+  return retryingStaleName([&] { return openLockFileOnce(path, how); });
 }
 
-std::optional<OsFile> OsFile::openLockFileOnce(const std::string& path, bool make, mode_t mode) {
+std::optional<OsFile> OsFile::openLockFileOnce(const std::string& path, LockFileOpen& how) {
   PlacedName place;
-  int fd = openPlaced(path, path, O_RDWR | kReading, 0, place);
-  if (fd < 0 && errno == ENOENT && make) {
-    fd = openPlaced(path, path, O_RDWR | O_CREAT | O_EXCL | kReading, 0600, place);
-    if (fd >= 0) {
-      OsFile made(fd, path, std::move(place));
-      made.setMode(mode);
-      return made;
+  for (;;) {
+    how.writable = true;
+    how.made = false;
+    int fd = openPlaced(path, path, O_RDWR | kReading, 0, place, false);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS) && !how.mustWrite) {
+      how.writable = false;
+      fd = openPlaced(path, path, O_RDONLY | kReading, 0, place, false);
     }
-    if (errno == EEXIST)
-      fd = openPlaced(path, path, O_RDWR | kReading, 0, place);  // made meanwhile
+    if (fd < 0 && errno == ENOENT) {
+      if (!how.make) return std::nullopt;
+      fd = openPlaced(path, path, O_RDWR | O_CREAT | O_EXCL | kReading, 0600, place, false);
+      if (fd < 0 && errno == EEXIST) continue;  // made meanwhile by another program
+      if (fd >= 0) {
+        OsFile made(fd, path, std::move(place));
+        made.setMode(how.mode);
+        how.made = true;
+        return made;
+      }
+    }
+    if (fd < 0) throwErrno(errno, path);
+    OsFile file(fd, path, std::move(place));
+    // Opened without blocking, and left so: a lock file is never read as a stream.
+    if (!S_ISREG(file.status().st_mode)) throw RuntimeError(kPathFileAccessError, path);
+    return file;
   }
-  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-    fd = openPlaced(path, path, O_RDONLY | kReading, 0, place);
-  if (fd < 0 && (errno == ENOENT || errno == EACCES || errno == EPERM || errno == EROFS))
-    return std::nullopt;
-  if (fd < 0) throwErrno(errno, path);
-  OsFile file(fd, path, std::move(place));
-  file.requireRegular();
-  return file;
 }
 
 OsFile OsFile::openFolder(const std::string& path) {

@@ -77,11 +77,18 @@ class OsFile {
   // it makes has its name flushed to disk.
   static OsFile openOrCreate(const std::string& path);
 
-  // Opens the file `path`, only ever locked and never written, for reading and
-  // writing where the user may, else for reading; with `make`, making it where
-  // it is missing with `mode`. No link is followed and it must be a regular
-  // file (error 75 naming it). nullopt where it is missing (and cannot be made).
-  static std::optional<OsFile> openLockFile(const std::string& path, bool make, mode_t mode);
+  // Opens the lock file `path` for reading and writing where the user may,
+  // else (unless `mustWrite`) for reading, and says which in `writable`;
+  // with `make`, makes it where it is missing (O_EXCL) with `mode`, whatever
+  // the umask, and says so in `made`. No link is followed and it must be a
+  // regular file: error 75 naming it where not, or where its mode keeps the
+  // user out. nullopt where it is missing and not to be made.
+  struct LockFileOpen {
+    bool make = false, mustWrite = false;
+    mode_t mode = 0;
+    bool writable = false, made = false;  // what was done
+  };
+  static std::optional<OsFile> openLockFile(const std::string& path, LockFileOpen& how);
 
   OsFile() = default;
   OsFile(OsFile&& other) noexcept;
@@ -146,7 +153,7 @@ class OsFile {
   // name is not followed where a link has it (`followLast` false).
   static int openPlaced(const std::string& path, const std::string& reportedName, int flags,
                         mode_t mode, PlacedName& place, bool followLast = true);
-  static std::optional<OsFile> openLockFileOnce(const std::string& path, bool make, mode_t mode);
+  static std::optional<OsFile> openLockFileOnce(const std::string& path, LockFileOpen& how);
   // Error 75 unless a regular file; then the open blocks no more.
   void requireRegular();
   void release() noexcept;

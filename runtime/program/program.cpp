@@ -8,12 +8,9 @@
 #include <csignal>
 #include <string_view>
 
-#include "runtime/changes/data_set_claim.h"
-#include "runtime/changes/set_replacement.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/system_calls.h"
-#include "runtime/program/file_in_use_wait.h"
 
 namespace rt {
 
@@ -31,19 +28,6 @@ bool openMissingStandardStreams() {
 }
 
 namespace {
-
-// Before anything reads the data set. The claim is awaited without a word:
-// the program's own screen has not begun.
-void finishPutBackCutShort(Env& env) {
-  if (!replacementInterrupted()) return;
-  installErrorTrap([&env](const RuntimeError& e) {
-    if (e.code() != kFileInUse) return TrapAnswer::Stop;
-    env.sleepFor(kFileInUseWaitSeconds);
-    return TrapAnswer::Resume;
-  });
-  finishInterruptedPutBack();
-  disableErrorTrap();
-}
 
 // Every line a program writes fits an 80-column screen: a report that names a
 // long file goes on with the file on lines of its own, broken where it must.
@@ -88,7 +72,6 @@ int runProgram(Env& env, const std::function<void()>& mainRoutine) {
   // disk with what was written cut back or removed, not a death mid-write.
   ::signal(SIGXFSZ, SIG_IGN);
   try {
-    finishPutBackCutShort(env);
     mainRoutine();
     env.flush();
     return 0;

@@ -14,9 +14,8 @@ namespace rt {
 // cannot be done. Called before anything else is opened.
 bool openMissingStandardStreams();
 
-// Runs a program's main routine, standard streams made sure of first, a
-// file-size limit turned into a refused write, and a put-back cut short
-// finished before anything reads the data set. A normal return is END
+// Runs a program's main routine, standard streams made sure of first and a
+// file-size limit turned into a refused write. A normal return is END
 // (status 0); a run-time error that reaches here gets the run-time error report on standard error
 // and status 1.
 int runProgram(Env& env, const std::function<void()>& mainRoutine);

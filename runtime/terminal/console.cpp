@@ -33,8 +33,17 @@ void Console::printErrorLine(std::initializer_list<PrintItem> items) {
   env_.writeError(lineOf(items));
 }
 
+namespace {
+ReplyWait* replyWait = nullptr;
+}  // namespace
+
+void setReplyWait(ReplyWait* wait) {
+  replyWait = wait;
+}
+
 std::string Console::readReplyLine() {
   env_.flush();
+  if (replyWait) replyWait->awaiting();
   std::string line;
   for (;;) {
     std::optional<char> c = env_.readByte();
@@ -46,6 +55,7 @@ std::string Console::readReplyLine() {
     if (line.size() < kReplyLimit) line += *c;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (replyWait) replyWait->arrived();
   return line;
 }
 

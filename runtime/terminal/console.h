@@ -40,6 +40,18 @@ class PrintItem {
 
 inline constexpr size_t kReplyLimit = 64 * 1024;
 
+// What the program does around a wait for a person: `awaiting` before a reply
+// line is read, `arrived` once it has come (a program lets the data set's
+// claim go meanwhile: runtime/program/claim_of_the_run.h). One for the
+// process; none by default.
+class ReplyWait {
+ public:
+  virtual ~ReplyWait() = default;
+  virtual void awaiting() = 0;
+  virtual void arrived() = 0;
+};
+void setReplyWait(ReplyWait* wait);
+
 class Console {
  public:
   using TextGuard = std::string (*)(std::string_view);

@@ -92,7 +92,7 @@ TEST(CommandLineForms, UsageListsAProgramsOwnForms) {
   TempDir dir;
   EXPECT_EQ(runWith(dir, "SETUP", "-x").errors,
             "usage: SETUP [--sample | --backup | --backup --keep N | --restore FOLDER |\n"
-            "              --help | --version]\n");
+            "              --restore FOLDER --wait SECONDS | --help | --version]\n");
   EXPECT_EQ(runWith(dir, "LEDGER", "-x").errors,
             "usage: LEDGER [--export FOLDER | --export FOLDER --member N |\n"
             "               --export FOLDER --remind HH:MM |\n"

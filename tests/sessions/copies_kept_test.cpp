@@ -56,13 +56,10 @@ TEST_F(KeptCopies, OnlyTheNewestWholeCopiesMadeBySetupStayAndNothingElseIsTouche
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::string newest = copyNames().front();
   EXPECT_NE(newest, made_.filename().string());
-  EXPECT_EQ(r.screen, "A COPY OF THE DATA SET IS KEPT IN " + (dir_ / newest).string() +
-                          ".\n"
-                          "THE OLDER COPY " +
-                          oldest.string() +
-                          " IS REMOVED.\n"
-                          "THE OLDER COPY " +
-                          older.string() + " IS REMOVED.\n");
+  EXPECT_EQ(asOneLine(r.screen), "A COPY OF THE DATA SET IS KEPT IN " + (dir_ / newest).string() +
+                                     ". THE OLDER COPY " + oldest.string() +
+                                     " IS REMOVED. THE OLDER COPY " + older.string() +
+                                     " IS REMOVED.\n");
   std::vector<std::string> left = before;
   std::erase(left, oldest.filename().string());
   std::erase(left, older.filename().string());
@@ -71,7 +68,8 @@ TEST_F(KeptCopies, OnlyTheNewestWholeCopiesMadeBySetupStayAndNothingElseIsTouche
   EXPECT_TRUE(fs::exists(dir_ / "elsewhere" / "x" / "DATA4"));
   EXPECT_EQ(readText(extra / "NOTES.TXT"), "mine\n");
 
-  // The copy just made stays whatever sorts after it.
+  // The copy just made stays whatever sorts after it, and one dated later
+  // than now (a clock once set ahead) is kept and counts for nothing.
   olderCopy("2999-01-01-000000");
   r = runCommand("./SETUP --backup --keep 1");
   ASSERT_EQ(r.status, 0) << r.errors;
@@ -79,7 +77,10 @@ TEST_F(KeptCopies, OnlyTheNewestWholeCopiesMadeBySetupStayAndNothingElseIsTouche
   EXPECT_EQ(std::count_if(names.begin(), names.end(),
                           [](const std::string& n) { return n.starts_with("BACKUP-202"); }),
             1);
-  EXPECT_FALSE(fs::exists(dir_ / "BACKUP-2999-01-01-000000"));
+  EXPECT_TRUE(fs::exists(dir_ / "BACKUP-2999-01-01-000000"));
+  EXPECT_NE(asOneLine(r.screen).find("BACKUP-2999-01-01-000000 IS DATED LATER THAN NOW"),
+            std::string::npos)
+      << r.screen;
   EXPECT_TRUE(fs::exists(unmarked));
 }
 

@@ -64,7 +64,8 @@ TEST_F(CopiesSession, ACopyKeptThenPutBackAfterChangesGivesBackEveryFileByteForB
   ASSERT_EQ(r.status, 0) << r.errors;
   std::vector<fs::path> copies = copiesIn(dir_.path());
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(asOneLine(r.screen), "A COPY OF THE DATA SET IS KEPT IN " + copies[0].string() + ".\n");
+  EXPECT_EQ(r.screen,
+            asOnTheScreen("A COPY OF THE DATA SET IS KEPT IN " + copies[0].string() + ".\n"));
   EXPECT_EQ(filesIn(copies[0]), old);
 
   changeEverything();
@@ -76,9 +77,10 @@ TEST_F(CopiesSession, ACopyKeptThenPutBackAfterChangesGivesBackEveryFileByteForB
   EXPECT_EQ(files(), old);
   copies = copiesIn(dir_.path());
   ASSERT_EQ(copies.size(), 2u);
-  EXPECT_EQ(asOneLine(r.screen), kAskedTheNumber + "THE COPY IN " + name +
-                                     " IS BACK IN PLACE; THE DATA SET IT REPLACED IS KEPT IN " +
-                                     copies[0].string() + ".\n");
+  EXPECT_EQ(r.screen, kAskedTheNumber +
+                          asOnTheScreen("THE COPY IN " + name +
+                                        " IS BACK IN PLACE; THE DATA SET IT REPLACED IS KEPT IN " +
+                                        copies[0].string() + ".\n"));
   EXPECT_EQ(filesIn(copies[0]), changed);  // the set it replaced, kept first
 
   // Put in place in a folder without a data set, it keeps no copy there.
@@ -108,8 +110,8 @@ TEST_F(CopiesSession, TheMenuKeepsACopyListsTheCopiesAndPutsOneBack) {
   ASSERT_EQ(r.status, 0) << r.errors;
   ASSERT_EQ(copiesIn(dir_.path()).size(), 1u);
   const std::string name = copiesIn(dir_.path())[0].filename().string();
-  EXPECT_NE(r.screen.find("A COPY OF THE DATA SET IS KEPT IN THE FOLDER " + name + " OF\n" +
-                          dir_.path().string() + ".\n"),
+  EXPECT_NE(r.screen.find(asOnTheScreen("A COPY OF THE DATA SET IS KEPT IN THE FOLDER " + name +
+                                        " OF\n" + dir_.path().string() + ".\n")),
             std::string::npos)
       << r.screen;
   EXPECT_TRUE(r.screen.ends_with("TASK NUMBER? " + kStartedStart));

@@ -13,7 +13,7 @@ namespace {
 
 const std::string kSetupUsage =
     "usage: SETUP [--sample | --backup | --backup --keep N | --restore FOLDER |\n"
-    "              --help | --version]\n";
+    "              --restore FOLDER --wait SECONDS | --help | --version]\n";
 
 SessionResult runIn(const TempDir& dir, const std::string& command) {
   return runSession("/bin/sh", dir.path(), "cd '" + dir.path().string() + "' && " + command + "\n");
@@ -23,16 +23,28 @@ std::string program(const std::string& name) {
   return "'" + (binDir() / name).string() + "'";
 }
 
-TEST(FormRefusals, AKeepThatIsNoCountIsAWrongFormOnStandardError) {
-  for (const char* keep : {"0", "-1", "seven", "1.5", "''", "0007x"}) {
-    SCOPED_TRACE(keep);
+TEST(FormRefusals, ACountThatIsNoCountIsAWrongFormOnStandardError) {
+  const std::string keep =
+      "NO GOOD - --keep TAKES A WHOLE NUMBER FROM 1 UP. NOTHING HAS BEEN DONE.\n";
+  const std::string wait =
+      "NO GOOD - --wait TAKES A WHOLE NUMBER OF SECONDS FROM 1 UP. NOTHING HAS BEEN DONE.\n";
+  struct Case {
+    std::string form;
+    const std::string& reason;
+  };
+  const Case cases[] = {
+      {"--backup --keep 0", keep},       {"--backup --keep -1", keep},
+      {"--backup --keep seven", keep},   {"--backup --keep 1.5", keep},
+      {"--backup --keep ''", keep},      {"--backup --keep 0007x", keep},
+      {"--restore COPY --wait 0", wait}, {"--restore COPY --wait ten", wait},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
     TempDir dir;
-    SessionResult r = runIn(dir, program("SETUP") + " --backup --keep " + keep + " </dev/null");
+    SessionResult r = runIn(dir, program("SETUP") + " " + c.form + " </dev/null");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.screen, "");
-    EXPECT_EQ(
-        r.errors,
-        "NO GOOD - --keep TAKES A WHOLE NUMBER FROM 1 UP. NOTHING HAS BEEN DONE.\n" + kSetupUsage);
+    EXPECT_EQ(r.errors, c.reason + kSetupUsage);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   }
 }

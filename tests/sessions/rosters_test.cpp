@@ -126,6 +126,13 @@ TEST_F(RosterSession, CrewKeepsAFullLengthNameWhole) {
   EXPECT_NE(r.screen.find("     2  " + accented + std::string(22, ' ')), std::string::npos);
 }
 
+// "é" again and again: two bytes each.
+std::string accentedLetters(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "\xC3\xA9";
+  return text;
+}
+
 TEST_F(RosterSession, MistakesChangeNothingAndEveryMenuChoiceComesBack) {
   struct Case {
     const char* program;
@@ -142,6 +149,12 @@ TEST_F(RosterSession, MistakesChangeNothingAndEveryMenuChoiceComesBack) {
       {"DUTIES", "2\n" + std::string(136, 'J') + "\n\n3\n",
        "NO GOOD - TOO LONG: THE FIELD HOLDS 135 BYTES AND THIS TAKES 136."},
       {"DUTIES", "2\nTAB\tHERE\n\n3\n", "NO GOOD - CHARACTER 4 CANNOT BE STORED"},
+      // Fields hold bytes: accented letters fill them sooner than characters do.
+      {"CREW", "2\nXY" + accentedLetters(21) + "\n\n3\n",
+       "NO GOOD - TOO LONG: THE FIELD HOLDS 43 BYTES AND THIS TAKES 44."},
+      {"DUTIES", "2\nJJ" + accentedLetters(67) + "\n\n3\n",
+       "NO GOOD - TOO LONG: THE FIELD HOLDS 135 BYTES AND THIS TAKES 136."},
+      {"CREW", "4\n2\nXY" + accentedLetters(21) + "\n\n\n3\n", "THE FIELD HOLDS 43 BYTES"},
       // Corrections: every reply checked, RETURN alone keeps what there is.
       {"CREW", "4\n6\n1.5\n0\n3\n", "NO GOOD - TYPE A WHOLE NUMBER FROM 0 TO 5 \n"},
       {"CREW", "4\n2\n" + std::string(44, 'N') + "\n\n\n3\n", "THE FIELD HOLDS 43 BYTES"},

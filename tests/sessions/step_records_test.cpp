@@ -97,7 +97,9 @@ TEST_F(PlantedRecords, AnotherMembersPutBackJournalIsNeverCarriedOut) {
   const std::string planted = readText(dir_ / "PUTBACK.JOURNAL");
   SessionResult r = runCommand("./LEDGER --export .");
   EXPECT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(occurrences(r.errors, "NOTE - PUTBACK.JOURNAL IS LEFT AS IT IS"), 1u) << r.errors;
+  // The claim's mark says that no change was cut short, so the export has no
+  // journal to look for; it may name the planted one, never act on it.
+  EXPECT_LE(occurrences(r.errors, "NOTE - PUTBACK.JOURNAL IS LEFT AS IT IS"), 1u) << r.errors;
   expectVictimUntouched();
   EXPECT_EQ(readText(dir_ / "PUTBACK.JOURNAL"), planted);
   EXPECT_EQ(readText(dir_ / "evilcfg"), "security = planted\n");
@@ -160,9 +162,10 @@ TEST_F(DamagedRecords, NoProgramThatDoesNotNeedTheRecordStops) {
       EXPECT_EQ(r.errors.find("(ERROR 72)"), std::string::npos) << r.errors;
       EXPECT_EQ(r.errors.find("(ERROR 63)"), std::string::npos) << r.errors;
       EXPECT_EQ(r.errors.find("(ERROR 75)"), std::string::npos) << r.errors;
-      // Every program looks at the journal as it starts; those that read
-      // member records (CREW's list among them) at the notes.
-      const bool looks = note.starts_with("PUTBACK") || &r == &runs[1];
+      // A journal is looked for only where the claim's mark says a change was
+      // cut short, and the sample's says none was; the programs that read
+      // member records (CREW's list among them) look at the notes.
+      const bool looks = !note.starts_with("PUTBACK") && &r == &runs[1];
       const size_t notes = occurrences(r.errors, note);
       EXPECT_LE(notes, c.reported ? 1u : 0u) << r.errors;
       EXPECT_GE(notes, c.reported && looks ? 1u : 0u) << r.errors;

@@ -124,12 +124,12 @@ class WeekSession : public ProgramSession {
 TEST_F(WeekSession, TheWeekIsWrittenForAPrinterAndASpreadsheetByteForByte) {
   SessionResult r = run("LEDGER", "13\n\n0\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_NE(r.screen.find("THE WEEK IS WRITTEN TO THE FOLDER " + dir_.path().string() +
-                          ":\n"
-                          "   WEEK.TXT   FOR A PRINTER\n"
-                          "   WEEK.CSV   FOR A SPREADSHEET\n"
-                          "   WEEK.HTML  A CHART TO OPEN IN A BROWSER AND PRINT\n"
-                          "   WEEK.ICS   FOR A CALENDAR OR A PHONE\n"),
+  EXPECT_NE(r.screen.find(
+                asOnTheScreen("THE WEEK IS WRITTEN TO THE FOLDER " + dir_.path().string() + ":\n") +
+                "   WEEK.TXT   FOR A PRINTER\n"
+                "   WEEK.CSV   FOR A SPREADSHEET\n"
+                "   WEEK.HTML  A CHART TO OPEN IN A BROWSER AND PRINT\n"
+                "   WEEK.ICS   FOR A CALENDAR OR A PHONE\n"),
             std::string::npos)
       << r.screen;
   EXPECT_TRUE(r.screen.ends_with("(0 TO QUIT)? " + kStartedStart));
@@ -162,8 +162,8 @@ TEST_F(WeekSession, TheExportWithoutADialogueWritesTheSameFilesAndNamesThem) {
   SessionResult r = runCommand("./LEDGER --export out");
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::string out = (dir_ / "out").string();
-  EXPECT_EQ(asOneLine(r.screen),
-            "THE WEEK IS WRITTEN TO " + out + ": WEEK.TXT, WEEK.CSV, WEEK.HTML AND WEEK.ICS.\n");
+  EXPECT_EQ(r.screen, asOnTheScreen("THE WEEK IS WRITTEN TO " + out +
+                                    ": WEEK.TXT, WEEK.CSV, WEEK.HTML AND WEEK.ICS.\n"));
   EXPECT_EQ(weekTextAfterTitle(dir_ / "out"), kWeekText);
   EXPECT_EQ(readText(dir_ / "out" / "WEEK.CSV"), kWeekCsv);
 

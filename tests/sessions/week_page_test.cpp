@@ -151,7 +151,8 @@ class WeekPage : public ProgramSession {
 
 TEST_F(WeekPage, TheCalendarAndThePageReadBackWithEveryJobAndStableIds) {
   if (!parsersAreThere())
-    GTEST_SKIP() << "/usr/bin/python3 with html5lib and icalendar is not installed "
+    GTEST_SKIP() << kAreaNotTested
+                 << "/usr/bin/python3 with html5lib and icalendar is not installed "
                     "(apt-get install python3-html5lib python3-icalendar)";
   for (const std::string remind : {"06:45", "23:59", "00:00"}) {
     exportTo("out --remind " + remind);
@@ -402,7 +403,8 @@ TEST_F(WeekPage, OneMembersOwnJobsGoToTheirFiles) {
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(r.screen.find("14 WRITES ONE MEMBER'S OWN JOBS TO FILES, FOR THAT MEMBER'S PHONE.\n"),
             std::string::npos);
-  EXPECT_NE(r.screen.find("THE WEEK IS WRITTEN TO THE FOLDER " + (dir_ / "MEMBER-2").string()),
+  EXPECT_NE(r.screen.find(asOnTheScreen("THE WEEK IS WRITTEN TO THE FOLDER " +
+                                        (dir_ / "MEMBER-2").string() + ":")),
             std::string::npos)
       << r.screen;
   EXPECT_EQ(readText(dir_ / "MEMBER-2" / "WEEK.CSV"), csv);
@@ -426,10 +428,11 @@ TEST_F(WeekPage, OneMembersOwnJobsGoToTheirFiles) {
 // One start of headless Chromium prints the page; the PDF has one A4
 // landscape page with every job, name and total on it.
 TEST_F(WeekPage, ABrowserPrintsTheSampleWeekOnOneA4Page) {
-  if (const std::string missing = browserMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  if (const std::string missing = browserMissing(); !missing.empty())
+    GTEST_SKIP() << kAreaNotTested << missing;
   exportTo("out");
   if (const std::string failed = printToPdf(); !failed.empty())
-    GTEST_SKIP() << "chromium cannot run here: " << failed;
+    GTEST_SKIP() << kAreaNotTested << "chromium cannot run: " << failed;
   const SessionResult info = runTool("pdfinfo week.pdf");
   ASSERT_EQ(info.status, 0) << info.errors;
   const std::string facts = squeezed(info.screen);
@@ -455,7 +458,8 @@ TEST_F(WeekPage, ABrowserPrintsTheSampleWeekOnOneA4Page) {
 // A full week goes on over further pages, each with the days' headings above
 // its jobs, and the totals close the last.
 TEST_F(WeekPage, AFullWeekGoesOnOverPagesThatEachHeadTheirColumns) {
-  if (const std::string missing = browserMissing(); !missing.empty()) GTEST_SKIP() << missing;
+  if (const std::string missing = browserMissing(); !missing.empty())
+    GTEST_SKIP() << kAreaNotTested << missing;
   Bytes calendar = readBytes(dir_ / "DATA4");
   for (size_t slot = 2; slot <= 900; ++slot) {
     const Bytes job{0x00,
@@ -476,7 +480,7 @@ TEST_F(WeekPage, AFullWeekGoesOnOverPagesThatEachHeadTheirColumns) {
             " 900  100 \r\n");
   exportTo("out");
   if (const std::string failed = printToPdf(); !failed.empty())
-    GTEST_SKIP() << "chromium cannot run here: " << failed;
+    GTEST_SKIP() << kAreaNotTested << "chromium cannot run: " << failed;
   const std::string facts = squeezed(runTool("pdfinfo week.pdf").screen);
   const size_t at = facts.find("Pages: ");
   ASSERT_NE(at, std::string::npos) << facts;

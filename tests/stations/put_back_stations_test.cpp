@@ -19,78 +19,13 @@
 #include "support/failing_calls.h"
 #include "support/held_lock.h"
 #include "support/programs_fixture.h"
+#include "support/station_process.h"
 #include "support/two_data_sets.h"
 
 namespace fs = std::filesystem;
 using namespace testing_support;
 
 namespace {
-
-// A program started in `dir` with its arguments; its input is a pipe kept
-// open until closeInput(), its output and errors go to files.
-class Station {
- public:
-  Station(const fs::path& dir, const std::vector<std::string>& args, const std::string& input)
-      : out_(dir / (".out." + std::to_string(++count_))) {
-    int in[2];
-    if (pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      const int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(out, 1);
-      dup2(out, 2);
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      std::vector<char*> argv;
-      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    ::close(in[0]);
-    in_ = in[1];
-    signal(SIGPIPE, SIG_IGN);
-    if (!input.empty()) [[maybe_unused]]
-      ssize_t n = ::write(in_, input.data(), input.size());
-  }
-  ~Station() {
-    closeInput();
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      wait();
-    }
-    fs::remove(out_);
-  }
-  void closeInput() {
-    if (in_ >= 0) ::close(in_);
-    in_ = -1;
-  }
-  std::string screen() const { return fs::exists(out_) ? readText(out_) : ""; }
-  bool shows(const std::string& text, double seconds) const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (screen().find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
-  int wait() {
-    int status = 0;
-    if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  void killNow() { kill(pid_, SIGKILL); }
-  bool running() {
-    int status = 0;
-    return pid_ > 0 && waitpid(pid_, &status, WNOHANG) == 0;
-  }
-
- private:
-  static inline int count_ = 0;
-  fs::path out_;
-  pid_t pid_ = -1;
-  int in_ = -1;
-};
 
 class PutBackStations : public ProgramSession {
  protected:
@@ -109,23 +44,34 @@ class PutBackStations : public ProgramSession {
       journal += "RENAME ." + name + ".PUTBACK " + name + "\n";
     }
     writeText(dir_ / rt::kReplacementJournal, journal + "END\n");
+    markChangeUnderWay();
+  }
+  // The claim file's mark made odd, as a put-back does before it changes anything.
+  void markChangeUnderWay() {
+    const std::uint64_t mark = 1;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&mark);
+    writeBytes(dir_ / "DATASET.LCK", Bytes(bytes, bytes + sizeof mark));
   }
   TwoDataSets sets_;
 };
 
+// A program in the middle of reading or changing the set holds the claim
+// shared: the put-back waits for it, says so, and holds off the programs
+// coming to the set meanwhile.
 TEST_F(PutBackStations, APutBackWaitsForTheProgramsAtWorkAndHoldsOffThoseStarting) {
-  Station crew(dir_.path(), {path("CREW")}, "");
-  ASSERT_TRUE(crew.shows("WHAT DO YOU WISH TO DO", 10)) << crew.screen();
+  std::optional<HeldLock> atWork(std::in_place, dir_ / "DATASET.LCK", F_RDLCK, 1, 1);
+  ASSERT_TRUE(atWork->held());
   Station setup(dir_.path(), {path("SETUP"), "--restore", "COPY"}, "4711\n");
-  ASSERT_TRUE(setup.shows("PLEASE WAIT", 10)) << setup.screen();
+  ASSERT_TRUE(setup.shows("PLEASE WAIT - PROGRAMS AT OTHER STATIONS ARE READING OR CHANGING", 10))
+      << setup.screen();
+  EXPECT_TRUE(setup.shows("CTRL-C GIVES UP", 1)) << setup.screen();
   EXPECT_TRUE(setup.running());
-  // A program starting now waits for the put-back, which waits for CREW.
+  // A program starting now waits for the put-back, which waits for the other.
   Station signon(dir_.path(), {path("SIGNON")}, "");
   ASSERT_TRUE(signon.shows("PLEASE WAIT", 10)) << signon.screen();
   EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Old);
 
-  crew.closeInput();  // CREW ends (at the end of its input)
-  crew.wait();
+  atWork.reset();  // its step is done
   EXPECT_EQ(setup.wait(), 0) << setup.screen();
   EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Copy);
   // SIGNON goes on, with the set put back.
@@ -134,18 +80,24 @@ TEST_F(PutBackStations, APutBackWaitsForTheProgramsAtWorkAndHoldsOffThoseStartin
   signon.wait();
 }
 
-// PLANNER arranging a day across a put-back would write its slots into the
-// set being replaced: the put-back waits for it to end.
-TEST_F(PutBackStations, APutBackWaitsForPlanner) {
+// PLANNER waiting at its task menu holds up no put-back; at its next reply it
+// stops with the run-time error report, and writes nothing of the old set.
+TEST_F(PutBackStations, APlannerAtItsMenuHoldsUpNoPutBackAndWritesNothingOfTheOldSet) {
   Station planner(dir_.path(), {(binDir() / "PLANNER").string()}, "4711\n");
   ASSERT_TRUE(planner.shows("TASK", 10)) << planner.screen();
   Station setup(dir_.path(), {path("SETUP"), "--restore", "COPY"}, "4711\n");
-  ASSERT_TRUE(setup.shows("PLEASE WAIT", 10)) << setup.screen();
-  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Old);
-  planner.closeInput();
-  planner.wait();
-  EXPECT_EQ(setup.wait(), 0) << setup.screen();
-  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Copy);
+  int status = -1;
+  ASSERT_TRUE(setup.endsWithin(10, status)) << setup.screen();
+  EXPECT_EQ(status, 0) << setup.screen();
+  EXPECT_EQ(setup.screen().find("PLEASE WAIT"), std::string::npos) << setup.screen();
+  const SetFiles putBack = setFilesIn(dir_.path());
+  EXPECT_EQ(stateOf(putBack, sets_), SetState::Copy);
+
+  planner.give("1\n2\n2\n3\n0\n0\n");  // task 1: Tuesday gets jobs 2 and 3
+  EXPECT_EQ(planner.wait(), 1) << planner.screen();
+  EXPECT_NE(planner.screen().find("?DATA SET REPLACED MEANWHILE (ERROR 76)"), std::string::npos)
+      << planner.screen();
+  EXPECT_EQ(setFilesIn(dir_.path()), putBack);
 }
 
 // A station reading the set (an export, under its shared locks) reads it

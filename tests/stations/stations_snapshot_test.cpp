@@ -60,13 +60,22 @@ class Snapshots : public StationsFolder {
   // that waited for a station says "PLEASE WAIT" first.
   fs::path keepCopy() {
     const SessionResult r = runAlone("SETUP --backup");
-    const std::string lead = "A COPY OF THE DATA SET IS KEPT IN ";
-    const size_t at = r.screen.find(lead);
     EXPECT_EQ(r.status, 0) << r.screen << r.errors;
-    EXPECT_NE(at, std::string::npos) << r.screen;
-    if (r.status != 0 || at == std::string::npos) return {};
-    const size_t end = r.screen.find(".\n", at);
-    return r.screen.substr(at + lead.size(), end - at - lead.size());
+    // The message breaks where the folder's name makes it wider than the
+    // screen: the name is read from the screen without its line ends.
+    std::string screen = r.screen;
+    std::erase(screen, '\n');
+    const size_t at = screen.find("BACKUP-");
+    if (r.status != 0 || at == std::string::npos) {
+      ADD_FAILURE() << r.screen;
+      return {};
+    }
+    const fs::path copy = dir_ / screen.substr(at, screen.find('.', at) - at);
+    EXPECT_NE(
+        r.screen.find(asOnTheScreen("A COPY OF THE DATA SET IS KEPT IN " + copy.string() + ".\n")),
+        std::string::npos)
+        << r.screen;
+    return copy;
   }
 };
 

@@ -185,6 +185,27 @@ std::string asOneLine(std::string text) {
   return text;
 }
 
+std::string asOnTheScreen(const std::string& text) {
+  constexpr size_t kColumns = 80;
+  std::string screen;
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t end = std::min(text.find('\n', from), text.size());
+    std::string_view line(text.data() + from, end - from);
+    while (line.size() > kColumns) {
+      size_t cut = line[kColumns] == ' ' ? kColumns : line.rfind(' ', kColumns);
+      if (cut == std::string_view::npos || cut == 0) cut = kColumns;
+      screen.append(line.substr(0, cut)).append("\n");
+      line.remove_prefix(cut);
+      while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    }
+    screen.append(line);
+    if (end < text.size()) screen += '\n';
+    from = end + 1;
+  }
+  return screen;
+}
+
 size_t occurrences(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;

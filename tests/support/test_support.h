@@ -109,6 +109,18 @@ void reportFigures(const std::string& name, const std::string& figures);
 // fit the screen; the last line end stays.
 std::string asOneLine(std::string text);
 
+// Each line of `text` (plain ASCII) as a program prints it to fit the screen:
+// broken at the last blank that lets a line fit 80 columns, and a part without
+// a blank (a long folder name) cut at the 80th column. For messages that name
+// a temporary folder, whose length is the test run's own.
+std::string asOnTheScreen(const std::string& text);
+
+// The start of the message of a test skipped because this machine lacks what
+// a whole area of tests needs (a browser, a parser, tmux): scripts/test.sh
+// lists such skips in its summary, and fails under CI, where every area must
+// run.
+inline constexpr const char* kAreaNotTested = "AREA NOT TESTED HERE: ";
+
 // How often `part` occurs in `text` (occurrences may overlap).
 size_t occurrences(const std::string& text, const std::string& part);
 

@@ -17,6 +17,7 @@
 #include "programs/setup/data_set_copies.h"
 #include "runtime/changes/set_replacement.h"
 #include "runtime/changes/step_record.h"
+#include "runtime/changes/work_folder.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/system_calls.h"
 #include "runtime/terminal/console.h"
@@ -237,14 +238,13 @@ TEST(FileReplacementOrder, ACopysFilesAndTheirFolderAreOnTheDiskBeforeItIsNamed)
     setup::keepCopy(console);
     calls = journal.calls();
   }
-  const std::string part = "fsync .BACKUP-" + std::to_string(::getpid()) + ".PART";
+  const std::string part = "fsync " + rt::workFolderName();
   const std::string data = "fsync " + dir.path().filename().string();
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), data);
   // The files and the folder flushed, then the folder named, then that name.
   ASSERT_GE(calls.size(), 3u);
-  EXPECT_TRUE(calls[calls.size() - 2].starts_with("put .BACKUP-" + std::to_string(::getpid()) +
-                                                  ".PART as BACKUP-"))
+  EXPECT_TRUE(calls[calls.size() - 2].starts_with("put " + rt::workFolderName() + " as BACKUP-"))
       << calls[calls.size() - 2];
   EXPECT_EQ(calls[calls.size() - 3], part);
   for (size_t i = 0; i + 3 < calls.size(); ++i)

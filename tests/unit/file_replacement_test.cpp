@@ -269,7 +269,11 @@ TEST_F(FileReplacement, AStaleNameIsLookedUpAgainAtEveryOpen) {
       {"append",
        [&] { EXPECT_EQ(rt::appendToFile(path(), [](const auto&) { return ""; }), std::nullopt); }},
       {"lock as a set", [&] { rt::LockedFileSet({path()}, rt::LockKind::Shared); }},
-      {"open to lock", [&] { EXPECT_TRUE(rt::OsFile::openLockFile(path(), false, 0644)); }},
+      {"open to lock",
+       [&] {
+         rt::OsFile::LockFileOpen how{.mode = 0644};
+         EXPECT_TRUE(rt::OsFile::openLockFile(path(), how));
+       }},
   };
   const std::vector<std::pair<Call, const char*>> calls{{Call::LookUp, " at the lookup"},
                                                         {Call::Open, " at the open"},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/slot_record.h"
 #include "runtime/errors/runtime_error.h"
@@ -132,6 +133,28 @@ TEST_F(RecordFileTest, AWriteStoresTheReadBytesOfEveryFieldNotSet) {
   expected[26] = 9;
   expected[27] = 0;
   EXPECT_EQ(readBytes(dir_ / "DATA4"), expected);
+}
+
+// A text too long for its field is cut at the last whole character that
+// fits its bytes: the blank after it fills the field, and no screen or
+// spreadsheet ever meets half an accented letter.
+TEST_F(RecordFileTest, ATextCutToItsFieldKeepsEveryCharacterWhole) {
+  writeBytes(dir_ / "RECORDS1", Bytes(df::kMemberRecordLength, 0));
+  df::RecordFile file;
+  file.open(path("RECORDS1"), df::kMemberRecordLength, df::memberLayout());
+  std::string accented;
+  for (int i = 0; i < 21; ++i) accented += "\xC3\xA9";  // é, 2 bytes
+  const std::string threeBytes = "\xE2\x82\xAC";        // €
+  const std::pair<std::string, std::string> cases[] = {
+      {"X" + accented, "X" + accented},                                  // 43 bytes: as it is
+      {"XY" + accented, "XY" + accented.substr(0, 40) + " "},            // 44: the last é goes
+      {std::string(41, 'A') + threeBytes, std::string(41, 'A') + "  "},  // € from byte 42
+  };
+  for (const auto& [text, stored] : cases) {
+    SCOPED_TRACE(text);
+    file.setText(df::member::kOpaque3, text);
+    EXPECT_EQ(file.getText(df::member::kOpaque3), stored);
+  }
 }
 
 TEST_F(RecordFileTest, EveryReadFetchesTheRecordFromTheFile) {
