@@ -206,15 +206,26 @@ TEST_F(HostileFolder, OnlyTheCurrentSecurityNumberReplacesTheDataSet) {
 // Before its first question, in words: what is wrong and what to do; then
 // back to the main menu.
 TEST_F(HostileFolder, SetupFindsItCannotWriteTheFolderBeforeItsFirstQuestion) {
-  TempDir other;
+  // The other user must reach the folder to chain to START by its full path:
+  // under /tmp, whatever TMPDIR says (a test run's own may be shut to them).
+  std::string pattern = "/tmp/jobshare-shut-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path other = pattern;
+  struct Removed {
+    fs::path path;
+    ~Removed() {
+      std::error_code ec;
+      fs::permissions(path, fs::perms(0755), ec);
+      fs::remove_all(path, ec);
+    }
+  } removed{other};
   // The real main menu: the folder's START is a stand-in only root may run.
   for (const char* program : {"SETUP", "START"}) fs::copy_file(binDir() / program, other / program);
-  fs::permissions(other.path(), fs::perms(0555));
+  fs::permissions(other, fs::perms(0555));
   // Root writes anywhere: the folder is another user's to be refused.
   const std::string as =
       ::geteuid() == 0 ? "setpriv --reuid=4242 --regid=4242 --clear-groups " : "";
-  SessionResult r = runSession("/bin/sh", other.path(), "printf '\\n7\\n' | " + as + "./SETUP\n");
-  fs::permissions(other.path(), fs::perms(0755));
+  SessionResult r = runSession("/bin/sh", other, "printf '\\n7\\n' | " + as + "./SETUP\n");
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.errors, "");
   const size_t words = r.screen.find(
@@ -226,7 +237,7 @@ TEST_F(HostileFolder, SetupFindsItCannotWriteTheFolderBeforeItsFirstQuestion) {
   ASSERT_NE(words, std::string::npos) << r.screen;
   EXPECT_EQ(r.screen.substr(0, words).find("?"), std::string::npos) << r.screen;  // no question
   EXPECT_NE(r.screen.find("THE JOB SHARING SYSTEM - MAIN MENU", words), std::string::npos);
-  EXPECT_EQ(std::distance(fs::directory_iterator(other.path()), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(other), fs::directory_iterator()), 2);
 }
 
 // A file-size limit is a full disk: reported, with nothing of the copy left.
