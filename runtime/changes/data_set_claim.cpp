@@ -28,7 +28,7 @@ mode_t claimFileMode() {
 
 std::string octal(mode_t mode) {
   std::string text = "0000";
-  for (int i = 3; i >= 0; --i, mode >>= 3) text[i] = static_cast<char>('0' + (mode & 7));
+  for (size_t i = text.size(); i-- > 0; mode >>= 3) text[i] = static_cast<char>('0' + (mode & 7));
   return text;
 }
 
