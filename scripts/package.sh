@@ -12,7 +12,10 @@ cd "$(dirname "$0")/.."
 scripts/require_packages.sh dpkg-dev debhelper fakeroot
 version=$(dpkg-parsechangelog -S Version)
 out=$PWD/build-package
-rm -rf "$out"
+# Only what an earlier run made: the folder also holds the log of the test
+# command's package step, which is being written.
+rm -rf "$out/jobshare-$version" "$out"/jobshare_* "$out"/jobshare-dbgsym_* "$out/bin" \
+  "$out/dpkg-buildpackage.log"
 mkdir -p "$out/jobshare-$version"
 # A fresh clone holds exactly these files; outside a checkout (an unpacked
 # source tarball), everything but the build folders.
