@@ -8,6 +8,7 @@
 #include "programs/dialogue/screen.h"
 #include "programs/duties/manager_check.h"
 #include "programs/duties/share_out.h"
+#include "programs/duties/tidy_lists.h"
 #include "runtime/terminal/number_form.h"
 
 namespace duties {
@@ -147,7 +148,8 @@ void runDuties(rt::Console& console) {
   dialogue::runRosterMenu(
       console, {kHeading, "   1 - SEE ALL THE JOBS", "   2 - PUT A NEW JOB ON THE ROSTER",
                 "   4 - CHANGE A JOB'S DESCRIPTION OR VALUE", listJobs, addJob, changeJob,
-                "   5 - SHARE OUT THE JOBS THAT NOBODY HAS", shareOutJobs});
+                "   5 - SHARE OUT THE JOBS THAT NOBODY HAS", shareOutJobs,
+                "   6 - TIDY EVERY MEMBER'S SCHEDULE LIST", tidyListsChoice});
 }
 
 }  // namespace duties

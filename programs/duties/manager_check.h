@@ -2,8 +2,9 @@
 // What in DUTIES is the manager's alone asks for the security number first,
 // checked as PLANNER checks it: the share-out of the open jobs (choice 5) and
 // a change of a job's value (choice 4), since a value moves every member's
-// share. A description, a new job, or CREW's names and new members move no
-// share, and need no number.
+// share (the tidy of the members' lists asks in its own words, tidy_lists). A
+// description, a new job, or CREW's names and new members move no share, and
+// need no number.
 
 #include <string_view>
 

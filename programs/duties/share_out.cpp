@@ -88,7 +88,28 @@ void append(std::vector<std::string>& lines, std::vector<std::string> more) {
   for (std::string& line : more) lines.push_back(std::move(line));
 }
 
-// The slots and the member proposed for each, and what the mark means.
+// The members given no job, or none on the days they are away, and why.
+std::vector<std::string> leftOutLines(const Proposal& p) {
+  std::vector<std::string> leftOut;
+  for (const WeekMember& m : p.week.members) {
+    std::string why;
+    if (m.signOnFirst)
+      why = "MUST SIGN ON FIRST: GIVEN NO JOB";
+    else if (m.freeEntries == 0)
+      why = "SCHEDULE LIST FULL: GIVEN NO JOB";
+    else if (m.awayAllWeek())
+      why = "AWAY ALL WEEK: GIVEN NO JOB";
+    else if (!daysAway(m).empty())
+      why = "AWAY " + daysAway(m) + ": NO JOB OF THOSE DAYS";
+    if (!why.empty())
+      append(leftOut, withName(dialogue::rightAligned(number(m.person), 8) + "  ", m.name,
+                               kNameWidth, "  " + why));
+  }
+  return leftOut;
+}
+
+// The slots and the member proposed for each, what the mark means, and
+// the members left out.
 std::vector<std::string> slotLines(const Proposal& p) {
   std::vector<std::string> lines;
   bool anyHeld = false;
@@ -110,12 +131,17 @@ std::vector<std::string> slotLines(const Proposal& p) {
     lines.push_back("");
     lines.push_back("*: IN THE MEMBER'S SCHEDULE ALREADY; ONLY THE SLOT IS WRITTEN.");
   }
+  std::vector<std::string> leftOut = leftOutLines(p);
+  if (!leftOut.empty()) {
+    lines.push_back("");
+    append(lines, std::move(leftOut));
+  }
   return lines;
 }
 
 // Under the loads' heading: each member's load before and after, the days
-// present and the load per day, the group's average, the members left out
-// or away; then what the figures mean (kLoadNoteLines lines, kept together).
+// present and the load per day, the group's average; then what the figures
+// mean (kLoadNoteLines lines, kept together).
 constexpr size_t kLoadNoteLines = 3;
 std::vector<std::string> loadLines(const Proposal& p) {
   std::vector<std::string> lines;
@@ -138,25 +164,6 @@ std::vector<std::string> loadLines(const Proposal& p) {
       loadColumns(dialogue::numberColumn(before / count, 10),
                   dialogue::numberColumn(after / count, 10), "",
                   days > 0 ? dialogue::numberColumn(after / days, 10) : "")));
-  std::vector<std::string> leftOut;
-  for (const WeekMember& m : p.week.members) {
-    std::string why;
-    if (m.signOnFirst)
-      why = "MUST SIGN ON FIRST: GIVEN NO JOB";
-    else if (m.freeEntries == 0)
-      why = "SCHEDULE LIST FULL: GIVEN NO JOB";
-    else if (m.awayAllWeek())
-      why = "AWAY ALL WEEK: GIVEN NO JOB";
-    else if (!daysAway(m).empty())
-      why = "AWAY " + daysAway(m) + ": NO JOB OF THOSE DAYS";
-    if (!why.empty())
-      append(leftOut, withName(dialogue::rightAligned(number(m.person), 8) + "  ", m.name,
-                               kNameWidth, "  " + why));
-  }
-  if (!leftOut.empty()) {
-    lines.push_back("");
-    append(lines, std::move(leftOut));
-  }
   lines.push_back("");
   lines.push_back("LOAD: THE VALUE OF THE MEMBER'S JOBS THIS WEEK AND OF THOSE DONE");
   lines.push_back("IN THE LAST FOUR WEEKS. DAYS: THE DAYS PRESENT IN THOSE FOUR WEEKS AND");

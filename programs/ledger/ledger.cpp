@@ -8,6 +8,7 @@
 #include "programs/ledger/history_screen.h"
 #include "programs/ledger/members_share.h"
 #include "programs/ledger/public_record.h"
+#include "programs/ledger/take_back_screen.h"
 #include "programs/ledger/week_files.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/files/folders.h"
@@ -34,6 +35,8 @@ const MoreChoice kMoreChoices[] = {
     {12, "12 SHOWS THE MEMBERS' SHARE OF THE JOBS, ASSIGNED AND DONE.", showMembersShare},
     {13, "13 WRITES THE WEEK TO FILES: TO PRINT, FOR A SPREADSHEET, FOR A CALENDAR.", writeTheWeek},
     {14, "14 WRITES ONE MEMBER'S OWN JOBS TO FILES, FOR THAT MEMBER'S PHONE.", writeOneMembersWeek},
+    {15, "15 TAKES BACK A REPORT OF THE LAST FOUR WEEKS (THE SECURITY NUMBER FIRST).",
+     takeBackAReport},
 };
 
 std::string rangeText(SlotRange range) {

@@ -96,7 +96,8 @@ TEST(CommandLineForms, UsageListsAProgramsOwnForms) {
   EXPECT_EQ(runWith(dir, "LEDGER", "-x").errors,
             "usage: LEDGER [--export FOLDER | --export FOLDER --member N |\n"
             "               --export FOLDER --remind HH:MM |\n"
-            "               --export FOLDER --member N --remind HH:MM | --help | --version]\n");
+            "               --export FOLDER --member N --remind HH:MM |\n"
+            "               --take-back MEMBER WHEN | --help | --version]\n");
   EXPECT_EQ(runWith(dir, "START", "-x").errors, "usage: START [--help | --version]\n");
 }
 
@@ -104,8 +105,9 @@ TEST(CommandLineForms, UsageListsAProgramsOwnForms) {
 TEST(CommandLineForms, HelpSaysAllDutiesDoes) {
   TempDir dir;
   EXPECT_EQ(runWith(dir, "DUTIES", "--help").screen,
-            "usage: DUTIES [--share-out --dry-run | --help | --version]: lists, adds and\n"
-            "               changes the jobs, and shares out the jobs that nobody has\n");
+            "usage: DUTIES [--share-out --dry-run | --tidy-lists | --tidy-lists --dry-run |\n"
+            "               --help | --version]: lists, adds and changes the jobs, shares out\n"
+            "               the jobs that nobody has, and tidies the members' lists\n");
 }
 
 // Forms that share an option are told apart by their words, and a run is

@@ -133,7 +133,7 @@ TEST_F(ShareOutSession, TheDryRunAndARefusalShowTheProposalAndChangeNothing) {
   const Files before = files();
   SessionResult dry = runCommand("./DUTIES --share-out --dry-run");
   ASSERT_EQ(dry.status, 0) << dry.errors;
-  EXPECT_EQ(dry.screen, "\n" + kProposal + "\n" + kLoads + "\n" + kLeftOut + "\n" + kLoadNote);
+  EXPECT_EQ(dry.screen, "\n" + kProposal + "\n" + kLeftOut + "\n" + kLoads + "\n" + kLoadNote);
 
   SessionResult no = run("DUTIES", "5\n4711\n1\n\nN\n\n3\n");
   ASSERT_EQ(no.status, 0) << no.errors;
