@@ -222,10 +222,12 @@ TEST_F(Snapshots, CopiesAndExportsAreOneMomentWhileStationsWrite) {
     ASSERT_TRUE(wrong.has_value()) << copy;
     EXPECT_TRUE(wrong->empty()) << copy << ": " << wrong->front() << " after " << inputs[i];
   }
-  // The stations' work went on: the last copy holds the members CREW added.
-  ASSERT_FALSE(between.empty());
-  EXPECT_EQ(recordsIn(between.back() / "RECORDS1", 131),
-            static_cast<size_t>(kMembers + sessions / 2));
+  // The stations' work went on: a copy made once both are done holds the
+  // members CREW added (the last copy between PLANNER runs may come before
+  // the other station's last run).
+  const fs::path last = keepCopy();
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(recordsIn(last / "RECORDS1", 131), static_cast<size_t>(kMembers + sessions / 2));
   reportFigures(name, std::to_string(meanwhile.size()) + " copies and " + std::to_string(exports) +
                           " exports while stations wrote, " + std::to_string(between.size()) +
                           " copies between PLANNER runs");
