@@ -222,9 +222,10 @@ TEST_F(Snapshots, CopiesAndExportsAreOneMomentWhileStationsWrite) {
     ASSERT_TRUE(wrong.has_value()) << copy;
     EXPECT_TRUE(wrong->empty()) << copy << ": " << wrong->front() << " after " << inputs[i];
   }
-  // The stations' work went on: a copy made once both are done holds the
-  // members CREW added (the last copy between PLANNER runs may come before
-  // the other station's last run).
+  // The stations' work went on: a copy once both are done holds the members
+  // CREW added (the last copy between PLANNER runs may come before CREW's
+  // last addition, which waits while the copies and exports read).
+  ASSERT_FALSE(between.empty());
   const fs::path last = keepCopy();
   ASSERT_FALSE(last.empty());
   EXPECT_EQ(recordsIn(last / "RECORDS1", 131), static_cast<size_t>(kMembers + sessions / 2));

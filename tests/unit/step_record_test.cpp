@@ -76,9 +76,14 @@ TEST_F(StepRecordRule, ARecordShutToItsUserOrTooLongIsRefusedAndADiskFailureGoes
   EXPECT_NE(reports.find("(PATH/FILE ACCESS ERROR)"), std::string::npos) << reports;
   // A disk that fails says nothing of the record: the failure goes on, so a
   // step cut short is never passed over for it.
+  // (A plain name is opened as it stands: the lookup and its stat are made
+  // only where the open meets a link, so a call not made is not checked.)
   for (const Call call : {Call::Open, Call::Fstatat, Call::LookUp}) {
     FailingCall failing(call, EIO);
-    EXPECT_EQ(errorCodeOf([] { rt::StepRecord::open("RECORD"); }), rt::kDeviceIoError);
+    const int code = errorCodeOf([] { rt::StepRecord::open("RECORD"); });
+    if (call == Call::Open || failing.calls() > 0) {
+      EXPECT_EQ(code, rt::kDeviceIoError);
+    }
   }
   {
     FailingCall failing(Call::Pread, EIO);
