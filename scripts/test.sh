@@ -180,7 +180,7 @@ long_tmpdir_tests() {
   TMPDIR=$dir ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-check --output-on-failure -j "$JOBSHARE_JOBS" \
-    -R '^(CopiesSession|KeptCopies|HostileFolder|WeekSession|WeekPage)\.' || status=$?
+    -R '^(CopiesSession|KeptCopies|LeftBehind|HostileFolder|WeekSession|WeekPage)\.' || status=$?
   mv "$last" build-check/long-tmpdir/LastTest.log
   mv build-check/long-tmpdir/all-tests.log "$last"
   rm -rf "$dir"

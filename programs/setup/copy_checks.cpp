@@ -99,7 +99,7 @@ bool totalsFitTheCalendar(const std::string& totals, const std::string& calendar
     // or taken off at a time, so it stands some roundings away from the exact
     // sum: each at most a step of the largest the total has been, which is
     // its list now, a job replaced, and a once-only job for each blank slot
-    // that one left. DATA3 keeps 7 digits of it.
+    // that one left. A DATA3 written by other means may keep only 7 digits.
     const double total = dayTotals.dayTotal(i);
     const double largest = magnitude + (blanks + 1) * largestJob;
     const double allowance = (entries + 1) * roundingStepAt(largest) + 1e-6 * std::fabs(total);

@@ -1,11 +1,7 @@
 #include "runtime/changes/file_set.h"
 
-#include <cerrno>
-#include <memory>
-
 #include "runtime/changes/file_replacement.h"
 #include "runtime/errors/runtime_error.h"
-#include "runtime/files/system_calls.h"
 
 namespace rt {
 
@@ -38,7 +34,7 @@ std::optional<std::vector<OsFile>> tryLockAll(const std::vector<std::string>& pa
 }  // namespace
 
 LockedFileSet::LockedFileSet(std::vector<std::string> paths, LockKind kind)
-    : paths_(std::move(paths)), kind_(kind) {
+    : paths_(std::move(paths)) {
   for (;;) {
     std::string held;
     std::optional<std::vector<OsFile>> files = tryLockAll(paths_, kind, held);
@@ -53,28 +49,6 @@ LockedFileSet::LockedFileSet(std::vector<std::string> paths, LockKind kind)
 std::optional<std::string> LockedFileSet::read(size_t i, size_t limit) {
   if (!files_.at(i).isOpen()) return std::nullopt;
   return files_[i].readAll(limit);
-}
-
-void LockedFileSet::replaceAll(const std::vector<std::optional<std::string>>& contents) {
-  if (kind_ != LockKind::Exclusive || contents.size() != paths_.size())
-    throw RuntimeError(kIllegalFunctionCall, paths_.empty() ? std::string() : paths_.front());
-  std::vector<std::unique_ptr<NewFileBeside>> written;
-  for (size_t i = 0; i < paths_.size(); ++i) {
-    if (!contents[i]) continue;
-    OsFile* old = files_[i].isOpen() ? &files_[i] : nullptr;
-    written.push_back(std::make_unique<NewFileBeside>(paths_[i], *contents[i], old));
-  }
-  for (std::unique_ptr<NewFileBeside>& file : written) file->putInPlace();
-  for (size_t i = 0; i < paths_.size(); ++i) {
-    if (contents[i] || !files_[i].isOpen()) continue;
-    // The file where the lookup found it: through a link, what it leads to.
-    const PlacedName& place = files_[i].place();
-    if (retryingInterrupted([&] {
-          return systemCalls().unlinkat(place.folder->fd(), place.name.c_str(), 0);
-        }) != 0 &&
-        errno != ENOENT)
-      throwErrno(errno, paths_[i]);
-  }
 }
 
 void LockedFileSet::release() {

@@ -1,7 +1,8 @@
 #pragma once
 // A set of files of one folder held as one moment of the data set: every one
 // of them locked whole at once, so that what is read of them is one state and
-// what is put in their place replaces all of them before anybody reads any.
+// what is put in their place (by a SetReplacement, set_replacement.h) replaces
+// all of them before anybody reads any.
 //
 // The locks are taken on all the files or on none. Where another station
 // holds a conflicting lock on any of them, those taken are released and the
@@ -36,20 +37,12 @@ class LockedFileSet {
   // to be read a part at a time.
   OsFile& file(size_t i) { return files_.at(i); }
 
-  // With exclusive locks: puts `contents[i]` in place of every file i (nullopt
-  // removes it). Every new content is first written beside its file and
-  // flushed; only when all are written (the disk did not fill up) is each one
-  // renamed over its name, so a failure before that leaves every file as it
-  // was.
-  void replaceAll(const std::vector<std::optional<std::string>>& contents);
-
   // Gives up the locks (as the end of the object does).
   void release();
 
  private:
   std::vector<std::string> paths_;
   std::vector<OsFile> files_;  // closed where the file is missing
-  LockKind kind_;
 };
 
 // Writes `content` into a new file `path`, flushed to disk before the name

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "runtime/errors/runtime_error.h"
 #include "runtime/terminal/env.h"
+#include "runtime/terminal/secret_line.h"
 
 namespace rt {
 namespace {
@@ -24,6 +26,9 @@ struct termios foundTerminal;
 volatile sig_atomic_t secretWanted = 0;
 volatile sig_atomic_t terminalFound = 0;  // foundTerminal holds the modes found
 volatile sig_atomic_t quietInPlace = 0;
+// Set where a stop or a signal dropped the reply typed so far, which the
+// program holds itself: the next key read starts it afresh.
+volatile sig_atomic_t secretDropped = 0;
 
 // A terminal that is not this program's controlling one has no job control
 // over it (tcgetpgrp fails): the program may always change that one.
@@ -33,9 +38,11 @@ bool inForeground() {
 }
 
 // The modes found, with what a secret reply needs whatever they were: no
-// echo but of the line end, whole lines, RETURN as a line end, the signal
-// keys. Set each time the reading starts or goes on after a stop: a shell
-// may leave its own modes in place for a program started in the background.
+// echo, each key handed over as it is typed (the program edits the line, so
+// that nothing typed waits in the terminal for the shell if the program is
+// killed), RETURN as a line end, the signal keys. Set each time the reading
+// starts or goes on after a stop: a shell may leave its own modes in place
+// for a program started in the background.
 void quietIfInForeground() {
   if (!secretWanted || !inForeground()) return;
   if (!terminalFound) {
@@ -43,8 +50,10 @@ void quietIfInForeground() {
     terminalFound = 1;
   }
   struct termios quiet = foundTerminal;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  quiet.c_lflag |= ECHONL | ICANON | ISIG;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON);
+  quiet.c_lflag |= ISIG;
+  quiet.c_cc[VMIN] = 1;
+  quiet.c_cc[VTIME] = 0;
   quiet.c_iflag |= ICRNL;
   quiet.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
   // Typed ahead of the question, nothing counts as the reply.
@@ -62,7 +71,32 @@ void putBackTerminal() {
 // the shell's next line, and the terminal goes back as it was found.
 void dropTheSecretTyped() {
   if (secretWanted && inForeground()) tcflush(STDIN_FILENO, TCIFLUSH);
+  secretDropped = 1;
   putBackTerminal();
+}
+
+// The terminal's editing keys as found, for the program's own editing.
+LineKeys keysFound() {
+  LineKeys keys;
+  if (!terminalFound) return keys;
+  auto key = [](cc_t value) { return value == _POSIX_VDISABLE ? -1 : static_cast<int>(value); };
+  keys.erase = key(foundTerminal.c_cc[VERASE]);
+  keys.kill = key(foundTerminal.c_cc[VKILL]);
+  if (foundTerminal.c_lflag & IEXTEN) keys.wordErase = key(foundTerminal.c_cc[VWERASE]);
+  keys.endOfInput = key(foundTerminal.c_cc[VEOF]);
+  return keys;
+}
+
+// The line end of the secret reply on the screen, where the terminal's echo
+// of it stood: written to the terminal itself, as an echo goes, even where
+// standard input was opened for reading only.
+void showLineEnd() {
+  if (::write(STDIN_FILENO, "\n", 1) == 1) return;
+  const int terminal = ::open("/proc/self/fd/0", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) return;
+  while (::write(terminal, "\n", 1) < 0 && errno == EINTR) {
+  }
+  ::close(terminal);
 }
 
 void restoreTerminal() {
@@ -130,6 +164,39 @@ class RealEnv final : public Env {
   RealEnv() { std::atexit(restoreTerminal); }
 
   std::optional<char> readByte() override {
+    if (secretWanted) return readSecretByte();
+    return readKey();
+  }
+
+  // The secret reply: each key taken from the terminal as it is typed and
+  // edited here; the reader gets the line when RETURN ends it.
+  std::optional<char> readSecretByte() {
+    while (ready_.empty()) {
+      std::optional<char> key = readKey();
+      if (secretDropped) {
+        secretDropped = 0;
+        secret_.drop();
+      }
+      switch (key ? secret_.take(*key, keysFound()) : secret_.end()) {
+        case SecretLine::Step::More:
+          break;
+        case SecretLine::Step::Line:
+          ready_ = secret_.taken();
+          if (quietInPlace) showLineEnd();
+          break;
+        case SecretLine::Step::Part:
+          ready_ = secret_.taken();
+          break;
+        case SecretLine::Step::EndOfInput:
+          return std::nullopt;
+      }
+    }
+    const char c = ready_.front();
+    ready_.erase(0, 1);
+    return c;
+  }
+
+  std::optional<char> readKey() {
     char c;
     for (;;) {
       ssize_t n = ::read(STDIN_FILENO, &c, 1);
@@ -163,6 +230,8 @@ class RealEnv final : public Env {
     if (!inputIsTerminal()) return;
     if (!on) {
       if (!secretWanted) {
+        secret_.drop();
+        ready_.clear();
         for (int sig : kEndingSignals) catchWhileSecretWanted(sig, dropSecretAndReraise);
         for (int sig : kStopSignals) catchWhileSecretWanted(sig, dropSecretStopAndQuietAgain);
         catchWhileSecretWanted(SIGCONT, quietAgain);
@@ -235,6 +304,8 @@ class RealEnv final : public Env {
 
   std::string pending_;
   std::optional<bool> outputIsTerminal_;
+  SecretLine secret_;
+  std::string ready_;  // the secret line, for the reader
 };
 
 }  // namespace

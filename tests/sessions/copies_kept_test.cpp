@@ -56,10 +56,10 @@ TEST_F(KeptCopies, OnlyTheNewestWholeCopiesMadeBySetupStayAndNothingElseIsTouche
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::string newest = copyNames().front();
   EXPECT_NE(newest, made_.filename().string());
-  EXPECT_EQ(asOneLine(r.screen), "A COPY OF THE DATA SET IS KEPT IN " + (dir_ / newest).string() +
-                                     ". THE OLDER COPY " + oldest.string() +
-                                     " IS REMOVED. THE OLDER COPY " + older.string() +
-                                     " IS REMOVED.\n");
+  EXPECT_EQ(r.screen,
+            asOnTheScreen("A COPY OF THE DATA SET IS KEPT IN " + (dir_ / newest).string() +
+                          ".\nTHE OLDER COPY " + oldest.string() + " IS REMOVED.\nTHE OLDER COPY " +
+                          older.string() + " IS REMOVED.\n"));
   std::vector<std::string> left = before;
   std::erase(left, oldest.filename().string());
   std::erase(left, older.filename().string());

@@ -122,10 +122,15 @@ TEST_F(LeftBehind, NamesPlantedAheadHoldNoCopyUp) {
   r = runCommand("./SETUP --backup && date +%Y-%m-%d-%H%M%S > after");
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::string after = "BACKUP-" + readText(dir_ / "after").substr(0, 17);
-  const std::string screen = asOneLine(r.screen);
+  // The folder's name as the screen gives it, its line breaks dropped: a
+  // long temporary folder breaks it where the line is full.
+  std::string screen = r.screen;
+  std::erase(screen, '\n');
   const size_t at = screen.find("/BACKUP-");
   ASSERT_NE(at, std::string::npos) << r.screen;
   const std::string made = screen.substr(at + 1, screen.find('.', at) - at - 1);
+  EXPECT_EQ(r.screen,
+            asOnTheScreen("A COPY OF THE DATA SET IS KEPT IN " + (dir_ / made).string() + ".\n"));
   EXPECT_GE(made.substr(0, 24), before) << made;
   EXPECT_LE(made.substr(0, 24), after) << made;
   EXPECT_TRUE(fs::exists(dir_ / made / "COPY.WHOLE")) << made;

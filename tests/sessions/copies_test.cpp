@@ -194,6 +194,8 @@ TEST_F(CopiesSession, ACopyThatIsNotWholeAndValidIsRefusedBeforeAnythingChanges)
        "DATA3 IN IT IS DAMAGED"},  // a total that is not the sum of its list
       {"printf '\\071\\060' | dd of=RECORDS1 bs=1 seek=83 conv=notrunc",
        "RECORDS1 IN IT IS DAMAGED"},  // current job 12345
+      {"printf '\\010\\000' | dd of=RECORDS1 bs=1 seek=83 conv=notrunc",
+       "RECORDS1 IN IT IS DAMAGED"},  // current job 8, one past the roster's 7
       {"printf '\\020\\047' | dd of=RECORDS1 bs=1 seek=85 conv=notrunc",
        "RECORDS1 IN IT IS DAMAGED"},  // current slot 10000
       {"printf '\\205\\003' | dd of=RECORDS1 bs=1 seek=85 conv=notrunc",
@@ -236,29 +238,36 @@ TEST_F(CopiesSession, ACopyThatIsNotWholeAndValidIsRefusedBeforeAnythingChanges)
 // kept in single precision, a job at a time, stands a rounding away from the
 // sum of its list; a total that is off by more than the rounding is refused.
 // Friday holds a job of 4096, to be done once, and one of 0.3: PLANNER's
-// total is 4096.3, and 0.2998047 once the once-only job is reported done.
+// total is 4096.3, and 0.2998047 once the once-only job is reported done;
+// the more once-only jobs a day has seen, the further its total may stand.
 TEST_F(CopiesSession, ACopyIsJudgedWithTheRoundingOfItsDayTotalsAndNoMore) {
   ASSERT_EQ(runCommand("./SETUP --backup").status, 0);
   const fs::path good = copiesIn(dir_.path())[0];
   Bytes jobs = readBytes(good / "JOBS2");
   const int jobCount = static_cast<int>(jobs.size() / 139);
-  append(jobs, jobBytes("THE BIG CLEAN", {0x00, 0x00, 0x00, 0x8D}));  // 4096
-  append(jobs, jobBytes("A LITTLE JOB", {0x9A, 0x99, 0x19, 0x7F}));   // 0.3
+  const Value big{0x00, 0x00, 0x00, 0x8D};      // 4096
+  const Value little{0x9A, 0x99, 0x19, 0x7F};   // 0.3
+  const Value smaller{0x33, 0x33, 0x33, 0x80};  // 0.7
+  const Value largest{0x9A, 0x0D, 0x73, 0x8D};  // 7777.7
+  append(jobs, jobBytes("THE BIG CLEAN", big));
+  append(jobs, jobBytes("A LITTLE JOB", little));
+  append(jobs, jobBytes("ANOTHER LITTLE JOB", smaller));
+  append(jobs, jobBytes("THE LARGEST", largest));
   writeBytes(good / "JOBS2", jobs);
   const Bytes counts = readBytes(good / "COUNTER5");
-  writeBytes(good / "COUNTER5", countsBytes(int16At(counts, 0), jobCount + 2));
+  writeBytes(good / "COUNTER5", countsBytes(int16At(counts, 0), jobCount + 4));
   const Bytes calendar = readBytes(good / "DATA4");
   const Bytes members = readBytes(good / "RECORDS1");
-  auto slotOf = [&](int job, int value, int frequency) {
-    Bytes slot{0x00, 0x00, 0x00, static_cast<std::uint8_t>(value)};
-    if (value == 0x7F) slot = {0x9A, 0x99, 0x19, 0x7F};
+  auto slotOf = [&](int job, const Value& value, int frequency) {
+    Bytes slot(value.begin(), value.end());
     appendInt16(slot, job);
     appendInt16(slot, 1);
     appendInt16(slot, frequency);
     return slot;
   };
-  const Bytes bigOnce = slotOf(jobCount + 1, 0x8D, kOnce);
-  const Bytes little = slotOf(jobCount + 2, 0x7F, kNone);
+  const Bytes bigOnce = slotOf(jobCount + 1, big, kOnce);
+  const Bytes littleJob = slotOf(jobCount + 2, little, kNone);
+  const Bytes smallerJob = slotOf(jobCount + 3, smaller, kNone);
   const Bytes blank{0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0xFF, 0x7F, 0xFF, 0x7F};
   struct Case {
     const char* what;
@@ -270,29 +279,41 @@ TEST_F(CopiesSession, ACopyIsJudgedWithTheRoundingOfItsDayTotalsAndNoMore) {
   const std::string week = " 0  1  0  100  0  200  0  300  0 ";
   const Case cases[] = {
       {"both jobs",
-       {bigOnce, little},
+       {bigOnce, littleJob},
        " 402  4096.3  500  0  600  0  700  0  800  0 ",
        false,
        true},
       {"the once-only job done",
-       {blank, little},
+       {blank, littleJob},
        " 402  .2998047  500  0  600  0  700  0  800  0 ",
        false,
        true},
-      {"the little job alone", {little}, " 401  .3  500  0  600  0  700  0  800  0 ", false, true},
+      // Eight once-only jobs (7777.7, 4096.1, 5000.3, 7777.7, 3333.3, 3333.3,
+      // 4096.1, 5000.3) given out on a day of 0.7 and then done, in that
+      // order, each a single-precision addition and then a subtraction.
+      {"eight once-only jobs done",
+       {smallerJob, blank, blank, blank, blank, blank, blank, blank, blank},
+       " 409  .70654297  500  0  600  0  700  0  800  0 ",
+       false,
+       true},
+      {"the little job alone",
+       {littleJob},
+       " 401  .3  500  0  600  0  700  0  800  0 ",
+       false,
+       true},
       {"a member at the last slot", {}, " 400  0  500  0  600  0  700  0  800  0 ", true, true},
       {"a total a job too high",
-       {bigOnce, little},
+       {bigOnce, littleJob},
        " 402  4097.3  500  0  600  0  700  0  800  0 ",
        false,
        false},
       {"a total a hundredth off",
-       {blank, little},
+       {blank, littleJob},
        " 402  .31  500  0  600  0  700  0  800  0 ",
        false,
        false},
       {"a total for no job",
-       {little},
+       {littleJob},
        " 401  .3  500  0  600  0  700  0  800  .001 ",
        false,
        false},
@@ -303,7 +324,8 @@ TEST_F(CopiesSession, ACopyIsJudgedWithTheRoundingOfItsDayTotalsAndNoMore) {
     fs::copy(good, dir_ / "COPY");
     Bytes days = calendar;
     for (size_t i = 0; i < c.friday.size(); ++i)
-      std::copy(c.friday[i].begin(), c.friday[i].end(), days.begin() + 4000 + 10 * i);
+      std::copy(c.friday[i].begin(), c.friday[i].end(),
+                days.begin() + static_cast<long>(4000 + 10 * i));
     writeBytes(dir_ / "COPY" / "DATA4", days);
     writeText(dir_ / "COPY" / "DATA3", week + c.totals + "\r\n");
     Bytes crew = members;
@@ -312,15 +334,19 @@ TEST_F(CopiesSession, ACopyIsJudgedWithTheRoundingOfItsDayTotalsAndNoMore) {
       crew[86] = 0x03;
     }
     writeBytes(dir_ / "COPY" / "RECORDS1", crew);
-    SessionResult r = runCommand("echo 4711 | ./SETUP --restore COPY");
+    // Put in place in a folder of its own without a data set: no copy of
+    // a set to keep first, no waiting for the next second to name one.
+    fs::remove_all(dir_ / "PUT");
+    fs::create_directory(dir_ / "PUT");
+    SessionResult r = runCommand("cd PUT && ../SETUP --restore ../COPY");
     if (c.accepted) {
       EXPECT_EQ(r.status, 0) << r.errors;
-      EXPECT_EQ(readBytes(dir_ / "DATA4"), days);
+      EXPECT_EQ(readBytes(dir_ / "PUT" / "DATA4"), days);
     } else {
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(asOneLine(r.errors),
-                "NO GOOD - THE COPY IN COPY CANNOT BE PUT BACK: DATA3 IN IT IS DAMAGED. NOTHING "
-                "HAS BEEN CHANGED.\n");
+                "NO GOOD - THE COPY IN ../COPY CANNOT BE PUT BACK: DATA3 IN IT IS DAMAGED. "
+                "NOTHING HAS BEEN CHANGED.\n");
     }
   }
 }

@@ -71,6 +71,18 @@ class TerminalShell {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
   }
+  // Waits until the terminal has the modes of the secret question (no echo,
+  // each key handed over): the program has it in the foreground and reads.
+  bool waitForTheQuestionsModes(double seconds = 20) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    for (;;) {
+      struct termios modes {};
+      if (tcgetattr(master_, &modes) == 0 && (modes.c_lflag & (ECHO | ICANON)) == 0) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   // The terminal's output since the mark.
   std::string since(size_t mark) const { return screen_.substr(mark); }
   size_t mark() const { return waited_; }
@@ -84,6 +96,24 @@ class TerminalShell {
 
 class PlannerTerminal : public PlannerSession {};
 
+// The bytes the process has read so far (rchar of /proc/PID/io), -1 where
+// it cannot be told.
+long bytesReadBy(pid_t pid) {
+  const std::string io = readText("/proc/" + std::to_string(pid) + "/io");
+  const size_t at = io.find("rchar: ");
+  return at == std::string::npos ? -1 : std::stol(io.substr(at + 7));
+}
+
+// Waits until the process has read `count` bytes more than `before`.
+bool waitUntilRead(pid_t pid, long before, long count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (bytesReadBy(pid) < before + count) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 // Ctrl-Z at the security question gives the shell its echoing terminal back;
 // fg puts echo off again before the number is typed on.
 TEST_F(PlannerTerminal, AfterStopAndContinueTheNumberIsStillNotShown) {
@@ -94,7 +124,7 @@ TEST_F(PlannerTerminal, AfterStopAndContinueTheNumberIsStillNotShown) {
   ASSERT_TRUE(shell.waitFor(kSecurityQuestion));
   shell.type("47\x1a");  // Ctrl-Z: the terminal drops the digits typed so far
   EXPECT_EQ(shell.lineAfter("STOPPED WITH "), " echo ") << "echo on for the shell";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // fg continues it
+  ASSERT_TRUE(shell.waitForTheQuestionsModes()) << "fg continues it";
   const size_t afterFg = shell.mark();
   shell.type("4711\r");
   ASSERT_TRUE(shell.waitFor("WHICH TASK DO YOU WISH TO DO:")) << shell.since(0);
@@ -103,22 +133,46 @@ TEST_F(PlannerTerminal, AfterStopAndContinueTheNumberIsStillNotShown) {
   EXPECT_TRUE(shell.waitFor("STARTED START"));
 }
 
-// Ended by a signal with digits typed but not entered: they are dropped, not
-// handed to the shell's next read.
+// The program edits the reply as the terminal would (erase, kill the line),
+// shows nothing of it, and ends its line on the screen as the terminal's echo
+// of the line end did.
+TEST_F(PlannerTerminal, TheReplyIsEditedAsOnTheTerminalAndEndsItsLineAsBefore) {
+  TerminalShell shell(dir_.path(), "stty erase '^?' kill '^U' werase '^W'; ./PLANNER");
+  ASSERT_TRUE(shell.started());
+  ASSERT_TRUE(shell.waitFor(kSecurityQuestion));
+  const size_t asked = shell.mark();
+  shell.type(
+      "99 12\x17"
+      "12\x15"
+      "4712\x7f"
+      "1\r");  // word erase, kill, erase
+  ASSERT_TRUE(shell.waitFor("WHICH TASK DO YOU WISH TO DO:")) << shell.since(0);
+  EXPECT_EQ(shell.since(asked).rfind("\r\n\x1b[H\x1b[2J", 0), 0u) << shell.since(asked);
+  EXPECT_EQ(shell.since(asked).find("47"), std::string::npos);
+  shell.type("1\r0\r");
+  EXPECT_TRUE(shell.waitFor("STARTED START"));
+}
+
+// Ended by any signal, even one that cannot be caught, with digits typed but
+// not entered: the program has taken each key as it came, so nothing is left
+// for the shell's next read. The test waits for the program to have read the
+// digits and for the shell to have seen it end, never for a time.
 TEST_F(PlannerTerminal, DigitsTypedBeforeASignalDoNotReachTheShell) {
-  for (int sig : {SIGTERM, SIGHUP}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGKILL}) {
     SCOPED_TRACE(strsignal(sig));
     TerminalShell shell(dir_.path(),
-                        "./PLANNER </dev/tty & echo \"PLANNER $!\"; wait; IFS= read -r rest; echo "
-                        "\"REST[$rest]\"");
+                        "./PLANNER </dev/tty & echo \"PLANNER $!\"; wait; stty sane; echo ENDED; "
+                        "IFS= read -r rest; echo \"REST[$rest]\"");
     ASSERT_TRUE(shell.started());
     const pid_t planner = std::stoi("0" + shell.lineAfter("PLANNER "));
     ASSERT_GT(planner, 0);
     ASSERT_TRUE(shell.waitFor(kSecurityQuestion));
+    const long before = bytesReadBy(planner);
+    ASSERT_GE(before, 0);
     shell.type("47");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitUntilRead(planner, before, 2)) << "the digits were not taken as typed";
     ASSERT_EQ(kill(planner, sig), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(shell.waitFor("ENDED"));
     shell.type("\r");
     EXPECT_EQ(shell.lineAfter("REST["), "]");
   }
@@ -138,15 +192,17 @@ TEST_F(PlannerTerminal, AStopSignalLeavesNothingTypedAndTheTerminalAsFound) {
     const std::string found = shell.lineAfter("BEGAN ");
     const pid_t planner = std::stoi("0" + shell.lineAfter("PLANNER "));
     ASSERT_GT(planner, 0);
-    ASSERT_TRUE(shell.waitFor(kSecurityQuestion));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(shell.waitFor(kSecurityQuestion)) << shell.since(0);
+    ASSERT_TRUE(shell.waitForTheQuestionsModes()) << "fg brings it to the foreground";
+    const long before = bytesReadBy(planner);
+    ASSERT_GE(before, 0);
     shell.type("47");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitUntilRead(planner, before, 2)) << "the digits were not taken as typed";
     ASSERT_EQ(kill(planner, sig), 0);
     EXPECT_EQ(shell.lineAfter("STOPPED "), found);
     shell.type("\r");
     EXPECT_EQ(shell.lineAfter("REST["), "]");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // fg continues it
+    ASSERT_TRUE(shell.waitForTheQuestionsModes()) << "fg continues it";
     const size_t afterFg = shell.mark();
     shell.type("4711\r");
     ASSERT_TRUE(shell.waitFor("WHICH TASK DO YOU WISH TO DO:")) << shell.since(0);
@@ -168,7 +224,7 @@ TEST_F(PlannerTerminal, StartedInTheBackgroundTheReplyEndsWithReturnAfterFg) {
   ASSERT_TRUE(shell.started());
   const std::string found = shell.lineAfter("BEGAN ");
   ASSERT_TRUE(shell.waitFor(kSecurityQuestion));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // until after fg
+  ASSERT_TRUE(shell.waitForTheQuestionsModes()) << "fg brings it to the foreground";
   const size_t afterFg = shell.mark();
   shell.type("4711\r");
   ASSERT_TRUE(shell.waitFor("WHICH TASK DO YOU WISH TO DO:", 5)) << shell.since(0);
@@ -204,13 +260,17 @@ TEST_F(PlannerTerminal, AnInputErrorInTheMiddleOfAReplyIsError57) {
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   // A terminal that is not the program's controlling one gets the modes the
-  // reply needs too: whole lines, though it was raw.
+  // reply needs too: no echo, each key handed over as typed, the signal keys
+  // and RETURN as a line end, though it was raw.
   struct termios asked {};
   ASSERT_EQ(tcgetattr(master, &asked), 0);
-  EXPECT_NE(asked.c_lflag & ICANON, 0u);
-  EXPECT_EQ(asked.c_lflag & ECHO, 0u);
+  EXPECT_EQ(asked.c_lflag & (ECHO | ICANON), 0u);
+  EXPECT_NE(asked.c_lflag & ISIG, 0u);
+  EXPECT_NE(asked.c_iflag & ICRNL, 0u);
+  EXPECT_EQ(asked.c_cc[VMIN], 1);
+  const long before = bytesReadBy(pid);
   ASSERT_EQ(write(master, "47", 2), 2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(waitUntilRead(pid, before, 2)) << "the digits were not taken as typed";
   close(master);
   int status = 0;
   waitpid(pid, &status, 0);

@@ -1,6 +1,6 @@
-// LockedFileSet: locks on a set of files taken all at once or not at all, and
-// new contents that replace all of them or none (replaceAll, and the put-back's
-// SetReplacement).
+// LockedFileSet: locks on a set of files taken all at once or not at all; and
+// the put-back's SetReplacement over a set so locked, as SETUP puts a copy
+// back: new contents that replace all of the files or none.
 #include "runtime/changes/file_set.h"
 
 #include <fcntl.h>
@@ -52,57 +52,6 @@ TEST_F(FileSet, OneHeldFileRefusesTheWholeSetAndLeavesNoLockBehind) {
   }
 }
 
-TEST_F(FileSet, ReplacesEveryFileOrNoneAndRemovesOneWithoutNewContent) {
-  // A write of any file that fails (the disk fills at the second, a flush
-  // fails at the second) or the first rename: every file as it was, nothing new.
-  struct Case {
-    Call call;
-    int error;
-    int passing;
-    int code;
-  };
-  for (const Case& c :
-       {Case{Call::Pwrite, ENOSPC, 1, rt::kDiskFull}, Case{Call::Pwrite, ENOSPC, 0, rt::kDiskFull},
-        Case{Call::Fsync, EIO, 1, rt::kDeviceIoError},
-        Case{Call::Rename, EIO, 0, rt::kDeviceIoError}}) {
-    SCOPED_TRACE(static_cast<int>(c.call) * 10 + c.passing);
-    rt::LockedFileSet set(paths(), rt::LockKind::Exclusive);
-    FailingCall fails(c.call, c.error, c.passing);
-    EXPECT_EQ(errorCodeOf([&] { set.replaceAll({"new first", std::nullopt, "made"}); }), c.code);
-    EXPECT_EQ(readText(dir_ / "A"), "first");
-    EXPECT_EQ(readText(dir_ / "B"), "second");
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "MISSING"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
-                            std::filesystem::directory_iterator()),
-              2);
-  }
-  {
-    // The disk fills up at the second new file: none is put in place.
-    rt::LockedFileSet set(paths(), rt::LockKind::Exclusive);
-    FailingCall full(Call::Pwrite, ENOSPC, 1);
-    EXPECT_EQ(errorCodeOf([&] {
-                set.replaceAll({"new first", std::nullopt, "made"});
-              }),
-              rt::kDiskFull);
-  }
-  EXPECT_EQ(readText(dir_ / "A"), "first");
-  EXPECT_EQ(readText(dir_ / "B"), "second");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "MISSING"));
-  EXPECT_TRUE(temporariesOf(dir_ / "A").empty());
-  {
-    rt::LockedFileSet set(paths(), rt::LockKind::Exclusive);
-    set.replaceAll({"new first", std::nullopt, "made"});
-  }
-  EXPECT_EQ(readText(dir_ / "A"), "new first");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "B"));
-  EXPECT_EQ(readText(dir_ / "MISSING"), "made");
-
-  // A shared set cannot replace anything.
-  rt::LockedFileSet shared(paths(), rt::LockKind::Shared);
-  EXPECT_EQ(errorCodeOf([&] { shared.replaceAll({"x", "y", "z"}); }), rt::kIllegalFunctionCall);
-  EXPECT_EQ(readText(dir_ / "A"), "new first");
-}
-
 // What is not a regular file in a set's place (a FIFO, which would hold a
 // blocking open for ever; a device, read for ever) is refused at once naming
 // it, and a file is read only within the bound its caller gives.
@@ -127,30 +76,46 @@ TEST_F(FileSet, TakesRegularFilesOnlyAndReadsThemWithinTheirBound) {
   EXPECT_EQ(errorCodeOf([&] { set.read(1, 5); }), rt::kDamagedFile);
 }
 
-// The step replaces every file or none: a disk that fills up while the new
-// files are written leaves the old ones, and nothing beside them.
+// The step replaces every file or none, over the set locked as the put-back
+// locks it: a write that fails (the disk fills at the first new file or the
+// second, a flush fails) or the journal's rename leaves every file as it was
+// and nothing beside them; undisturbed, each file is replaced, made or removed.
 TEST_F(FileSet, AReplacementPutsEveryFileInPlaceOrNone) {
   ScopedCwd in(dir_.path());
   // A put-back names the data set's files alone.
   std::filesystem::rename(dir_ / "A", dir_ / "DATA4");
   std::filesystem::rename(dir_ / "B", dir_ / "DATA3");
   auto replace = [] {
+    rt::LockedFileSet current({"DATA4", "DATA3", "JOBS2"}, rt::LockKind::Exclusive);
     rt::SetReplacement step;
-    step.write("DATA4", "new first", nullptr);
+    step.write("DATA4", "new first", &current.file(0));
     step.write("JOBS2", std::string(10000, 'c'), nullptr);
     step.remove("DATA3");
     step.takeStep();
   };
-  {
-    FailingCall full(Call::Pwrite, ENOSPC, 1);
-    EXPECT_EQ(errorCodeOf(replace), rt::kDiskFull);
+  struct Case {
+    Call call;
+    int error;
+    int passing;
+    int code;
+  };
+  for (const Case& c :
+       {Case{Call::Pwrite, ENOSPC, 0, rt::kDiskFull}, Case{Call::Pwrite, ENOSPC, 1, rt::kDiskFull},
+        Case{Call::Fsync, EIO, 1, rt::kDeviceIoError},
+        Case{Call::Rename, EIO, 0, rt::kDeviceIoError}}) {
+    SCOPED_TRACE(static_cast<int>(c.call) * 10 + c.passing);
+    {
+      FailingCall fails(c.call, c.error, c.passing);
+      EXPECT_EQ(errorCodeOf(replace), c.code);
+    }
+    EXPECT_EQ(readText(dir_ / "DATA4"), "first");
+    EXPECT_EQ(readText(dir_ / "DATA3"), "second");
+    size_t names = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      ++names;
+    EXPECT_EQ(names, 2u);
+    EXPECT_FALSE(rt::replacementInterrupted());
   }
-  EXPECT_EQ(readText(dir_ / "DATA4"), "first");
-  EXPECT_EQ(readText(dir_ / "DATA3"), "second");
-  size_t names = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path()))
-    ++names;
-  EXPECT_EQ(names, 2u);
 
   replace();
   EXPECT_EQ(readText(dir_ / "DATA4"), "new first");

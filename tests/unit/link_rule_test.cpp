@@ -37,6 +37,8 @@ struct Use {
   const char* name;
   std::function<void(const std::string& path)> use;
   bool writes;
+  // A set reads a file that is not there as nothing (a dangling link too).
+  bool missingIsAnError = true;
 };
 
 const Use kUses[] = {
@@ -58,9 +60,9 @@ const Use kUses[] = {
     {"lock as a set",
      [](const std::string& p) {
        rt::LockedFileSet set({p}, rt::LockKind::Exclusive);
-       set.replaceAll({"new"});
+       set.read(0);
      },
-     true},
+     false, false},
     {"check before a save", [](const std::string& p) { rt::checkReplaceable(p); }, false},
 };
 
@@ -198,7 +200,8 @@ TEST(DanglingLink, IsAnErrorAtOnceForEveryUse) {
   fs::create_symlink("/nowhere/x", link);
   for (const Use& use : kUses) {
     SCOPED_TRACE(use.name);
-    EXPECT_EQ(testing_support::errorCodeOf([&] { use.use(link); }), rt::kFileNotFound);
+    EXPECT_EQ(testing_support::errorCodeOf([&] { use.use(link); }),
+              use.missingIsAnError ? rt::kFileNotFound : 0);
     EXPECT_TRUE(fs::is_symlink(link));
   }
 }

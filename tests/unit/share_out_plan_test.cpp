@@ -55,6 +55,13 @@ TEST(ShareOutPlan, GivesEachJobSoThatTheLoadsComeOutEven) {
        {2, 2},
        {1, 2},
        {4, 4, 4}},
+      // Two steps of the evening-out bring the two as near as each other: the
+      // first in the jobs' order is taken, every time.
+      {"of steps alike, the first",
+       {{5, 11}, {2, 11}},
+       {5, 3, 4, 5, 4, 4},
+       {1, 0, 0, 1, 0, 1},
+       {16, 16}},
   };
   for (const Case& c : cases) {
     const duties::SharePlan plan = planShareOut(c.candidates, c.values);
