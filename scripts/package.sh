@@ -12,11 +12,19 @@ cd "$(dirname "$0")/.."
 scripts/require_packages.sh dpkg-dev debhelper fakeroot
 version=$(dpkg-parsechangelog -S Version)
 out=$PWD/build-package
-rm -rf "$out"
+# Only what an earlier run made: the folder also holds the log of the test
+# command's package step, which is being written.
+rm -rf "$out/jobshare-$version" "$out"/jobshare_* "$out"/jobshare-dbgsym_* "$out/bin" \
+  "$out/dpkg-buildpackage.log"
 mkdir -p "$out/jobshare-$version"
-# A fresh clone holds exactly these files.
-git ls-files -z --cached --others --exclude-standard |
-  while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+# A fresh clone holds exactly these files; outside a checkout (an unpacked
+# source tarball), everything but the build folders.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard
+else
+  find . -mindepth 1 \( -path './build*' -o -path './demo' -o -path './.git' \) -prune -o \
+    \( -type f -o -type l \) -printf '%P\0'
+fi | while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
   tar --null -T - -cf - | tar -xf - -C "$out/jobshare-$version"
 (cd "$out/jobshare-$version" &&
   DEB_BUILD_OPTIONS="parallel=${JOBSHARE_JOBS:-$(nproc)}" dpkg-buildpackage -us -uc) \

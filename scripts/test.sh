@@ -15,10 +15,10 @@
 #   5. the benchmark in its short form (scripts/bench.sh --short), so that it
 #      fails here the day it no longer builds or runs; its table in the log.
 # The last lines are the summary: each step's result, time and log, each
-# failed test with the file:line and message of its failed assertions, each
-# skipped test with its reason, and,
-# for the steps of this run alone, the fuzz targets' executions and the figures
-# of the stations, crash and random tests with the seeds that repeat them.
+# skipped test with its reason, and, for the steps of this run alone, the fuzz
+# targets' executions and the figures of the stations, crash and random tests
+# with the seeds that repeat them; last of all, each failed test with the
+# case, file:line and message of each of its failed assertions.
 #
 # JOBSHARE_LONG=1 runs the long variants of the stations, crash and random
 # tests; JOBSHARE_SEED=N repeats their random choices from a seed they printed.
@@ -96,6 +96,8 @@ failed_tests() {
   echo "$failures"
 }
 
+# The failed tests come last, where the eye lands when the run ends: after
+# the steps, the skipped tests, the fuzz targets and the figures.
 print_summary() {
   local tests=build-check/Testing/Temporary/LastTest.log
   echo
@@ -103,19 +105,12 @@ print_summary() {
   printf '  %s\n' "${summary[@]}"
   if has_run "sanitized tests"; then
     grep -E '^[0-9]+% tests passed' build-check/tests.log | sed 's/^/  sanitized tests: /' || true
-    failed_tests "$tests" "the sanitized tests"
     local skipped
     skipped=$(scripts/skipped_tests.sh "$tests")
     if [ -n "$skipped" ]; then
       echo "skipped tests of the sanitized tests:"
       echo "$skipped"
     fi
-  fi
-  if has_run "tests in a long temporary folder"; then
-    failed_tests build-check/long-tmpdir/LastTest.log "the tests in a long temporary folder"
-  fi
-  if has_run "clang build and tests" && [ -f build-table/clang-release/Testing/Temporary/LastTest.log ]; then
-    failed_tests build-table/clang-release/Testing/Temporary/LastTest.log "the clang build"
   fi
   if has_run fuzz && compgen -G 'build-fuzz/*_fuzz.log' >/dev/null; then
     echo "fuzz targets:"
@@ -125,6 +120,15 @@ print_summary() {
     echo "figures of the sanitized tests (details in $tests;" \
       "JOBSHARE_SEED=N repeats a seed):"
     figures_table "$tests"
+  fi
+  if has_run "sanitized tests" && [ -f "$tests" ]; then
+    failed_tests "$tests" "the sanitized tests"
+  fi
+  if has_run "tests in a long temporary folder"; then
+    failed_tests build-check/long-tmpdir/LastTest.log "the tests in a long temporary folder"
+  fi
+  if has_run "clang build and tests" && [ -f build-table/clang-release/Testing/Temporary/LastTest.log ]; then
+    failed_tests build-table/clang-release/Testing/Temporary/LastTest.log "the clang build"
   fi
 }
 

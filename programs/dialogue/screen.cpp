@@ -175,6 +175,26 @@ void Pager::startScreen() {
   linesOnScreen_ = 0;
 }
 
+bool Pager::startPart(std::vector<std::string> heading,
+                      const std::vector<std::string>& inlineHeading, size_t keep) {
+  if (left_) return false;
+  heading_ = std::move(heading);
+  if (linesOnScreen_ < 0) return true;  // the first screen shows the part's heading
+  const size_t room = static_cast<size_t>(linesPerScreen_);
+  const size_t needed = inlineHeading.size() + std::min(keep, room - inlineHeading.size());
+  if (static_cast<size_t>(linesOnScreen_) + needed <= room) {
+    for (const std::string& text : inlineHeading) line(text);
+    return true;
+  }
+  console_.printLine();
+  if (console_.acknowledge(kPressReturnForMore) == "0") {
+    left_ = true;
+    return false;
+  }
+  startScreen();
+  return true;
+}
+
 bool Pager::line(const std::string& text) {
   if (left_) return false;
   if (linesOnScreen_ < 0) {
@@ -193,12 +213,17 @@ bool Pager::line(const std::string& text) {
 }
 
 void Pager::finish(const std::vector<std::string>& footer) {
-  if (left_) return;
+  finish(footer, kPressReturn);
+}
+
+bool Pager::finish(const std::vector<std::string>& footer, std::string_view prompt) {
+  if (left_) return false;
   if (linesOnScreen_ < 0) startScreen();
   for (const std::string& line : footer) console_.printLine({line});
   console_.printLine();
-  console_.acknowledge(kPressReturn);
   linesOnScreen_ = -1;
+  left_ = console_.acknowledge(prompt) == "0";
+  return !left_;
 }
 
 }  // namespace dialogue

@@ -15,6 +15,8 @@ namespace dialogue {
 inline constexpr std::string_view kPressReturn = "PRESS RETURN.";
 // 0 leaves a list there, back to the question before it.
 inline constexpr std::string_view kPressReturnForMore = "PRESS RETURN FOR MORE (0 TO GO BACK).";
+inline constexpr std::string_view kPressReturnForTheNextDay =
+    "PRESS RETURN FOR THE NEXT DAY (0 TO GO BACK).";
 
 // Clears the screen and prints a blank line, then the heading.
 void showHeading(rt::Console& console, std::string_view heading);
@@ -78,6 +80,16 @@ class Pager {
   // Ends the list: the footer lines, a blank line and "PRESS RETURN."; nothing
   // when the user has left it.
   void finish(const std::vector<std::string>& footer = {});
+  // The same with another prompt, for a list that more lists follow: false
+  // when the user answers 0 there, to leave them all.
+  bool finish(const std::vector<std::string>& footer, std::string_view prompt);
+  // Starts a part of the list with a heading of its own (a second table):
+  // screens from here on show `heading`. Where `keep` lines of the part and
+  // its `inlineHeading` fit on this screen they follow there, under the
+  // inline heading; otherwise the part starts on a new screen. False once
+  // the user has left the list.
+  bool startPart(std::vector<std::string> heading, const std::vector<std::string>& inlineHeading,
+                 size_t keep);
   bool left() const { return left_; }
 
  private:

@@ -7,6 +7,7 @@
 #include "programs/dialogue/number_column.h"
 #include "programs/dialogue/roster_menu.h"
 #include "programs/dialogue/screen.h"
+#include "programs/duties/manager_check.h"
 #include "programs/duties/share_out.h"
 #include "programs/duties/tidy_lists.h"
 #include "runtime/terminal/number_form.h"
@@ -109,7 +110,9 @@ void changeJob(rt::Console& console) {
     console.printLine({"A NEW VALUE APPLIES TO THE JOBS PLACED FROM NOW ON: THE SLOTS ALREADY ON"});
     console.printLine({"THE CALENDAR KEEP THE VALUE THEY WERE PLACED WITH, AS THE DAY TOTALS DO."});
     std::optional<float> value;
-    if (dialogue::askYesNo(console, "DO YOU WISH TO CHANGE ITS VALUE (Y/N)"))
+    if (dialogue::askYesNo(console, "DO YOU WISH TO CHANGE ITS VALUE (Y/N)") &&
+        managerKnowsTheSecurityNumber(
+            console, "ITS VALUE STAYS " + rt::canonicalNumberText(job.value) + "."))
       value = dialogue::askNumberInRange(console, "WHAT IS THE NEW VALUE", 0, df::kHighestJobValue);
     console.printLine();
     if (description.empty() && !value) {

@@ -7,7 +7,8 @@ int main(int argc, char** argv) {
   return dialogue::runWithPleaseWait(
       argc, argv,
       {"DUTIES",
-       "lists the jobs of the data set in the current folder, or adds one",
+       "lists, adds and changes the jobs, shares out the jobs that nobody has, and "
+       "tidies the members' lists",
        {{"--share-out", {"--dry-run"}, duties::printShareOut},
         {"--tidy-lists", {}, duties::tidyListsForm},
         {"--tidy-lists", {"--dry-run"}, duties::tidyListsDryRun}}},

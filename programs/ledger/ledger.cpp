@@ -68,8 +68,9 @@ void showSummary(rt::Console& console, PublicRecord& record) {
   }
 }
 
-// False when the user left the list.
-bool showDay(rt::Console& console, PublicRecord& record, int day) {
+// False when the user left the list. Where more days follow (the whole week),
+// 0 at the day's end leaves them too.
+bool showDay(rt::Console& console, PublicRecord& record, int day, bool moreDaysFollow = false) {
   const float d = static_cast<float>(day);
   dialogue::Pager pager(console, {"",
                                   std::string("THE PUBLIC RECORD: ") + dialogue::dayName(day) +
@@ -82,11 +83,11 @@ bool showDay(rt::Console& console, PublicRecord& record, int day) {
     if (!pager.line(record.slotLine(slot))) return false;
 
   const float next = record.nextSlotOf(day);
-  pager.finish(
+  return pager.finish(
       {"", "DAY TOTAL: " + rt::canonicalNumberText(record.totals().dayTotal(day - 1)),
        next == 0 ? std::string("THE DAY IS FULL: A JOB CAN ONLY REPLACE ONE IN ITS LIST.")
-                 : "A JOB ADDED TO THIS DAY GOES TO SLOT " + rt::canonicalNumberText(next) + "."});
-  return true;
+                 : "A JOB ADDED TO THIS DAY GOES TO SLOT " + rt::canonicalNumberText(next) + "."},
+      moreDaysFollow ? dialogue::kPressReturnForTheNextDay : dialogue::kPressReturn);
 }
 
 void explainDamagedTotals(rt::Console& console) {
@@ -188,7 +189,7 @@ void browse(rt::Console& console, PublicRecord& record) {
       more->show(console, record);
     } else if (choice == kWholeWeek) {
       for (int day = 1; day <= 9; ++day)
-        if (!showDay(console, record, day)) break;
+        if (!showDay(console, record, day, day < 9)) break;
     } else {
       showDay(console, record, static_cast<int>(choice));
     }

@@ -19,6 +19,7 @@ table.shares { width: 100%; border-collapse: collapse; table-layout: fixed; }
 .shares .bars { padding: 0; }
 .shares svg { display: block; width: 100%; height: 6mm; }
 .shares .average td { font-style: italic; }
+.shares .mark { font-size: 7pt; font-weight: bold; }
 .key { display: inline-block; width: 3mm; height: 3mm; vertical-align: -0.4mm; }
 )";
 
@@ -56,6 +57,12 @@ std::string barsOf(float onCalendar, float done, const WeekSnapshot& week, float
   return svg + "</svg>";
 }
 
+// HIGH or LOW per day present, before the figure it marks.
+std::string markText(Mark mark) {
+  if (mark == Mark::None) return "";
+  return std::string("<span class=\"mark\">") + (mark == Mark::High ? "HIGH" : "LOW") + "</span> ";
+}
+
 std::string key(const char* colour) {
   return std::string("<span class=\"key\" style=\"background: ") + colour + "\"></span>";
 }
@@ -79,10 +86,11 @@ void writeSharePicture(const WeekSnapshot& week, const rt::ContentSink& sink) {
       "<th class=\"bars\">THE GROUP'S AVERAGES DASHED</th></tr></thead>\n<tbody>\n");
   for (const ShareBar& bar : week.shares)
     sink("<tr><td class=\"member\">" + number(bar.member) + " " + htmlText(bar.name) +
-         "</td><td class=\"figure\">" + number(bar.onCalendar) + "</td><td class=\"figure\">" +
-         number(bar.doneLastSevenDays) + "</td><td class=\"figure\">" +
-         std::to_string(bar.daysPresent) + "</td><td class=\"bars\">" +
-         barsOf(bar.onCalendar, bar.doneLastSevenDays, week, largest) + "</td></tr>\n");
+         "</td><td class=\"figure\">" + markText(bar.onCalendarMark) + number(bar.onCalendar) +
+         "</td><td class=\"figure\">" + markText(bar.doneMark) + number(bar.doneLastSevenDays) +
+         "</td><td class=\"figure\">" + std::to_string(bar.daysPresent) +
+         "</td><td class=\"bars\">" + barsOf(bar.onCalendar, bar.doneLastSevenDays, week, largest) +
+         "</td></tr>\n");
   const float onCalendar = oneDecimal(week.averageOnCalendar);
   const float done = oneDecimal(week.averageDoneLastSevenDays);
   sink("<tr class=\"average\"><td class=\"member\">THE GROUP'S AVERAGE</td><td class=\"figure\">" +

@@ -162,6 +162,14 @@ void HeldWeek::takeFirstPass() {
     if (df::namesRecord(credit.member, members) && at && df::calendarSeconds(*at) >= weekAgo)
       done[static_cast<size_t>(credit.member) - 1] += credit.value;
   });
+  // Marked as LEDGER's share marks them: per day present.
+  std::vector<MemberShare> perMember(count);
+  for (size_t i = 0; i < count; ++i) {
+    perMember[i].onCalendar.value = onCalendar[i];
+    perMember[i].lastSevenDays.value = done[i];
+  }
+  const std::vector<ShareMarks> marks = marksPerDayPresent(
+      perMember, daysPresentOf(members, awayPeriods_, df::dateOf(facts_.moment), std::nullopt));
   for (size_t i = 0; i < count; ++i) {
     const float member = static_cast<float>(i + 1);
     facts_.averageOnCalendar += static_cast<float>(onCalendar[i] / static_cast<double>(count));
@@ -171,7 +179,8 @@ void HeldWeek::takeFirstPass() {
     facts_.shares.push_back({member, record_.memberName(member).value_or("(UNKNOWN)"),
                              static_cast<float>(onCalendar[i]), static_cast<float>(done[i]),
                              df::daysPresent(awayPeriods_, static_cast<int>(i + 1), monday,
-                                             monday + std::chrono::days{6})});
+                                             monday + std::chrono::days{6}),
+                             marks[i].onCalendar, marks[i].lastSevenDays});
   }
 }
 

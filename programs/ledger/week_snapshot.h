@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "datafiles/away_periods.h"
+#include "programs/ledger/members_share.h"
 #include "programs/ledger/public_record.h"
 #include "runtime/changes/file_set.h"
 #include "runtime/clock/wall_clock.h"
@@ -47,6 +48,8 @@ struct ShareBar {
   float onCalendar = 0;  // the value of the slots the calendar gives them
   float doneLastSevenDays = 0;
   int daysPresent = 7;  // the days of this week they are not away
+  // HIGH or LOW per day present (members_share.h): this week, the last 7 days.
+  Mark onCalendarMark = Mark::None, doneMark = Mark::None;
 };
 
 struct WeekSnapshot {

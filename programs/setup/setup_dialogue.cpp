@@ -10,6 +10,7 @@
 #include "programs/setup/data_set_copies.h"
 #include "runtime/changes/file_replacement.h"
 #include "runtime/changes/file_set.h"
+#include "runtime/errors/runtime_error.h"
 #include "runtime/files/folders.h"
 #include "runtime/program/claim_of_the_run.h"
 #include "runtime/program/program.h"
@@ -54,13 +55,22 @@ rt::ClaimWaiting waitingForTheClaim(rt::Console& console, std::optional<double> 
 
 // The current security number guards every choice that replaces it: checked
 // as PLANNER checks it. Where the data set has no valid security setting there
-// is nothing to guard, and the screen says so.
-bool knowsTheSecurityNumber(rt::Console& console) {
+// is nothing to guard, and the screen says so. A form without a dialogue puts
+// its refusal on standard error, after the line its question leaves open.
+enum class Refusals { OnTheScreen, OnStandardError };
+bool knowsTheSecurityNumber(rt::Console& console, Refusals refusals = Refusals::OnTheScreen) {
+  constexpr const char* kWrongNumber =
+      "NO GOOD - THAT IS NOT THE SECURITY NUMBER OF THIS DATA SET.";
   switch (dialogue::askSecurityNumber(console, "WHAT IS THE CURRENT SECURITY NUMBER")) {
     case dialogue::SecurityAnswer::Right:
       return true;
     case dialogue::SecurityAnswer::Wrong:
-      console.printLine({"NO GOOD - THAT IS NOT THE SECURITY NUMBER OF THIS DATA SET."});
+      if (refusals == Refusals::OnTheScreen) {
+        console.printLine({kWrongNumber});
+      } else {
+        console.printLine();
+        console.printErrorLine({kWrongNumber});
+      }
       return false;
     case dialogue::SecurityAnswer::SettingRefused:
       // A setting that looked whole guards the set: only mending PLANNER.CFG
@@ -77,10 +87,25 @@ bool knowsTheSecurityNumber(rt::Console& console) {
   return true;
 }
 
-// Before the first question: where the files cannot be made, nothing typed is
-// lost (error 75 naming the first one).
-void checkTheFilesCanBeMade() {
-  for (const std::string& name : df::keptFileNames()) rt::checkReplaceable(name);
+// Before the first question, so that nothing typed is lost: where a file of
+// the set cannot be made (error 75, most often a folder this user may not
+// write), the screen says so in words and what to do; false then.
+bool filesCanBeMadeOrExplain(rt::Console& console) {
+  try {
+    for (const std::string& name : df::keptFileNames()) rt::checkReplaceable(name);
+    return true;
+  } catch (const rt::RuntimeError& e) {
+    if (e.code() != rt::kPathFileAccessError) throw;
+    console.printLine();
+    dialogue::printWrapped(
+        console, "NO GOOD - A DATA SET CANNOT BE MADE HERE: YOU MAY NOT WRITE IN THIS FOLDER (" +
+                     e.file() +
+                     " CANNOT BE MADE OR REPLACED). ASK THE FOLDER'S OWNER TO LET YOU WRITE IN "
+                     "IT, OR START THE SYSTEM IN A FOLDER OF YOUR OWN. NOTHING HAS BEEN CHANGED.");
+    console.printLine();
+    console.acknowledge(dialogue::kPressReturn);
+    return false;
+  }
 }
 
 bool mayReplaceExistingDataSet(rt::Console& console) {
@@ -170,7 +195,7 @@ void tellHistoryKeptAside(rt::Console& console, const std::optional<std::string>
 // The dialogue that makes a new data set; false where the user keeps the old one.
 bool makeNewDataSet(rt::Console& console) {
   dialogue::showHeading(console, kNewDataSetHeading);
-  checkTheFilesCanBeMade();
+  if (!filesCanBeMadeOrExplain(console)) return false;
   if (!mayReplaceExistingDataSet(console)) {
     nothingChanged(console);
     return false;
@@ -385,7 +410,7 @@ int keepCopyWithoutDialogue(rt::Console& console, std::optional<size_t> keep) {
 
 int putBackWithoutDialogue(rt::Console& console, const std::string& folder,
                            std::optional<double> giveUpAfter) {
-  if (df::anyOfDataSetPresent() && !knowsTheSecurityNumber(console)) {
+  if (df::anyOfDataSetPresent() && !knowsTheSecurityNumber(console, Refusals::OnStandardError)) {
     console.printErrorLine({"NOTHING HAS BEEN CHANGED."});
     return 1;
   }

@@ -55,6 +55,9 @@ grep -q 'libcrypt1' <<<"$depends" || fail "Depends lacks libcrypt1: $depends"
 version=$(dpkg-deb -f "$deb" Version)
 [ "$version" = "$(dpkg-parsechangelog -S Version)" ] ||
   fail "the package's version $version is not debian/changelog's"
+# One maintainer: the changelog's entry is signed by the one the package names.
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$(dpkg-parsechangelog -S Maintainer)" ] ||
+  fail "debian/control's maintainer is not debian/changelog's: $(dpkg-parsechangelog -S Maintainer)"
 
 dpkg-deb -x "$deb" "$work/root"
 # Every shared library a program loads comes from a package it depends on.

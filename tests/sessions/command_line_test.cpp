@@ -101,6 +101,15 @@ TEST(CommandLineForms, UsageListsAProgramsOwnForms) {
   EXPECT_EQ(runWith(dir, "START", "-x").errors, "usage: START [--help | --version]\n");
 }
 
+// What --help says a program does is all it does.
+TEST(CommandLineForms, HelpSaysAllDutiesDoes) {
+  TempDir dir;
+  EXPECT_EQ(runWith(dir, "DUTIES", "--help").screen,
+            "usage: DUTIES [--share-out --dry-run | --tidy-lists | --tidy-lists --dry-run |\n"
+            "               --help | --version]: lists, adds and changes the jobs, shares out\n"
+            "               the jobs that nobody has, and tidies the members' lists\n");
+}
+
 // Forms that share an option are told apart by their words, and a run is
 // given only the operands that are not words.
 TEST(CommandLineForms, WordsTellFormsWithOneOptionApart) {

@@ -183,11 +183,11 @@ TEST_F(HostileFolder, OnlyTheCurrentSecurityNumberReplacesTheDataSet) {
   }
   SessionResult r = runCommand("echo 4712 | ./SETUP --restore " + copy);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(
-      r.screen,
-      "WHAT IS THE CURRENT SECURITY NUMBER? NO GOOD - THAT IS NOT THE SECURITY NUMBER OF THIS "
-      "DATA SET.\n");
-  EXPECT_EQ(r.errors, "NOTHING HAS BEEN CHANGED.\n");
+  // The refusal goes to standard error, whole; the screen keeps the question.
+  EXPECT_EQ(r.screen, "WHAT IS THE CURRENT SECURITY NUMBER? \n");
+  EXPECT_EQ(r.errors,
+            "NO GOOD - THAT IS NOT THE SECURITY NUMBER OF THIS DATA SET.\n"
+            "NOTHING HAS BEEN CHANGED.\n");
   EXPECT_EQ(files(), before);
   EXPECT_EQ(copiesIn(dir_.path()).size(), 1u);
 
@@ -203,18 +203,41 @@ TEST_F(HostileFolder, OnlyTheCurrentSecurityNumberReplacesTheDataSet) {
   EXPECT_EQ(readBytes(dir_ / "RECORDS1"), readBytes(dir_ / copy / "RECORDS1"));
 }
 
+// Before its first question, in words: what is wrong and what to do; then
+// back to the main menu.
 TEST_F(HostileFolder, SetupFindsItCannotWriteTheFolderBeforeItsFirstQuestion) {
-  TempDir other;
-  fs::copy_file(dir_ / "SETUP", other / "SETUP");
-  fs::permissions(other.path(), fs::perms(0555));
+  // The other user must reach the folder to chain to START by its full path:
+  // under /tmp, whatever TMPDIR says (a test run's own may be shut to them).
+  std::string pattern = "/tmp/jobshare-shut-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path other = pattern;
+  struct Removed {
+    fs::path path;
+    ~Removed() {
+      std::error_code ec;
+      fs::permissions(path, fs::perms(0755), ec);
+      fs::remove_all(path, ec);
+    }
+  } removed{other};
+  // The real main menu: the folder's START is a stand-in only root may run.
+  for (const char* program : {"SETUP", "START"}) fs::copy_file(binDir() / program, other / program);
+  fs::permissions(other, fs::perms(0555));
   // Root writes anywhere: the folder is another user's to be refused.
   const std::string as =
       ::geteuid() == 0 ? "setpriv --reuid=4242 --regid=4242 --clear-groups " : "";
-  SessionResult r = runSession("/bin/sh", other.path(), as + "./SETUP\n");
-  fs::permissions(other.path(), fs::perms(0755));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.screen.find("?"), std::string::npos) << r.screen;  // no question asked
-  EXPECT_NE(r.errors.find("(ERROR 75)"), std::string::npos) << r.errors;
+  SessionResult r = runSession("/bin/sh", other, "printf '\\n7\\n' | " + as + "./SETUP\n");
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  const size_t words = r.screen.find(
+      "NO GOOD - A DATA SET CANNOT BE MADE HERE: YOU MAY NOT WRITE IN THIS FOLDER\n"
+      "(DATA4 CANNOT BE MADE OR REPLACED). ASK THE FOLDER'S OWNER TO LET YOU WRITE IN\n"
+      "IT, OR START THE SYSTEM IN A FOLDER OF YOUR OWN. NOTHING HAS BEEN CHANGED.\n"
+      "\n"
+      "PRESS RETURN.");
+  ASSERT_NE(words, std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.substr(0, words).find("?"), std::string::npos) << r.screen;  // no question
+  EXPECT_NE(r.screen.find("THE JOB SHARING SYSTEM - MAIN MENU", words), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(other), fs::directory_iterator()), 2);
 }
 
 // A file-size limit is a full disk: reported, with nothing of the copy left.

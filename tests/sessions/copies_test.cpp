@@ -36,7 +36,7 @@ class CopiesSession : public ProgramSession {
   // Changes to every file, as a week of work would make them.
   void changeEverything() {
     ASSERT_EQ(run("CREW", "2\nFRED\n\n4\n1\nALEXANDRA\n\n3\n").status, 0);
-    ASSERT_EQ(run("DUTIES", "4\n2\nWASH UP\ny\n12\n\n3\n").status, 0);
+    ASSERT_EQ(run("DUTIES", "4\n2\nWASH UP\ny\n4711\n12\n\n3\n").status, 0);
     Bytes calendar = readBytes(dir_ / "DATA4");
     calendar[1004] = 0x02;
     writeBytes(dir_ / "DATA4", calendar);

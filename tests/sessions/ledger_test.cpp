@@ -123,6 +123,22 @@ TEST_F(LedgerSession, ZeroAtAFullScreenLeavesTheListForTheDayQuestion) {
       << r.screen;
 }
 
+TEST_F(LedgerSession, ZeroAfterADayOfTheWholeWeekLeavesTheWeek) {
+  arrangeTuesday();
+  // Monday, RETURN, Tuesday, then 0 where the week would go on to Wednesday.
+  SessionResult r = run("LEDGER", "10\n\n0\n0\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.screen.find("A JOB ADDED TO THIS DAY GOES TO SLOT 104.\n"
+                          "\n"
+                          "PRESS RETURN FOR THE NEXT DAY (0 TO GO BACK).\f\n"
+                          "THE PUBLIC RECORD: THE WEEKLY CALENDAR"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.screen.find("WEDNESDAY, SLOTS"), std::string::npos);
+  EXPECT_EQ(occurrences(r.screen, "WHICH DAY DO YOU WISH TO SEE (0 TO QUIT)? "), 2u);
+  EXPECT_TRUE(r.screen.ends_with("(0 TO QUIT)? " + kStartedStart));
+}
+
 TEST_F(LedgerSession, NumbersOutsideTheFilesAreShownWithoutReadingPastThem) {
   // A slot that names a job and a person the rosters do not have, a Tuesday
   // end pointer past its block and a day 9 end pointer past the calendar file.

@@ -163,7 +163,7 @@ TEST_F(RosterSession, MistakesChangeNothingAndEveryMenuChoiceComesBack) {
       {"DUTIES", "4\n2\nA\aB\n\nN\n\n3\n", "NO GOOD - CHARACTER 2 CANNOT BE STORED"},
       {"DUTIES", "4\n2\n\nyes\n\n3\n", "NOTHING HAS BEEN CHANGED."},
       // What is typed is what the job has already: nothing changes, and the screen says so.
-      {"DUTIES", "4\n2\nWASH THE DISHES\nY\n10\n\n3\n",
+      {"DUTIES", "4\n2\nWASH THE DISHES\nY\n4711\n10\n\n3\n",
        "NOTHING HAS BEEN CHANGED: JOB 2 HAS THAT DESCRIPTION AND VALUE ALREADY."},
       {"DUTIES", "4\n2\nWASH THE DISHES\nN\n\n3\n",
        "NOTHING HAS BEEN CHANGED: JOB 2 HAS THAT DESCRIPTION ALREADY."},
@@ -207,6 +207,35 @@ TEST_F(RosterSession, ARenameRewritesTheNameAndKeepsEveryOtherByteOfTheRecord) {
   EXPECT_EQ(readBytes(dir_ / "JOBS2"), jobs_);
 }
 
+// A job's value moves every member's share: changing it is the manager's, so
+// it takes the security number; a description change does not.
+TEST_F(RosterSession, AValueChangesOnlyAfterTheSecurityNumber) {
+  struct Case {
+    std::string input;
+    const char* answer;
+    Bytes record;  // job 3 afterwards
+  };
+  const Case cases[] = {
+      {"4\n3\nSWEEP\nY\n1234\n",
+       "WHAT IS YOUR SECURITY NUMBER? GO SEE THE MANAGER: ITS VALUE STAYS 5.\n",
+       jobBytes("SWEEP", {0, 0, 0x20, 0x83})},
+      {"4\n3\n\nY\n1234\n", "GO SEE THE MANAGER: ITS VALUE STAYS 5.\n\nNOTHING HAS BEEN CHANGED.\n",
+       jobBytes("SWEEP THE KITCHEN", {0, 0, 0x20, 0x83})},
+      {"4\n3\n\nY\n04711\n7.5\n", "JOB 3 IS CHANGED.\n",
+       jobBytes("SWEEP THE KITCHEN", {0, 0, 0x70, 0x83})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    writeBytes(dir_ / "JOBS2", jobs_);
+    SessionResult r = run("DUTIES", c.input + "\n3\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.screen.find(c.answer), std::string::npos) << r.screen;
+    Bytes expected = jobs_;
+    std::copy(c.record.begin(), c.record.end(), expected.begin() + 2 * 139);
+    EXPECT_EQ(readBytes(dir_ / "JOBS2"), expected);
+  }
+}
+
 TEST_F(RosterSession, AJobChangesItsDescriptionItsValueOrBoth) {
   struct Case {
     std::string input;
@@ -215,8 +244,8 @@ TEST_F(RosterSession, AJobChangesItsDescriptionItsValueOrBoth) {
   const Case cases[] = {
       {"4\n3\nSWEEP AND MOP THE KITCHEN\nN\n",
        jobBytes("SWEEP AND MOP THE KITCHEN", {0, 0, 0x20, 0x83})},
-      {"4\n3\n\ny\n7.5\n", jobBytes("SWEEP AND MOP THE KITCHEN", {0, 0, 0x70, 0x83})},
-      {"4\n3\nSWEEP\nY\n0\n", jobBytes("SWEEP", {0, 0, 0, 0})},
+      {"4\n3\n\ny\n4711\n7.5\n", jobBytes("SWEEP AND MOP THE KITCHEN", {0, 0, 0x70, 0x83})},
+      {"4\n3\nSWEEP\nY\n4711\n0\n", jobBytes("SWEEP", {0, 0, 0, 0})},
   };
   for (const Case& c : cases) {
     SessionResult r = run("DUTIES", c.input + "\n3\n");

@@ -112,6 +112,11 @@ const std::string kLoads =
     "       5  EMIL                                0        15     7       2.1\n"
     "          THE GROUP'S AVERAGE                 1      10.6             1.5\n";
 
+const std::string kLoadNote =
+    "LOAD: THE VALUE OF THE MEMBER'S JOBS THIS WEEK AND OF THOSE DONE\n"
+    "IN THE LAST FOUR WEEKS. DAYS: THE DAYS PRESENT IN THOSE FOUR WEEKS AND\n"
+    "THIS ONE. PER DAY: THE LOAD AFTER OVER THOSE DAYS, WHICH THE SHARE-OUT EVENS.\n";
+
 TEST_F(ShareOutSession, AWrongNumberChangesNothing) {
   writeWeek();
   const Files before = files();
@@ -128,12 +133,7 @@ TEST_F(ShareOutSession, TheDryRunAndARefusalShowTheProposalAndChangeNothing) {
   const Files before = files();
   SessionResult dry = runCommand("./DUTIES --share-out --dry-run");
   ASSERT_EQ(dry.status, 0) << dry.errors;
-  EXPECT_EQ(dry.screen,
-            "\n" + kProposal + "\n" + kLeftOut + "\n" + kLoads +
-                "\nLOAD: THE VALUE OF THE MEMBER'S JOBS THIS WEEK AND OF THOSE DONE\n"
-                "IN THE LAST FOUR WEEKS. DAYS: THE DAYS PRESENT IN THOSE FOUR WEEKS AND\n"
-                "THIS ONE. PER DAY: THE LOAD AFTER OVER THOSE DAYS, WHICH THE SHARE-OUT "
-                "EVENS.\n");
+  EXPECT_EQ(dry.screen, "\n" + kProposal + "\n" + kLeftOut + "\n" + kLoads + "\n" + kLoadNote);
 
   SessionResult no = run("DUTIES", "5\n4711\n1\n\nN\n\n3\n");
   ASSERT_EQ(no.status, 0) << no.errors;
@@ -260,8 +260,7 @@ TEST_F(ShareOutSession, AKillBetweenTheMemberAndTheSlotIsCompletedByTheNextShare
 
   SessionResult r = run("DUTIES", "5\n4711\n1\n\nY\n\n3\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_NE(r.screen.find("  104  TUESDAY                  4        3      4 DANA"
-                          "                       *\n"),
+  EXPECT_NE(r.screen.find("  104  TUESDAY                  4        3 *    4 DANA\n"),
             std::string::npos)
       << r.screen;
   EXPECT_NE(r.screen.find("2 OF 2 JOBS ARE PLACED."), std::string::npos) << r.screen;
@@ -280,8 +279,7 @@ TEST_F(ShareOutSession, ASlotLeftHalfGivenGoesToItsMemberAndOnlyTheSlotIsWritten
   signOn(4, {{4, 104}});
   SessionResult dry = runCommand("./DUTIES --share-out --dry-run");
   ASSERT_EQ(dry.status, 0) << dry.errors;
-  EXPECT_NE(dry.screen.find("  104  TUESDAY                  4        3      4 DANA"
-                            "                       *\n"),
+  EXPECT_NE(dry.screen.find("  104  TUESDAY                  4        3 *    4 DANA\n"),
             std::string::npos)
       << dry.screen;
   EXPECT_NE(dry.screen.find("*: IN THE MEMBER'S SCHEDULE ALREADY; ONLY THE SLOT IS WRITTEN.\n"),
@@ -297,6 +295,79 @@ TEST_F(ShareOutSession, ASlotLeftHalfGivenGoesToItsMemberAndOnlyTheSlotIsWritten
   EXPECT_EQ(std::vector<int>({int16At(dana, 87), int16At(dana, 89), int16At(dana, 91),
                               int16At(dana, 93), int16At(dana, 97)}),
             std::vector<int>({4, 104, 2, 105, kNone}));
+}
+
+// Names are never cut: one too long for its column goes on under it; the
+// mark of a slot stands apart in its own column; the loads come under their
+// own heading, on a screen of their own where the slots leave too little
+// room; and the day asked for says what it is for.
+TEST_F(ShareOutSession, TheScreensKeepNamesWholeMarksApartAndEachTableUnderItsHeading) {
+  writeWeek();
+  signOn(4, {{4, 104}});
+  const std::string dana = "DANA-MARIA KOWALSKA-WINTERBOTT";  // 30 columns
+  const std::string emil = "EMIL ALEXANDER VON UND ZU HOHENSTEINBERG";
+  for (auto [person, name] : {std::pair{4, dana}, {5, emil}}) {
+    Bytes record = member(static_cast<size_t>(person));
+    const Bytes field = padded(name, 43);
+    std::copy(field.begin(), field.end(), record.begin() + 10);
+    setMember(static_cast<size_t>(person), record);
+  }
+  SessionResult dry = runCommand("./DUTIES --share-out --dry-run");
+  ASSERT_EQ(dry.status, 0) << dry.errors;
+  for (const std::string& part :
+       {"  102  TUESDAY                  6       15      5 EMIL ALEXANDER VON UND ZU\n" +
+            std::string(50, ' ') + "HOHENSTEINBERG\n",
+        "  104  TUESDAY                  4        3 *    4 " + dana + "\n",
+        std::string("       4  DANA-MARIA                          8        18     7       2.6\n"
+                    "          KOWALSKA-WINTERBOTT\n"),
+        kLoadNote}) {
+    EXPECT_NE(dry.screen.find(part), std::string::npos) << part << dry.screen;
+  }
+  for (size_t start = 0, end; (end = dry.screen.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    EXPECT_LE(end - start, 80u) << dry.screen.substr(start, end - start);
+
+  SessionResult r = run("DUTIES", "5\n4711\n1\n\nN\n\n3\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(
+      r.screen.find("TODAY'S DAY TELLS WHICH JOBS ARE STILL AHEAD THIS WEEK: A MEMBER WHOSE\n"
+                    "CURRENT JOB IS BEFORE TODAY TAKES THE FIRST JOB GIVEN AFTER TODAY AS THE\n"
+                    "CURRENT ONE.\n"
+                    "\n"
+                    "WHAT NUMBER DAY IS TODAY?\n"),
+      std::string::npos)
+      << r.screen;
+  // The slots fill the first screen; the loads come on the next, under
+  // their own heading, never under the slots'.
+  const size_t more = r.screen.find("PRESS RETURN FOR MORE (0 TO GO BACK).");
+  ASSERT_NE(more, std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("MEMBER  NAME"), r.screen.find("MEMBER  NAME", more));
+  EXPECT_NE(
+      r.screen.find("\f\nSHARE OUT THE JOBS THAT NOBODY HAS\n\n"
+                    "  MEMBER  NAME                           BEFORE     AFTER  DAYS   PER DAY\n"
+                    "       1  ALEX ",
+                    more),
+      std::string::npos)
+      << r.screen;
+  EXPECT_EQ(occurrences(r.screen, "PRESS RETURN FOR MORE"), 1u);
+  EXPECT_NE(r.screen.find("NOTHING HAS BEEN PLACED."), std::string::npos);
+}
+
+// However many members the loads table holds, the note on what its figures
+// mean is never parted by the end of a screen.
+TEST_F(ShareOutSession, TheLoadNoteIsNeverPartedByAScreensEnd) {
+  writeWeek();
+  for (int added = 1; added <= 15; ++added) {
+    SCOPED_TRACE(added);
+    ASSERT_EQ(run("CREW", "2\nNEW MEMBER " + std::to_string(added) + "\n\n3\n").status, 0);
+    SessionResult r = run("DUTIES", "5\n4711\n1\n\n\n\nN\n\n3\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const size_t note = r.screen.find("LOAD: THE VALUE OF THE MEMBER'S JOBS");
+    const size_t end = r.screen.find("WHICH THE SHARE-OUT EVENS.", note);
+    ASSERT_NE(end, std::string::npos) << r.screen;
+    EXPECT_EQ(r.screen.substr(note, end - note).find("PRESS RETURN"), std::string::npos)
+        << r.screen;
+  }
 }
 
 // Every member can take jobs, and the jobs allow an even share: nobody is

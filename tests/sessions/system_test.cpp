@@ -46,12 +46,12 @@ TEST_F(SystemSession, CorrectionsShowInTheRostersAndANewValueInTheNextPlacementO
   if (!fs::exists(binDir() / "PLANNER")) GTEST_SKIP() << "PLANNER has not been built";
   install({"START", "PLANNER", "SIGNON", "LEDGER", "CREW", "DUTIES", "SETUP"});
   SessionResult r =
-      run("6\n4711\n4711\nALEX\n\nWASH\n10\n\n\n"  // SETUP: member 1, job 2 worth 10
-          "5\n4711\n1\n2\n2\n0\n0\n"               // PLANNER task 1: job 2 on Tuesday
-          "3\n4\n1\nALEXANDRA\n\n1\n\n3\n"         // CREW: member 1 renamed
-          "4\n4\n2\nWASH UP\ny\n12\n\n1\n\n3\n"    // DUTIES: job 2 renamed, worth 12
-          "5\n4711\n1\n3\n2\n0\n0\n"               // PLANNER task 1: job 2 on Wednesday
-          "2\n2\n\n3\n\n0\n"                       // LEDGER: Tuesday, Wednesday
+      run("6\n4711\n4711\nALEX\n\nWASH\n10\n\n\n"      // SETUP: member 1, job 2 worth 10
+          "5\n4711\n1\n2\n2\n0\n0\n"                   // PLANNER task 1: job 2 on Tuesday
+          "3\n4\n1\nALEXANDRA\n\n1\n\n3\n"             // CREW: member 1 renamed
+          "4\n4\n2\nWASH UP\ny\n4711\n12\n\n1\n\n3\n"  // DUTIES: job 2 renamed, worth 12
+          "5\n4711\n1\n3\n2\n0\n0\n"                   // PLANNER task 1: job 2 on Wednesday
+          "2\n2\n\n3\n\n0\n"                           // LEDGER: Tuesday, Wednesday
           "7\n");
   ASSERT_EQ(r.status, 0) << r.errors << r.screen;
   EXPECT_NE(r.screen.find("     1  ALEXANDRA  "), std::string::npos) << r.screen;

@@ -348,7 +348,16 @@ TEST_F(WeekPage, AwayDaysLeaveAMembersOwnFilesAndShowOnTheSheet) {
   const std::string calendar = readText(dir_ / "out" / "WEEK.ICS");
   EXPECT_EQ(occurrences(calendar, "BEGIN:VEVENT"), 1u);
   EXPECT_NE(calendar.find("SUMMARY:CLEAN THE BATHROOM: BEA"), std::string::npos);
-  std::string page = readText(dir_ / "out" / "WEEK.HTML");
+  // The marks per day present depend on the weekday of today; these checks
+  // read the figures without them.
+  auto withoutMarks = [](std::string page) {
+    for (const char* mark :
+         {"<span class=\"mark\">HIGH</span> ", "<span class=\"mark\">LOW</span> "})
+      for (size_t at = page.find(mark); at != std::string::npos; at = page.find(mark, at))
+        page.erase(at, std::string(mark).size());
+    return page;
+  };
+  std::string page = withoutMarks(readText(dir_ / "out" / "WEEK.HTML"));
   EXPECT_EQ(occurrences(page, "<span class=\"away\">AWAY</span>"), 3u);
   EXPECT_EQ(occurrences(page, "<span class=\"box\"></span>"), 1u);
   EXPECT_NE(page.find("<td class=\"member\">2 BEA</td><td class=\"figure\">30</td>"
@@ -371,7 +380,14 @@ TEST_F(WeekPage, AwayDaysLeaveAMembersOwnFilesAndShowOnTheSheet) {
   // who is away which days; everybody's files keep every job.
   writeText(dir_ / "AWAY.DAT", awayLine(1, 1, 7) + awayLine(2, -1, 1) + awayLine(2, 4, 5));
   exportTo("out");
-  page = readText(dir_ / "out" / "WEEK.HTML");
+  // BEA's 30 over her 4 days present is HIGH against the group's 110 over 25
+  // days; ALEX, present no day, is marked nowhere this week.
+  EXPECT_NE(readText(dir_ / "out" / "WEEK.HTML")
+                .find("2 BEA</td><td class=\"figure\"><span class=\"mark\">HIGH</span> 30</td>"),
+            std::string::npos);
+  EXPECT_NE(readText(dir_ / "out" / "WEEK.HTML").find("1 ALEX</td><td class=\"figure\">27</td>"),
+            std::string::npos);
+  page = withoutMarks(readText(dir_ / "out" / "WEEK.HTML"));
   EXPECT_EQ(occurrences(page, "<span class=\"away\">AWAY: ALEX, BEA</span>"), 3u);
   EXPECT_EQ(occurrences(page, "<span class=\"away\">AWAY: ALEX</span>"), 4u);
   auto date = [](int day) { return "<span class=\"date\">" + dateInThisWeek(day) + "</span>"; };
@@ -442,13 +458,18 @@ TEST_F(WeekPage, ThePageHoldsEveryJobTotalAndShare) {
   // averages 22 and 5.
   EXPECT_NE(page.find("ON THE CALENDAR THIS WEEK</th>"), std::string::npos);
   EXPECT_NE(page.find("DONE IN THE LAST 7 DAYS</th>"), std::string::npos);
-  for (const char* row : {"1 ALEX</td><td class=\"figure\">27</td><td class=\"figure\">20</td>",
-                          "2 BEA</td><td class=\"figure\">30</td><td class=\"figure\">5</td>",
-                          "3 CHRIS</td><td class=\"figure\">23</td><td class=\"figure\">0</td>",
-                          "4 DANA</td><td class=\"figure\">18</td><td class=\"figure\">0</td>",
-                          "5 EMIL</td><td class=\"figure\">12</td><td class=\"figure\">0</td>",
-                          "THE GROUP'S AVERAGE</td><td class=\"figure\">22</td>"
-                          "<td class=\"figure\">5</td>"})
+  // HIGH above one and a half times the group's value per day present, LOW
+  // below half of it (everybody present all 7 days here).
+  const std::string high = "<span class=\"mark\">HIGH</span> ",
+                    low = "<span class=\"mark\">LOW</span> ";
+  for (const std::string& row :
+       {"1 ALEX</td><td class=\"figure\">27</td><td class=\"figure\">" + high + "20</td>",
+        std::string("2 BEA</td><td class=\"figure\">30</td><td class=\"figure\">5</td>"),
+        "3 CHRIS</td><td class=\"figure\">23</td><td class=\"figure\">" + low + "0</td>",
+        "4 DANA</td><td class=\"figure\">18</td><td class=\"figure\">" + low + "0</td>",
+        "5 EMIL</td><td class=\"figure\">12</td><td class=\"figure\">" + low + "0</td>",
+        std::string("THE GROUP'S AVERAGE</td><td class=\"figure\">22</td>"
+                    "<td class=\"figure\">5</td>")})
     EXPECT_NE(page.find(std::string("<td class=\"member\">") + row), std::string::npos) << row;
   EXPECT_EQ(page.find(" / "), std::string::npos);            // no bare "(27 / 20)"
   EXPECT_EQ(occurrences(page, "stroke-dasharray"), 2u * 6);  // two lines a row
