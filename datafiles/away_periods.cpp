@@ -125,10 +125,11 @@ int daysPresent(const AwayPeriods& periods, int member, Date first, Date last) {
 }
 
 AwayPeriods periodsOf(const AwayPeriods& periods, int member) {
+  // Sorted by member: a look costs the member's own periods, not the file's.
+  auto it = std::lower_bound(periods.begin(), periods.end(), member,
+                             [](const AwayPeriod& p, int m) { return p.member < m; });
   AwayPeriods own;
-  for (const AwayPeriod& p : periods) {
-    if (p.member == member) own.push_back(p);
-  }
+  for (; it != periods.end() && it->member == member; ++it) own.push_back(*it);
   return own;
 }
 

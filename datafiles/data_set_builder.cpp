@@ -100,6 +100,12 @@ std::optional<std::string> writeDataSet(const DataSetPlan& plan) {
   return historyKeptAs;
 }
 
+void makeReportNotesWhereMissing() {
+  rt::trapped([] {
+    if (std::optional<rt::OsFile> made = rt::OsFile::createNew(kReportsFile, 0666)) made->close();
+  });
+}
+
 DataSetPlan samplePlan() {
   DataSetPlan plan;
   plan.securityNumber = kSampleSecurityNumber;

@@ -33,6 +33,11 @@ struct DataSetPlan {
 // date, and given back, so that the new data set starts without one.
 std::optional<std::string> writeDataSet(const DataSetPlan& plan);
 
+// Makes REPORTS.DAT empty where a set made before it had none, so that the
+// notes belong to whoever keeps the set (SETUP's user: its owner or root) and
+// not to the first member who reports a job; nothing where it is there.
+void makeReportNotesWhereMissing();
+
 // The sample's security number, shown by the demo before the menu starts.
 inline constexpr float kSampleSecurityNumber = 4711;
 DataSetPlan samplePlan();

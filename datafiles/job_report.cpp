@@ -62,16 +62,55 @@ std::optional<std::string> historyLineAt(off_t at) {
   return text;
 }
 
-// The job done that the report marked, where its line is in the history.
-std::optional<JobDone> lineOfReport(const PendingReport& pending) {
-  const std::optional<std::string> line = historyLineAt(pending.lineAt);
-  if (!line || checkOf(*line) != pending.lineCheck) return std::nullopt;
+PendingReport noteOf(const Mark& mark) {
+  PendingReport pending{static_cast<off_t>(lowFirst(mark, 0, 8)),
+                        static_cast<std::uint32_t>(lowFirst(mark, 8, 4)),
+                        static_cast<std::uint32_t>(lowFirst(mark, 12, 4)), std::nullopt};
+  if (mark[20] == 1)
+    pending.totalAfter = std::bit_cast<float>(static_cast<std::uint32_t>(lowFirst(mark, 16, 4)));
+  pending.kind = mark[21] <= 3 ? static_cast<NoteKind>(mark[21]) : NoteKind::Report;
+  pending.onceBack = mark[22] == 1;
+  return pending;
+}
+
+// A note is trusted as every step record is (step_record.h); one that is not
+// is reported and left, and holds nothing under way.
+std::optional<PendingReport> noteFor(float person) {
+  rt::StepRecord notes = rt::StepRecord::open(kReportsFile);
+  if (!notes.trusted()) return std::nullopt;
+  Mark mark{};
+  const size_t read = notes.file().readAt(mark.data(), mark.size(), markOffset(person));
+  notes.file().close();
+  if (read != mark.size() || mark == Mark{}) return std::nullopt;
+  return noteOf(mark);
+}
+
+// Puts the once-only job of a report taken back on its slot again, where
+// the note says the take-back does so.
+void putBackCutShort(RecordFile& calendar, const PendingReport& pending, const JobDone& line) {
+  if (!pending.onceBack) return;
+  DayTotals totals;
+  if (const std::optional<rt::RuntimeError> failure = checkOnceOnlyFiles(totals)) throw *failure;
+  putBackOnTheCalendar(calendar, totals, line.slot, line.job, -line.value, ownerOf(line),
+                       {{}, pending.totalAfter});
+}
+
+// A step's line at the noted place is the member's own and of that step.
+bool isStepsLine(const PendingReport& pending, const JobDone& line, float person) {
+  if (ownerOf(line) != person) return false;
+  return pending.kind == NoteKind::Report ? line.kind != LineKind::TakenBack
+                                          : line.kind == LineKind::TakenBack;
+}
+
+}  // namespace
+
+std::optional<JobDone> historyLineOf(off_t at, std::uint32_t lineCheck) {
+  const std::optional<std::string> line = historyLineAt(at);
+  if (!line || checkOf(*line) != lineCheck) return std::nullopt;
   History parsed = parseHistory(*line);
   if (parsed.jobs.size() != 1) return std::nullopt;
   return parsed.jobs.front();
 }
-
-}  // namespace
 
 std::uint32_t checkOf(std::string_view bytes) {
   std::uint32_t hash = 2166136261u;  // FNV-1a
@@ -93,20 +132,15 @@ std::uint32_t scheduleCheckOf(const RecordFile& members) {
 }
 
 std::optional<PendingReport> pendingReportOf(float person) {
-  // A note is trusted as every step record is (step_record.h); one that is
-  // not is reported and left, and nothing counts as under way.
-  rt::StepRecord notes = rt::StepRecord::open(kReportsFile);
-  if (!notes.trusted()) return std::nullopt;
-  Mark mark{};
-  const size_t read = notes.file().readAt(mark.data(), mark.size(), markOffset(person));
-  notes.file().close();
-  if (read != mark.size() || mark == Mark{}) return std::nullopt;
-  PendingReport pending{static_cast<off_t>(lowFirst(mark, 0, 8)),
-                        static_cast<std::uint32_t>(lowFirst(mark, 8, 4)),
-                        static_cast<std::uint32_t>(lowFirst(mark, 12, 4)), std::nullopt};
-  if (lowFirst(mark, 20, 4) == 1)
-    pending.totalAfter = std::bit_cast<float>(static_cast<std::uint32_t>(lowFirst(mark, 16, 4)));
-  return pending;
+  std::optional<PendingReport> note = noteFor(person);
+  if (note && note->kind == NoteKind::LastReport) return std::nullopt;
+  return note;
+}
+
+std::optional<PendingReport> lastReportOf(float person) {
+  std::optional<PendingReport> note = noteFor(person);
+  if (note && note->kind != NoteKind::LastReport) return std::nullopt;
+  return note;
 }
 
 void markReport(float person, const PendingReport& pending) {
@@ -116,13 +150,15 @@ void markReport(float person, const PendingReport& pending) {
   putLowFirst(mark, 12, pending.scheduleCheck, 4);
   if (pending.totalAfter) {
     putLowFirst(mark, 16, std::bit_cast<std::uint32_t>(*pending.totalAfter), 4);
-    putLowFirst(mark, 20, 1, 4);
+    mark[20] = 1;
   }
+  mark[21] = static_cast<std::uint8_t>(pending.kind);
+  mark[22] = pending.onceBack ? 1 : 0;
   writeMark(person, mark);
 }
 
 void clearReport(float person) {
-  if (pendingReportOf(person)) writeMark(person, Mark{});
+  if (noteFor(person)) writeMark(person, Mark{});
 }
 
 MemberRecord withScheduleMovedOn(MemberRecord record) {
@@ -139,24 +175,59 @@ MemberRecord withScheduleMovedOn(MemberRecord record) {
   return record;
 }
 
+MemberRecord withScheduleMovedBack(MemberRecord record, float job, float position) {
+  auto& list = record.schedule;
+  if (record.currentJob != 1 || record.currentPosition != 0) {
+    std::move_backward(list.begin(), list.end() - 1, list.end());
+    list.front() = {record.currentJob, record.currentPosition};
+  }
+  record.currentJob = job;
+  record.currentPosition = position;
+  return record;
+}
+
 void settleReport(RecordFile& members, RecordFile& calendar, float person) {
   const std::optional<PendingReport> pending = pendingReportOf(person);
   if (!pending) return;
-  const std::optional<JobDone> done = lineOfReport(*pending);
+  std::optional<JobDone> done = historyLineOf(pending->lineAt, pending->lineCheck);
+  if (done && !isStepsLine(*pending, *done, person)) done.reset();
   const MemberRecord record = memberOfRecordRead(members);
-  if (done && done->member == person && scheduleCheckOf(members) == pending->scheduleCheck &&
-      record.currentJob == done->job && record.currentPosition == done->slot) {
-    // The member's own line counts and the schedule is as the report found
-    // it: what the report did not get to is done now.
-    if (holdsOnceOnlyJob(calendar, done->slot, done->job)) {
-      DayTotals totals;
-      if (const std::optional<rt::RuntimeError> failure = checkOnceOnlyFiles(totals))
-        throw *failure;
-      takeOffTheCalendar(calendar, totals, done->slot, done->job, {{}, pending->totalAfter});
-    }
-    setMemberFields(members, withScheduleMovedOn(record));
-    members.writeHeldRecord();
-    members.flushToDisk();
+  const bool scheduleAsFound = scheduleCheckOf(members) == pending->scheduleCheck;
+  // What the step did not get to is done now, where its line counts and
+  // the schedule is as the step found it.
+  switch (pending->kind) {
+    case NoteKind::Report:
+      if (done && scheduleAsFound && record.currentJob == done->job &&
+          record.currentPosition == done->slot) {
+        if (holdsOnceOnlyJob(calendar, done->slot, done->job)) {
+          DayTotals totals;
+          if (const std::optional<rt::RuntimeError> failure = checkOnceOnlyFiles(totals))
+            throw *failure;
+          takeOffTheCalendar(calendar, totals, done->slot, done->job, {{}, pending->totalAfter});
+        }
+        setMemberFields(members, withScheduleMovedOn(record));
+        members.writeHeldRecord();
+        members.flushToDisk();
+        if (isReport(*done)) {
+          markReport(person, {pending->lineAt, pending->lineCheck, scheduleCheckOf(members),
+                              std::nullopt, NoteKind::LastReport});
+          return;
+        }
+      }
+      break;
+    case NoteKind::TakeBack:
+      if (done && scheduleAsFound) {
+        putBackCutShort(calendar, *pending, *done);
+        setMemberFields(members, withScheduleMovedBack(record, done->job, done->slot));
+        members.writeHeldRecord();
+        members.flushToDisk();
+      }
+      break;
+    case NoteKind::CreditTakenBack:
+      if (done) putBackCutShort(calendar, *pending, *done);
+      break;
+    case NoteKind::LastReport:
+      return;
   }
   clearReport(person);
 }

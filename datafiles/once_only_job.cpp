@@ -1,6 +1,7 @@
 #include "datafiles/once_only_job.h"
 
 #include "datafiles/days.h"
+#include "datafiles/encoding.h"
 #include "datafiles/number_file.h"
 #include "datafiles/slot_record.h"
 #include "runtime/changes/file_replacement.h"
@@ -97,6 +98,58 @@ OffTheCalendar takeOffTheCalendar(RecordFile& calendar, DayTotals& totals, float
     return false;
   });
   return off;
+}
+
+BackOnItsSlot putBackOnTheCalendar(RecordFile& calendar, DayTotals& totals, float slot, float job,
+                                   float value, float person, const CalendarStep& step) {
+  BackOnItsSlot back;
+  if (!namesRecord(slot, calendar.recordCount())) return {BackOnTheCalendar::SlotOutsideItsList};
+  const int day = dayIndexOfSlot(slot);
+  calendar.holdRecord(slot, [&] {
+    back = {};
+    const SlotRecord held = slotOfRecordRead(calendar);
+    if (isOnceOnly(held, job)) return false;
+    if (held.job != 1) {
+      back.result = BackOnTheCalendar::SlotHoldsAnotherJob;
+      return false;
+    }
+    loadDayTotals(totals);
+    if (slot > totals.endPointer(day)) {
+      back.result = BackOnTheCalendar::SlotOutsideItsList;
+      return false;
+    }
+    const float before = totals.dayTotal(day);
+    const bool saved = step.savedTotal && before == *step.savedTotal;
+    if (!saved) {
+      const float after = before + value;
+      if (step.beforeSave) step.beforeSave(after);
+      totals.setDayTotal(day, after);
+      try {
+        totals.save();
+      } catch (const rt::RuntimeError&) {
+        DayTotals now;
+        loadDayTotals(now);
+        if (now.dayTotal(day) != after) throw;
+      }
+    }
+    SlotRecord onceOnly{encodeMbf(value), job, person, kOnce};
+    setSlotFields(calendar, onceOnly);
+    try {
+      calendar.writeHeldRecord();
+      calendar.flushToDisk();
+    } catch (const rt::RuntimeError&) {
+      setSlotFields(calendar, held);
+      calendar.writeHeldRecord();
+      if (!saved) {
+        totals.setDayTotal(day, before);
+        totals.save();
+      }
+      throw;
+    }
+    back = {BackOnTheCalendar::Back, totals.dayTotal(day)};
+    return false;
+  });
+  return back;
 }
 
 }  // namespace df

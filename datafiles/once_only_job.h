@@ -46,4 +46,25 @@ struct CalendarStep {
 OffTheCalendar takeOffTheCalendar(RecordFile& calendar, DayTotals& totals, float slot, float job,
                                   const CalendarStep& step = {});
 
+// Where a take-back leaves a once-only job it would put back.
+enum class BackOnTheCalendar {
+  Back,                 // on its slot again, the day's total raised
+  StillThere,           // the slot holds it (it never came off, or is back already)
+  SlotHoldsAnotherJob,  // the manager placed another job there meanwhile
+  SlotOutsideItsList,   // the day was arranged again without that slot
+};
+
+struct BackOnItsSlot {
+  BackOnTheCalendar result = BackOnTheCalendar::StillThere;
+  float dayTotal = 0;  // the day's total after
+};
+
+// Puts the once-only job `job` of value `value`, given to `person`, back on
+// `slot` where the slot is blank and within its day's list, raising the
+// day's total: the reverse of takeOffTheCalendar, in the same order (DATA3
+// first, then the slot). `totals` as checkOnceOnlyFiles loaded them. A
+// failure is thrown, with the slot and the day's total as they were.
+BackOnItsSlot putBackOnTheCalendar(RecordFile& calendar, DayTotals& totals, float slot, float job,
+                                   float value, float person, const CalendarStep& step = {});
+
 }  // namespace df

@@ -1,5 +1,6 @@
 #include "programs/crew/crew.h"
 
+#include "datafiles/away_periods.h"
 #include "datafiles/job_report.h"
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
@@ -28,6 +29,9 @@ void listMembers(rt::Console& console) {
   df::openMemberFile(members);
   df::openCalendar(calendar);
   const df::RosterCounts rosterCounts = df::readRosterCounts(counts);
+  const df::AwayPeriods away = df::readAwayPeriods();
+  const df::Date today = df::today();
+  bool anyAway = false;
 
   dialogue::Pager pager(console,
                         {"", kHeading, "", memberLine("NUMBER", "NAME", "JOB", "AT SLOT")});
@@ -36,15 +40,21 @@ void listMembers(rt::Console& console) {
     // A report cut short shows as the next program to look completes it.
     const df::MemberRecord record = df::readSettledMember(members, calendar, person);
     const bool hasJob = record.currentJob != 1;
+    const bool awayToday = df::isAway(away, static_cast<int>(person), today);
+    anyAway = anyAway || awayToday;
     if (!pager.line(memberLine(rt::canonicalNumberText(person), df::memberNameOfRecordRead(members),
                                hasJob ? rt::canonicalNumberText(record.currentJob) : "NONE",
-                               hasJob ? rt::canonicalNumberText(record.currentPosition) : "")))
+                               hasJob ? rt::canonicalNumberText(record.currentPosition) : "") +
+                    (awayToday ? "  AWAY" : "")))
       break;
   }
   counts.close();
   members.close();
   calendar.close();
-  pager.finish({"", "JOB NONE: THE MEMBER SIGNS ON (CHOICE 1) AND SELECTS A CURRENT JOB."});
+  std::vector<std::string> footer{
+      "", "JOB NONE: THE MEMBER SIGNS ON (CHOICE 1) AND SELECTS A CURRENT JOB."};
+  if (anyAway) footer.push_back("AWAY: AWAY TODAY; CHOICE 5 SHOWS A MEMBER'S AWAY PERIODS.");
+  pager.finish(footer);
 }
 
 void addMember(rt::Console& console) {

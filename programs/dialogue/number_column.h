@@ -13,4 +13,8 @@ namespace dialogue {
 // is at least 8.
 std::string numberColumn(double value, size_t width);
 
+// The same for a figure shown as stored, in its number print form without
+// blanks (a day total: "4096.3"), where it fits.
+std::string printFormColumn(float value, size_t width);
+
 }  // namespace dialogue

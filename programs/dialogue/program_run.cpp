@@ -1,5 +1,7 @@
 #include "programs/dialogue/program_run.h"
 
+#include <utility>
+
 #include "datafiles/data_files.h"
 #include "programs/dialogue/screen.h"
 #include "programs/dialogue/shown_text.h"
@@ -27,11 +29,15 @@ namespace {
 }  // namespace
 
 void waitOutFilesInUse(rt::Console& console) {
-  rt::installFileInUseWait(console, [told = false]() mutable -> std::string {
-    if (told) return "";
-    told = true;
-    return "PLEASE WAIT";
-  });
+  // Once for a file, once for the data set's claim, with what it waits for.
+  rt::installFileInUseWait(
+      console, [toldFile = false, toldClaim = false](const rt::RuntimeError& e) mutable {
+        if (e.file() != rt::kDataSetClaimFile)
+          return std::exchange(toldFile, true) ? std::string() : std::string("PLEASE WAIT");
+        if (std::exchange(toldClaim, true)) return std::string();
+        return std::string(
+            "PLEASE WAIT - ANOTHER STATION IS PUTTING BACK A COPY OR MAKING A NEW DATA SET.");
+      });
 }
 
 void tellClaimFileProblem(rt::Console& console, const std::string& problem) {
@@ -43,10 +49,10 @@ int runWithPleaseWait(int argc, char** argv, const rt::CommandLine& line,
                       void (*program)(rt::Console&)) {
   return rt::runMain(argc, argv, line, [=](rt::Console& console, const rt::Command& command) {
     console.setTextGuard(shownText);
-    df::requireRecordLocks();
     waitOutFilesInUse(console);
     rt::claimDataSetForTheRun(
-        [&console](const std::string& problem) { tellClaimFileProblem(console, problem); });
+        [&console](const std::string& problem) { tellClaimFileProblem(console, problem); },
+        df::requireRecordLocks);
     if (command.form != nullptr) return command.form->run(console, command.operands);
     try {
       program(console);

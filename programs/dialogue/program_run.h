@@ -1,7 +1,8 @@
 #pragma once
 // The run of SIGNON, LEDGER, CREW, DUTIES and SETUP. They wait out a file held
 // by another station with the program frame's wait (rt::installFileInUseWait),
-// showing "PLEASE WAIT" the first time only, and show every text through
+// showing "PLEASE WAIT" the first time only (and, the first time they wait for
+// a put-back, what for), and show every text through
 // shownText: a name or description stored by anyone who can write the folder
 // reaches their screens as printable text only.
 

@@ -21,6 +21,8 @@ struct RosterMenu {
   void (*change)(rt::Console&);
   std::string_view furtherLine = {};  // "   5 - SHARE OUT THE JOBS THAT NOBODY HAS"
   void (*further)(rt::Console&) = nullptr;
+  std::string_view sixthLine = {};  // "   6 - TIDY EVERY MEMBER'S SCHEDULE LIST"
+  void (*sixth)(rt::Console&) = nullptr;
 };
 
 [[noreturn]] void runRosterMenu(rt::Console& console, const RosterMenu& menu);

@@ -4,9 +4,11 @@
 
 #include "datafiles/roster_records.h"
 #include "datafiles/roster_writing.h"
+#include "programs/dialogue/number_column.h"
 #include "programs/dialogue/roster_menu.h"
 #include "programs/dialogue/screen.h"
 #include "programs/duties/share_out.h"
+#include "programs/duties/tidy_lists.h"
 #include "runtime/terminal/number_form.h"
 
 namespace duties {
@@ -16,8 +18,9 @@ namespace {
 constexpr const char* kHeading = "THE JOBS";
 constexpr size_t kDescriptionColumn = 60;
 
+// `value`: its column of 9, a blank at least before the figure (number_column.h).
 std::string jobLine(std::string_view number, std::string_view value, std::string_view text) {
-  return dialogue::rightAligned(number, 5) + "  " + dialogue::rightAligned(value, 7) + "  " +
+  return dialogue::rightAligned(number, 5) + dialogue::rightAligned(value, 9) + "  " +
          std::string(text);
 }
 
@@ -32,7 +35,7 @@ void listJobs(rt::Console& console) {
     const df::JobRecord job = df::readJob(jobs, number);
     const std::vector<std::string> lines =
         dialogue::wrapText(dialogue::withoutTrailingBlanks(job.description), kDescriptionColumn);
-    pager.line(jobLine(rt::canonicalNumberText(number), rt::canonicalNumberText(job.value),
+    pager.line(jobLine(rt::canonicalNumberText(number), dialogue::printFormColumn(job.value, 9),
                        lines.front()));
     for (size_t i = 1; i < lines.size(); ++i) pager.line(jobLine("", "", lines[i]));
     if (pager.left()) break;
@@ -144,7 +147,8 @@ void runDuties(rt::Console& console) {
   dialogue::runRosterMenu(
       console, {kHeading, "   1 - SEE ALL THE JOBS", "   2 - PUT A NEW JOB ON THE ROSTER",
                 "   4 - CHANGE A JOB'S DESCRIPTION OR VALUE", listJobs, addJob, changeJob,
-                "   5 - SHARE OUT THE JOBS THAT NOBODY HAS", shareOutJobs});
+                "   5 - SHARE OUT THE JOBS THAT NOBODY HAS", shareOutJobs,
+                "   6 - TIDY EVERY MEMBER'S SCHEDULE LIST", tidyListsChoice});
 }
 
 }  // namespace duties

@@ -11,6 +11,7 @@
 #include "programs/dialogue/shown_text.h"
 #include "programs/dialogue/todays_day.h"
 #include "programs/duties/share_out_plan.h"
+#include "programs/duties/share_out_take_back.h"
 #include "programs/duties/share_out_week.h"
 #include "runtime/terminal/number_form.h"
 
@@ -40,7 +41,7 @@ std::string slotLine(std::string_view slot, std::string_view day, std::string_vi
                      std::string_view value, std::string_view member) {
   return dialogue::withoutTrailingBlanks(
       dialogue::rightAligned(slot, 5) + "  " + dialogue::leftAligned(day, 19) + "  " +
-      dialogue::rightAligned(job, 5) + "  " + dialogue::rightAligned(value, 7) + "  " +
+      dialogue::rightAligned(job, 5) + dialogue::rightAligned(value, 9) + "  " +
       std::string(member));
 }
 
@@ -75,7 +76,7 @@ std::vector<std::string> slotLines(const Proposal& p) {
       member = dialogue::rightAligned(number(*person), 5) + " " + nameOf(p, *person) +
                (slot.heldBy ? "*" : "");
     lines.push_back(slotLine(number(slot.slot), dialogue::dayName(slot.day), number(slot.job),
-                             number(slot.value), member));
+                             dialogue::printFormColumn(static_cast<float>(slot.value), 9), member));
   }
   return lines;
 }
@@ -152,17 +153,16 @@ std::string slotText(const OpenSlot& slot) {
   return "SLOT " + number(slot.slot);
 }
 
-// Places the proposal, slot by slot; says what could not be placed.
+// Places the proposal, slot by slot; says what could not be placed. Where a
+// write fails, what was placed is taken back before the failure is reported.
 void placeProposal(rt::Console& console, ShareOutFiles& files, const Proposal& p,
                    float todaysBase) {
   int placed = 0, proposed = 0;
-  for (size_t i = 0; i < p.week.open.size(); ++i) {
-    const std::optional<float> person = p.personOf[i];
-    if (!person) continue;
+  auto onEach = [&](size_t i, Placed outcome) {
     ++proposed;
     const OpenSlot& slot = p.week.open[i];
-    const std::string who = "MEMBER " + number(*person);
-    switch (placeJob(files, slot, *person, todaysBase)) {
+    const std::string who = "MEMBER " + number(*p.personOf[i]);
+    switch (outcome) {
       case Placed::Given:
         ++placed;
         break;
@@ -177,7 +177,17 @@ void placeProposal(rt::Console& console, ShareOutFiles& files, const Proposal& p
         console.printLine({"OF ", who, " ALL THE SAME."});
         break;
     }
-  }
+  };
+  auto onCutShort = [&](int left) {
+    console.flush();
+    if (left == 0) {
+      console.printErrorLine({"NO GOOD - THE JOBS COULD NOT ALL BE PLACED: NONE OF THEM IS."});
+    } else {
+      console.printErrorLine({"NO GOOD - THE JOBS COULD NOT ALL BE PLACED, AND WHERE ANOTHER"});
+      console.printErrorLine({"STATION CHANGED ONE MEANWHILE, ITS CHANGE STAYS."});
+    }
+  };
+  placeWholeOrNothing(files, p, todaysBase, onEach, onCutShort);
   console.printLine({number(placed), " OF ", number(proposed), " JOBS ARE PLACED."});
 }
 

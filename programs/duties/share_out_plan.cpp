@@ -1,8 +1,8 @@
 #include "programs/duties/share_out_plan.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <set>
 #include <utility>
@@ -45,8 +45,8 @@ void takeBack(Work& w, size_t job) {
   w.takerOf[job].reset();
 }
 
-// The members with room who may take a job of each day, lowest rate first:
-// one set for each day of the week, and one for all week and any day.
+// The members with room, lowest rate first, in one set for each set of days
+// present this week: most members share one, so a job looks at few sets.
 class LowestRates {
  public:
   explicit LowestRates(const Work& w) : w_(w) {
@@ -54,22 +54,19 @@ class LowestRates {
       if (w.room[c] > 0) insert(c);
   }
   std::optional<size_t> lowestFor(int day) const {
-    const std::set<Keyed>& set = sets_[indexOf(day)];
-    if (set.empty()) return std::nullopt;
-    return set.begin()->second;
+    std::optional<Keyed> lowest;
+    for (const auto& [present, set] : groups_)
+      if (!set.empty() && mayTake(present, day) && (!lowest || *set.begin() < *lowest))
+        lowest = *set.begin();
+    if (!lowest) return std::nullopt;
+    return lowest->second;
   }
-  void erase(size_t c) {
-    for (size_t i = 0; i < sets_.size(); ++i) sets_[i].erase({w_.rate(c), c});
-  }
-  void insert(size_t c) {
-    for (int day = 1; day <= 8; ++day)
-      if (mayTake(w_.present[c], day)) sets_[indexOf(day)].insert({w_.rate(c), c});
-  }
+  void erase(size_t c) { groups_[w_.present[c]].erase({w_.rate(c), c}); }
+  void insert(size_t c) { groups_[w_.present[c]].insert({w_.rate(c), c}); }
 
  private:
-  static size_t indexOf(int day) { return day >= 1 && day <= 7 ? static_cast<size_t>(day - 1) : 7; }
   const Work& w_;
-  std::array<std::set<Keyed>, 8> sets_;
+  std::map<std::uint8_t, std::set<Keyed>> groups_;
 };
 
 void largestFirst(Work& w) {

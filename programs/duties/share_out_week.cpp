@@ -34,19 +34,32 @@ bool isOpen(const df::SlotRecord& slot, float memberCount) {
 
 // The values each member reported done since `since`, read from the
 // history's end back to the first older job: the one place that reads the
-// history for the share-out.
-std::vector<double> valuesDoneSince(float memberCount, const rt::LocalMoment& since) {
-  std::vector<double> done(static_cast<size_t>(memberCount), 0);
+// history for the share-out. `reachesBack`: whether the history holds a job
+// older than `since`; where it does not, the date of its oldest job (or
+// none), since before it there was nothing to compare.
+struct DoneLately {
+  std::vector<double> values;
+  bool reachesBack = false;
+  std::optional<df::Date> oldest;
+};
+
+DoneLately valuesDoneSince(float memberCount, const rt::LocalMoment& since) {
+  DoneLately done{std::vector<double>(static_cast<size_t>(memberCount), 0), false, std::nullopt};
   const std::int64_t from = df::calendarSeconds(since);
   df::scanHistoryNewestFirst([&](const df::JobDone& job) {
     const std::optional<rt::LocalMoment> at = df::parseDoneAt(job.doneAt);
-    if (!at || df::calendarSeconds(*at) < from) return false;
+    if (!at) return false;
+    if (df::calendarSeconds(*at) < from) {
+      done.reachesBack = true;
+      return false;
+    }
+    done.oldest = df::dateOf(*at);
     // A report taken back counts at its report's moment, which may be older.
     const df::JobCredit credit = df::creditOf(job);
     const std::optional<rt::LocalMoment> counts = df::parseDoneAt(credit.at);
     if (counts && df::calendarSeconds(*counts) >= from &&
         df::namesRecord(credit.member, memberCount))
-      done[static_cast<size_t>(credit.member) - 1] += credit.value;
+      done.values[static_cast<size_t>(credit.member) - 1] += credit.value;
     return true;
   });
   return done;
@@ -109,7 +122,12 @@ ShareOutWeek readShareOutWeek(ShareOutFiles& files, const rt::LocalMoment& doneS
   week.dates = dates;
   const df::Date since = df::dateOf(doneSince);
   SlotHolders held;
-  const std::vector<double> done = valuesDoneSince(files.memberCount, doneSince);
+  const DoneLately done = valuesDoneSince(files.memberCount, doneSince);
+  // Days before the history began are nobody's: a member away in a data
+  // set's first week owes nothing for the days before it.
+  const df::Date fourWeeksEnd = since + std::chrono::days{27};
+  const df::Date historyFrom =
+      done.reachesBack ? since : done.oldest.value_or(fourWeeksEnd + std::chrono::days{1});
   for (float person = 1; person <= files.memberCount; ++person) {
     const df::MemberRecord record = df::readMember(files.members, person);
     WeekMember member;
@@ -117,11 +135,11 @@ ShareOutWeek readShareOutWeek(ShareOutFiles& files, const rt::LocalMoment& doneS
     member.name = df::memberNameOfRecordRead(files.members);
     member.signOnFirst = record.currentJob == 1;
     member.freeEntries = df::freeScheduleEntries(record);
-    member.doneLately = done[static_cast<size_t>(person) - 1];
+    member.doneLately = done.values[static_cast<size_t>(person) - 1];
     const int number = static_cast<int>(person);
     // The load adds four weeks of reports to a week of the calendar, and the
     // days it is compared over are those of the two.
-    member.daysPresent = df::daysPresent(away, number, since, since + std::chrono::days{27}) +
+    member.daysPresent = df::daysPresent(away, number, std::max(since, historyFrom), fourWeeksEnd) +
                          df::daysPresent(away, number, dates.monday, dates.sunday());
     member.presentThisWeek = 0;
     for (int day = 1; day <= 7; ++day)
@@ -178,35 +196,52 @@ Proposal proposeShareOut(ShareOutWeek week) {
   return proposal;
 }
 
-Placed placeJob(ShareOutFiles& files, const OpenSlot& open, float person, float todaysBase) {
+Placed placeJob(ShareOutFiles& files, const OpenSlot& open, float person, float todaysBase,
+                PlacementLog* log) {
+  PlacedChange change{open.slot, open.job, person, std::nullopt, std::nullopt, false};
   Placed outcome = Placed::Given;
   if (!open.heldBy) {
-    files.members.updateRecord(person, [&] {
-      outcome = Placed::Given;
-      // A report of this member's that was cut short counts before the list
-      // changes under it.
-      df::settleReport(files.members, files.calendar, person);
-      df::MemberRecord member = df::memberOfRecordRead(files.members);
-      if (member.currentJob == 1 || df::freeScheduleEntries(member) < 1) {
-        outcome = Placed::MemberCannot;
-        return;
-      }
-      const df::SlotRecord slot = df::readSlot(files.calendar, open.slot);
-      if (slot.job != open.job || !namesNobody(slot, files.memberCount)) {
-        outcome = Placed::SlotChanged;
-        return;
-      }
-      df::giveJob(member, open.slot, open.job, todaysBase);
-      // Sets only what the update changed: the other bytes go back as read.
-      df::setChangedMemberFields(files.members, member);
-    });
+    try {
+      files.members.updateRecord(person, [&] {
+        outcome = Placed::Given;
+        change.before.reset();
+        // A report of this member's that was cut short counts before the
+        // list changes under it.
+        df::settleReport(files.members, files.calendar, person);
+        df::MemberRecord member = df::memberOfRecordRead(files.members);
+        if (member.currentJob == 1 || df::freeScheduleEntries(member) < 1) {
+          outcome = Placed::MemberCannot;
+          return;
+        }
+        const df::SlotRecord slot = df::readSlot(files.calendar, open.slot);
+        if (slot.job != open.job || !namesNobody(slot, files.memberCount)) {
+          outcome = Placed::SlotChanged;
+          return;
+        }
+        change.before = member;
+        df::giveJob(member, open.slot, open.job, todaysBase);
+        change.after = member;
+        // Sets only what the update changed: the other bytes go back as read.
+        df::setChangedMemberFields(files.members, member);
+      });
+    } catch (const rt::RuntimeError&) {
+      // A write that failed may have stored part of the record: noted, so
+      // that it is taken back with the rest.
+      if (log != nullptr && change.before) log->push_back(change);
+      throw;
+    }
     if (outcome != Placed::Given) return outcome;
   }
+  // Noted before the slot is written, so that a write that fails is taken
+  // back too.
+  if (log != nullptr) log->push_back(change);
   const bool listed = !open.heldBy;
   files.calendar.updateRecord(open.slot, [&] {
     outcome = Placed::Given;
     const df::SlotRecord slot = df::slotOfRecordRead(files.calendar);
-    if (slot.job != open.job || !namesNobody(slot, files.memberCount)) {
+    const bool free = slot.job == open.job && namesNobody(slot, files.memberCount);
+    if (log != nullptr) log->back().slotGiven = free;
+    if (!free) {
       outcome = listed ? Placed::ListedOnly : Placed::SlotChanged;
       return;
     }

@@ -102,6 +102,19 @@ enum class Placed {
 // member's schedule is written first, so a stop between the two leaves a
 // slot held in the member's list and naming nobody, which the next share-out
 // finds as the member's (see above) and completes; it is never given twice.
-Placed placeJob(ShareOutFiles& files, const OpenSlot& slot, float person, float todaysBase);
+//
+// Where `log` is given, what the placing changes is noted there before it is
+// written, so that a share-out cut short can be taken back whole
+// (share_out_take_back.h).
+struct PlacedChange {
+  float slot = 0, job = 0, person = 0;
+  // The member's record before and after, where the placing rewrote it.
+  std::optional<df::MemberRecord> before, after;
+  bool slotGiven = false;  // the slot's write was made (or tried)
+};
+using PlacementLog = std::vector<PlacedChange>;
+
+Placed placeJob(ShareOutFiles& files, const OpenSlot& slot, float person, float todaysBase,
+                PlacementLog* log = nullptr);
 
 }  // namespace duties

@@ -4,10 +4,12 @@
 #include "datafiles/days.h"
 #include "datafiles/record_file.h"
 #include "programs/dialogue/data_set_screen.h"
+#include "programs/dialogue/number_column.h"
 #include "programs/dialogue/screen.h"
 #include "programs/ledger/history_screen.h"
 #include "programs/ledger/members_share.h"
 #include "programs/ledger/public_record.h"
+#include "programs/ledger/take_back_screen.h"
 #include "programs/ledger/week_files.h"
 #include "runtime/errors/error_trap.h"
 #include "runtime/files/folders.h"
@@ -34,6 +36,8 @@ const MoreChoice kMoreChoices[] = {
     {12, "12 SHOWS THE MEMBERS' SHARE OF THE JOBS, ASSIGNED AND DONE.", showMembersShare},
     {13, "13 WRITES THE WEEK TO FILES: TO PRINT, FOR A SPREADSHEET, FOR A CALENDAR.", writeTheWeek},
     {14, "14 WRITES ONE MEMBER'S OWN JOBS TO FILES, FOR THAT MEMBER'S PHONE.", writeOneMembersWeek},
+    {15, "15 TAKES BACK A REPORT OF THE LAST FOUR WEEKS (THE SECURITY NUMBER FIRST).",
+     takeBackAReport},
 };
 
 std::string rangeText(SlotRange range) {
@@ -45,14 +49,14 @@ std::string rangeText(SlotRange range) {
 std::string summaryLine(std::string_view day, std::string_view block, std::string_view list,
                         std::string_view next, std::string_view total) {
   return dialogue::leftAligned(day, 27) + dialogue::leftAligned(block, 10) +
-         dialogue::leftAligned(list, 10) + dialogue::rightAligned(next, 9) +
-         dialogue::rightAligned(total, 11);
+         dialogue::leftAligned(list, 10) + dialogue::rightAligned(next, 9) + std::string(total);
 }
 
 void showSummary(rt::Console& console, PublicRecord& record) {
   dialogue::showHeading(console, "THE PUBLIC RECORD: THE WEEKLY CALENDAR");
   console.printLine();
-  console.printLine({summaryLine("   DAY", "BLOCK", "LIST", "NEXT SLOT", "DAY TOTAL")});
+  console.printLine({summaryLine("   DAY", "BLOCK", "LIST", "NEXT SLOT",
+                                 dialogue::rightAligned("DAY TOTAL", 11))});
   for (int day = 1; day <= 9; ++day) {
     const float d = static_cast<float>(day);
     const float next = record.nextSlotOf(day);
@@ -60,7 +64,7 @@ void showSummary(rt::Console& console, PublicRecord& record) {
         "   " + rt::canonicalNumberText(d) + " - " + dialogue::dayName(day),
         rt::canonicalNumberText(df::firstSlot(d)) + "-" + rt::canonicalNumberText(df::lastSlot(d)),
         rangeText(record.listOf(day)), next == 0 ? "FULL" : rt::canonicalNumberText(next),
-        rt::canonicalNumberText(record.totals().dayTotal(day - 1)))});
+        dialogue::printFormColumn(record.totals().dayTotal(day - 1), 11))});
   }
 }
 

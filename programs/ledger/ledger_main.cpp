@@ -1,5 +1,6 @@
 #include "programs/dialogue/program_run.h"
 #include "programs/ledger/ledger.h"
+#include "programs/ledger/take_back_screen.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
       {"--export", {"FOLDER", "--member", "N"}, exportMembersWeek},
       {"--export", {"FOLDER", "--remind", "HH:MM"}, exportWeekReminding},
       {"--export", {"FOLDER", "--member", "N", "--remind", "HH:MM"}, exportMembersWeekReminding},
+      {"--take-back", {"MEMBER", "WHEN"}, ledger::takeBackWithoutDialogue},
   };
   return dialogue::runWithPleaseWait(
       argc, argv, {"LEDGER", "the public record, who has done what, and the week to files", forms},

@@ -2,12 +2,17 @@
 // LEDGER's "THE MEMBERS' SHARE": one line for each member with the jobs the
 // weekly calendar assigns them (all nine day lists), the jobs they reported
 // done in the last 7 days and in all (HISTORY.CSV), each as a count and a sum
-// of values, and the group's average. A value far from the average is marked,
-// so that an uneven share shows at a glance.
+// of values, and the group's average. A value far from the group's per day
+// present is marked, so that an uneven share shows at a glance and a member
+// back from a holiday is not marked LOW for the days away; the members who
+// were away some days are listed with their days present.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "datafiles/away_periods.h"
+#include "datafiles/calendar_dates.h"
 #include "datafiles/job_history.h"
 #include "programs/ledger/public_record.h"
 #include "runtime/terminal/console.h"
@@ -52,6 +57,26 @@ std::int64_t weekBefore(const rt::LocalMoment& now);
 
 // Each column's average over the members (all 0 for nobody).
 MemberShare averageOf(const std::vector<MemberShare>& shares);
+
+// A member's days present in each period of the share: this week (Monday to
+// Sunday, the calendar's), the last 7 days up to today, and in all: from the
+// day of the first report (none: today) to today.
+struct DaysPresent {
+  int thisWeek = 0, lastSevenDays = 0, inAll = 0;
+};
+std::vector<DaysPresent> daysPresentOf(float memberCount, const df::AwayPeriods& away,
+                                       df::Date today, std::optional<df::Date> firstReport);
+// The period in all is as long for every member: the days of it.
+bool awaySomeDay(const DaysPresent& days, const DaysPresent& whole);
+
+// Each member's marks: the value per day present of each period against the
+// group's (the sum of the values over the sum of the days present). A member
+// present on no day of a period is not marked for it.
+struct ShareMarks {
+  Mark onCalendar = Mark::None, lastSevenDays = Mark::None, inAll = Mark::None;
+};
+std::vector<ShareMarks> marksPerDayPresent(const std::vector<MemberShare>& shares,
+                                           const std::vector<DaysPresent>& days);
 
 void showMembersShare(rt::Console& console, PublicRecord& record);
 

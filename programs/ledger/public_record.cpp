@@ -8,6 +8,7 @@
 #include "datafiles/number_file.h"
 #include "datafiles/roster_writing.h"
 #include "datafiles/slot_record.h"
+#include "programs/dialogue/number_column.h"
 #include "programs/dialogue/screen.h"
 #include "runtime/terminal/number_form.h"
 
@@ -22,9 +23,8 @@ std::string listLine(std::string_view slot, std::string_view job, std::string_vi
                      std::string_view value, std::string_view person, std::string_view once) {
   return dialogue::withoutTrailingBlanks(
       dialogue::rightAligned(slot, 5) + "  " + dialogue::rightAligned(job, 4) + "  " +
-      dialogue::leftAligned(description, kDescriptionColumn) + " " +
-      dialogue::rightAligned(value, 6) + "  " + dialogue::leftAligned(person, 7 + kNameColumn) +
-      "  " + std::string(once));
+      dialogue::leftAligned(description, kDescriptionColumn) + std::string(value) + "  " +
+      dialogue::leftAligned(person, 7 + kNameColumn) + "  " + std::string(once));
 }
 
 }  // namespace
@@ -109,11 +109,12 @@ std::string PublicRecord::slotLine(const SlotEntry& entry) {
     once = rt::canonicalNumberText(entry.frequency);
   return listLine(rt::canonicalNumberText(entry.slot), rt::canonicalNumberText(entry.job),
                   entry.description.value_or(df::kNotOnTheJobRoster),
-                  rt::canonicalNumberText(entry.value), person, once);
+                  dialogue::printFormColumn(entry.value, 7), person, once);
 }
 
 std::string PublicRecord::listHeading() {
-  return listLine("SLOT", "JOB", "DESCRIPTION", "VALUE", "PERSON NAME", "ONCE");
+  return listLine("SLOT", "JOB", "DESCRIPTION", dialogue::rightAligned("VALUE", 7), "PERSON NAME",
+                  "ONCE");
 }
 
 }  // namespace ledger

@@ -6,7 +6,7 @@ namespace planner {
 
 namespace {
 rt::FileInUseNotice countedPleaseWait(int& retryCounter) {
-  return [&retryCounter]() -> std::string {
+  return [&retryCounter](const rt::RuntimeError&) -> std::string {
     retryCounter += 1;
     if (retryCounter != 1) return "";
     retryCounter = -20;

@@ -11,14 +11,16 @@
 int main(int argc, char** argv) {
   return rt::runMain(argc, argv, {"PLANNER", "arranges the week's jobs, assigns members", {}},
                      [](rt::Console& console, const rt::Command&) {
-                       df::requireRecordLocks();
                        // Only while a put-back of the data set is in progress.
-                       rt::installFileInUseWait(console, [told = false]() mutable {
-                         return std::exchange(told, true) ? std::string() : "PLEASE WAIT";
-                       });
-                       rt::claimDataSetForTheRun([&console](const std::string& problem) {
-                         dialogue::tellClaimFileProblem(console, problem);
-                       });
+                       rt::installFileInUseWait(
+                           console, [told = false](const rt::RuntimeError&) mutable {
+                             return std::exchange(told, true) ? std::string() : "PLEASE WAIT";
+                           });
+                       rt::claimDataSetForTheRun(
+                           [&console](const std::string& problem) {
+                             dialogue::tellClaimFileProblem(console, problem);
+                           },
+                           df::requireRecordLocks);
                        return planner::runCalendar(console);
                      });
 }

@@ -30,14 +30,10 @@ int numberOf(const std::string& name) {
     return 0;
   return std::stoi(number.substr(1));
 }
+
 const std::string kMarkHeading = "JOBSHARE COPY OF A DATA SET, WHOLE";
 // A line for each of the seven files at most.
 constexpr size_t kLongestMark = 4096;
-
-bool isKeptFileName(const std::string& name) {
-  const std::vector<std::string>& kept = df::keptFileNames();
-  return std::find(kept.begin(), kept.end(), name) != kept.end();
-}
 
 struct Listed {
   off_t size = 0;
@@ -73,7 +69,8 @@ std::optional<std::map<std::string, Listed>> listedFiles(const std::string& mark
       size.resize(second);
       if (!isDecimal(check, 10) || std::stoull(check) > UINT32_MAX) return std::nullopt;
     }
-    if (!isKeptFileName(name) || !isDecimal(size, 15) || files.count(name)) return std::nullopt;
+    if (!rt::isOneOf(name, df::keptFileNames()) || !isDecimal(size, 15) || files.count(name))
+      return std::nullopt;
     Listed listed{static_cast<off_t>(std::stoll(size)), std::nullopt};
     if (!check.empty()) listed.check = static_cast<std::uint32_t>(std::stoull(check));
     files[name] = listed;
@@ -101,11 +98,16 @@ CopyJudgement judgeWhole(const std::string& folder) {
   } catch (const rt::RuntimeError& e) {
     return unjudged(rt::errorText(e.code()));
   }
-  rt::StepRecord record = rt::StepRecord::open(folder + "/" + kWholeCopyMark);
-  if (record.missing()) return {};
-  if (record.refused()) return unjudged(kWholeCopyMark + " " + record.why());
-  const std::optional<std::string> mark = record.readAll(kLongestMark);
-  if (!mark) return unjudged(kWholeCopyMark + " " + record.why());
+  std::optional<std::string> mark;
+  try {
+    rt::StepRecord record = rt::StepRecord::open(folder + "/" + kWholeCopyMark);
+    if (record.missing()) return {};
+    if (record.refused()) return unjudged(kWholeCopyMark + " " + record.why());
+    mark = record.readAll(kLongestMark);
+    if (!mark) return unjudged(kWholeCopyMark + " " + record.why());
+  } catch (const rt::RuntimeError& e) {
+    return unjudged(kWholeCopyMark + ": " + rt::errorText(e.code()));
+  }
   const std::optional<std::map<std::string, Listed>> listed = listedFiles(*mark);
   if (!listed || entries.size() != listed->size() + 1) return {};
   for (const rt::FolderEntry& entry : entries) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "datafiles/data_files.h"
+#include "datafiles/data_set_builder.h"
 #include "datafiles/job_history.h"
 #include "runtime/changes/file_copy.h"
 #include "runtime/changes/file_set.h"
@@ -147,6 +148,7 @@ void replaceEveryFile(rt::LockedFileSet& current, rt::LockedFileSet& copy,
 }  // namespace
 
 std::string keepCopy(rt::Console& console) {
+  df::makeReportNotesWhereMissing();
   for (;;) {
     std::optional<std::string> name;
     {

@@ -9,6 +9,7 @@
 #include "programs/dialogue/security_question.h"
 #include "programs/setup/data_set_copies.h"
 #include "runtime/changes/file_replacement.h"
+#include "runtime/changes/file_set.h"
 #include "runtime/files/folders.h"
 #include "runtime/program/claim_of_the_run.h"
 #include "runtime/program/program.h"
@@ -21,11 +22,25 @@ namespace {
 constexpr const char* kNewDataSetHeading =
     "START UP THE ENTIRE SYSTEM: NEW NAMES, JOBS, WEEKLY CALENDAR";
 
+// True where no program holds a file of the set (a record PLANNER holds
+// across its questions): all of them could be locked at once, and are let go.
+bool noFileOfTheSetHeld() {
+  try {
+    rt::LockedFileSet(df::keptFileNames(), rt::LockKind::Exclusive);
+    return true;
+  } catch (const rt::RuntimeError& e) {
+    if (e.code() != rt::kFileInUse) throw;
+    return false;
+  }
+}
+
 // A put-back waits only for the programs in the middle of reading or changing
 // the set, says so, and can be given up: Ctrl-C, or after `giveUpAfter`.
 rt::ClaimWaiting waitingForTheClaim(rt::Console& console, std::optional<double> giveUpAfter) {
   rt::ClaimWaiting waiting;
   waiting.giveUpAtInterrupt = true;
+  waiting.filesFree = noFileOfTheSetHeld;
+  waiting.setInPlace = df::anyOfDataSetPresent();
   waiting.giveUpAfterSeconds = giveUpAfter;
   waiting.tell = [&console, giveUpAfter](const std::string& what) {
     std::string line = "PLEASE WAIT - " + what + " CTRL-C GIVES UP";

@@ -36,7 +36,7 @@ df::JobDone lineFor(const JobDoneFiles& files, float person, const std::string& 
 // The report of a member whose record `files.members` holds; gives true
 // where the buffer is to be written back.
 bool reportHeld(const JobDoneFiles& files, float person, float shownJob, float shownPosition,
-                JobDoneReport& report) {
+                const ReportAs& as, JobDoneReport& report) {
   df::RecordFile& members = files.members;
   df::settleReport(members, files.calendar, person);
   const df::MemberRecord onFile = df::memberOfRecordRead(members);
@@ -46,8 +46,23 @@ bool reportHeld(const JobDoneFiles& files, float person, float shownJob, float s
       onFile.currentPosition != shownPosition)
     return false;
 
-  report.done = lineFor(files, person, report.done.name, onFile);
+  const std::string ownName = report.done.name;
+  report.done = lineFor(files, person, ownName, onFile);
   const bool onceOnly = df::holdsOnceOnlyJob(files.calendar, report.done.slot, report.done.job);
+  if (as.skipped) {
+    report.done.kind = df::LineKind::Skipped;
+    report.done.value = 0;
+    report.done.forMember = person;
+    report.done.forName = ownName;
+  } else {
+    if (onceOnly) report.done.kind = df::LineKind::DoneOnce;
+    if (as.by) {
+      report.done.member = *as.by;
+      report.done.name = as.byName;
+    }
+    report.done.forMember = person;
+    report.done.forName = ownName;
+  }
   df::DayTotals totals;
   if (onceOnly) {
     report.failure = df::checkOnceOnlyFiles(totals);
@@ -92,18 +107,27 @@ bool reportHeld(const JobDoneFiles& files, float person, float shownJob, float s
   // The record on disk before its note goes, so that a power loss between the
   // two finds the report either pending or done.
   members.flushToDisk();
-  df::clearReport(person);
+  if (as.skipped) {
+    df::clearReport(person);
+  } else {
+    // The member's last report, which the member may take back while the
+    // schedule stays as the report leaves it.
+    pending.kind = df::NoteKind::LastReport;
+    pending.totalAfter.reset();
+    pending.scheduleCheck = df::scheduleCheckOf(members);
+    df::markReport(person, pending);
+  }
   return false;
 }
 
 }  // namespace
 
 JobDoneReport reportJobDone(const JobDoneFiles& files, float person, float shownJob,
-                            float shownPosition) {
+                            float shownPosition, const ReportAs& as) {
   JobDoneReport report;
   files.members.holdRecord(person, [&] {
     report = {};
-    return reportHeld(files, person, shownJob, shownPosition, report);
+    return reportHeld(files, person, shownJob, shownPosition, as, report);
   });
   return report;
 }

@@ -15,9 +15,11 @@
 //   - the once-only job comes off the calendar: the slot becomes the blank
 //     slot and the day's total in DATA3 loses the slot's value;
 //   - the schedule moves on and the record is written, every byte SIGNON
-//     does not own as it was; then what was written down is cleared.
+//     does not own as it was; then what was written down becomes the note of
+//     the member's last report (a skip clears it).
 
 #include <optional>
+#include <string>
 
 #include "datafiles/job_history.h"
 #include "datafiles/job_report.h"
@@ -54,8 +56,18 @@ struct JobDoneReport {
   float dayTotal = 0;                       // the day's total after the slot came off
 };
 
+// How the current job is reported: done by the member, done by another
+// member `by` (named `byName`), who gets the credit, or skipped for the week
+// with no credit to anyone. The schedule moves on and a once-only job comes
+// off the calendar alike.
+struct ReportAs {
+  std::optional<float> by;
+  std::string byName;
+  bool skipped = false;
+};
+
 // The current job the member confirmed done: `shownJob` at `shownPosition`.
 JobDoneReport reportJobDone(const JobDoneFiles& files, float person, float shownJob,
-                            float shownPosition);
+                            float shownPosition, const ReportAs& as = {});
 
 }  // namespace signon

@@ -7,11 +7,13 @@
 #include "datafiles/member_record.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/roster_writing.h"
+#include "datafiles/schedule_lists.h"
 #include "datafiles/slot_record.h"
 #include "programs/dialogue/data_set_screen.h"
 #include "programs/dialogue/screen.h"
 #include "programs/signon/current_job.h"
 #include "programs/signon/job_done.h"
+#include "programs/signon/plan_changes.h"
 #include "runtime/program/program.h"
 #include "runtime/terminal/number_form.h"
 
@@ -20,6 +22,7 @@ namespace signon {
 namespace {
 
 constexpr const char* kHeading = "SIGN-ON: REPORT HAVING DONE A JOB";
+constexpr const char* kRecorded = "RECORDED AS DONE ON ";
 
 struct SignonFiles {
   SignonFiles() {
@@ -44,10 +47,23 @@ std::string jobLine(SignonFiles& files, float jobCount, float job, float positio
          dialogue::dayName(df::dayIndexOfSlot(position) + 1);
 }
 
-// The member's screen; gives the record as shown.
+// The line that says an entry is not offered: its slot holds another job, or
+// names another member, since the entry was made.
+std::string leftOutLine(SignonFiles& files, const df::SchedulePair& entry) {
+  std::string line = "   (JOB " + rt::canonicalNumberText(entry.job) + " AT SLOT " +
+                     rt::canonicalNumberText(entry.position) + " IS LEFT OUT: ";
+  const bool onCalendar = df::namesRecord(entry.position, files.calendar.recordCount());
+  if (onCalendar && df::readSlot(files.calendar, entry.position).job == entry.job)
+    return line + "THE SLOT IS ANOTHER MEMBER'S NOW.)";
+  return line + "THE SLOT HOLDS ANOTHER JOB NOW.)";
+}
+
+// The member's screen; gives the record as shown. Only the entries of the
+// list that stand on the calendar are offered.
 df::MemberRecord showMember(rt::Console& console, SignonFiles& files, float jobCount,
                             float person) {
   const df::MemberRecord record = df::readSettledMember(files.members, files.calendar, person);
+  const float memberCount = df::readRosterCounts(files.counts).memberCount;
   dialogue::showHeading(console, "SIGN-ON: MEMBER " + rt::canonicalNumberText(person) + ", " +
                                      df::memberNameOfRecordRead(files.members));
   console.printLine();
@@ -56,12 +72,21 @@ df::MemberRecord showMember(rt::Console& console, SignonFiles& files, float jobC
     console.printLine({"   NONE YET. SELECT ONE, SO THAT THE MANAGER CAN ASSIGN YOU JOBS."});
   } else {
     console.printLine({jobLine(files, jobCount, record.currentJob, record.currentPosition)});
+    const df::SchedulePair current{record.currentJob, record.currentPosition};
+    if (!df::entryStands(files.calendar, memberCount, person, current))
+      console.printLine({"   (THE CALENDAR NO LONGER GIVES YOU SLOT ",
+                         rt::canonicalNumberText(record.currentPosition),
+                         " FOR IT: ASK THE MANAGER.)"});
   }
   console.printLine();
   console.printLine({"YOUR SCHEDULE LIST:"});
   bool any = false;
   for (const df::SchedulePair& entry : record.schedule) {
     if (!holdsJob(entry)) continue;
+    if (!df::entryStands(files.calendar, memberCount, person, entry)) {
+      console.printLine({leftOutLine(files, entry)});
+      continue;
+    }
     console.printLine({jobLine(files, jobCount, entry.job, entry.position)});
     any = true;
   }
@@ -100,8 +125,9 @@ void showCurrentJobNow(rt::Console& console, SignonFiles& files, float jobCount,
 // What a report of the current job done recorded, or why it did not.
 void showReport(rt::Console& console, SignonFiles& files, float jobCount, float person,
                 const JobDoneReport& report) {
-  dialogue::showHeading(
-      console, "SIGN-ON: MEMBER " + rt::canonicalNumberText(person) + ", " + report.done.name);
+  dialogue::showHeading(console,
+                        "SIGN-ON: MEMBER " + rt::canonicalNumberText(person) + ", " +
+                            (report.done.forName.empty() ? report.done.name : report.done.forName));
   console.printLine();
   const df::JobDone& done = report.done;
   switch (report.outcome) {
@@ -122,9 +148,15 @@ void showReport(rt::Console& console, SignonFiles& files, float jobCount, float 
       break;
     case ReportOutcome::Recorded: {
       const std::string when = done.doneAt.substr(0, 10) + " AT " + done.doneAt.substr(11);
-      console.printLine({"RECORDED AS DONE ON ", when, ":"});
+      const bool skipped = done.kind == df::LineKind::Skipped;
+      console.printLine(
+          {skipped ? "SKIPPED THIS WEEK, NO CREDIT TO ANYONE, ON " : kRecorded, when, ":"});
       console.printLine({jobLine(files, jobCount, done.job, done.slot)});
-      console.printLine({"   VALUE ", rt::canonicalNumberText(done.value), "."});
+      if (!skipped) console.printLine({"   VALUE ", rt::canonicalNumberText(done.value), "."});
+      if (done.member != person)
+        dialogue::printWrapped(console, "DONE BY MEMBER " + rt::canonicalNumberText(done.member) +
+                                            ", " + dialogue::withoutTrailingBlanks(done.name) +
+                                            ", WHOSE CREDIT IT IS.");
       const std::string day = dialogue::dayName(df::dayIndexOfSlot(done.slot) + 1);
       if (report.offTheCalendar) {
         console.printLine({"IT WAS TO BE DONE ONLY ONCE: SLOT ", rt::canonicalNumberText(done.slot),
@@ -151,15 +183,33 @@ void signOn(rt::Console& console, SignonFiles& files, float person) {
   for (;;) {
     const float jobCount = df::readRosterCounts(files.counts).jobCount;
     const df::MemberRecord shown = showMember(console, files, jobCount, person);
-    if (shown.currentJob != 1 &&
-        dialogue::askYesNo(console, "HAVE YOU DONE YOUR CURRENT JOB (Y/N)")) {
-      const JobDoneFiles jobDoneFiles{files.members, files.jobs, files.calendar, jobCount};
-      const JobDoneReport report =
-          reportJobDone(jobDoneFiles, person, shown.currentJob, shown.currentPosition);
-      showReport(console, files, jobCount, person, report);
+    if (shown.currentJob != 1) {
+      console.printLine({kHowDoneHint});
+      const std::string reply = console.askText("HAVE YOU DONE YOUR CURRENT JOB (Y/N)");
+      std::optional<ReportAs> as;
+      if (reply == "Y" || reply == "y") {
+        as = ReportAs{};
+      } else if (reply == "B" || reply == "b" || reply == "S" || reply == "s") {
+        const float memberCount = df::readRosterCounts(files.counts).memberCount;
+        as = askHowDone(console, files.members, memberCount, reply);
+        if (!as) continue;
+      }
+      if (as) {
+        const JobDoneFiles jobDoneFiles{files.members, files.jobs, files.calendar, jobCount};
+        const JobDoneReport report =
+            reportJobDone(jobDoneFiles, person, shown.currentJob, shown.currentPosition, *as);
+        showReport(console, files, jobCount, person, report);
+        continue;
+      }
+    }
+    const std::string hint = takeBackHint(files.members, person);
+    if (!hint.empty()) console.printLine({hint});
+    const std::string select = console.askText("DO YOU WISH TO SELECT YOUR CURRENT JOB (Y/N)");
+    if (!hint.empty() && (select == "T" || select == "t")) {
+      takeBackOnScreen(console, files.members, files.calendar, person);
       continue;
     }
-    if (!dialogue::askYesNo(console, "DO YOU WISH TO SELECT YOUR CURRENT JOB (Y/N)")) return;
+    if (select != "Y" && select != "y") return;
     console.printLine();
     console.printLine({"JOB 1 MEANS NO CURRENT JOB. THE PUBLIC RECORD (CHOICE 2) SHOWS THE JOBS"});
     console.printLine({"AND THE NUMBERS WHERE THEY ARE."});

@@ -5,6 +5,7 @@
 
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/folders.h"
+#include "runtime/files/lock_probe.h"
 #include "runtime/files/system_calls.h"
 
 namespace rt {
@@ -114,7 +115,7 @@ std::optional<DataSetClaim> DataSetClaim::open(bool exclusive) {
   try {
     std::optional<OsFile> file = OsFile::openLockFile(kDataSetClaimFile, how);
     if (!file) return std::nullopt;
-    return DataSetClaim(std::move(*file), how.writable, how.made);
+    return DataSetClaim(std::move(*file), how.writable, how.made, how.status);
   } catch (const RuntimeError& e) {
     if (e.code() != kPathFileAccessError || dynamic_cast<const StaleFileError*>(&e)) throw;
     throw ClaimFileUnusable(whatStandsThere(e.code(), exclusive));
@@ -128,14 +129,22 @@ void DataSetClaim::reopen(bool exclusive) {
 }
 
 bool DataSetClaim::underItsName() {
-  return file_.isUnderItsName();
+  struct stat named;
+  return retryingInterrupted([&] {
+           return systemCalls().fstatat(AT_FDCWD, kDataSetClaimFile.c_str(), &named,
+                                        AT_SYMLINK_NOFOLLOW);
+         }) == 0 &&
+         named.st_ino == opened_.st_ino && named.st_dev == opened_.st_dev;
 }
 
-void DataSetClaim::takeShared() {
+void DataSetClaim::takeShared(bool throughTheDoor) {
   for (;;) {
-    if (!file_.tryLock(LockKind::Shared, kDoor, 2))
-      throw RuntimeError(kFileInUse, kDataSetClaimFile);
-    file_.unlock(kDoor, 1);
+    const off_t from = throughTheDoor ? kDoor : kClaim;
+    const int err = file_.lockErrno(LockKind::Shared, from, kClaim + 1 - from);
+    if (meansNoRecordLocks(err)) throw RuntimeError(kNoRecordLocks, kDataSetClaimFile);
+    if (err == EAGAIN || err == EACCES) throw RuntimeError(kFileInUse, kDataSetClaimFile);
+    if (err != 0) throwErrno(err, kDataSetClaimFile);
+    if (throughTheDoor) file_.unlock(kDoor, 1);
     held_ = Held::Shared;
     if (underItsName()) return;
     letGo();
@@ -170,17 +179,23 @@ void DataSetClaim::makeExclusive(const ClaimWaiting& waiting) {
     }
     pause();
   };
+  bool toldFiles = false;
   for (;;) {
     while (!tryExclusive(kDoor))
       waitOrGiveUp(toldDoor, "ANOTHER STATION IS PUTTING BACK A COPY OR MAKING A NEW DATA SET.");
     while (!tryExclusive(kClaim))
       waitOrGiveUp(toldClaim, "PROGRAMS AT OTHER STATIONS ARE READING OR CHANGING THE DATA SET.");
-    if (underItsName()) break;
-    file_.unlock(kDoor, 2);  // removed or replaced meanwhile: the file under the name
-    reopen(true);
+    if (!underItsName()) {
+      file_.unlock(kDoor, 2);  // removed or replaced meanwhile: the file under the name
+      reopen(true);
+      continue;
+    }
+    if (!waiting.filesFree || waiting.filesFree()) break;
+    file_.unlock(kClaim, 1);  // the door kept: the program holding the file goes on
+    waitOrGiveUp(toldFiles, "A PROGRAM AT ANOTHER STATION HOLDS A FILE OF THE DATA SET.");
   }
   held_ = Held::Alone;
-  if (made_) pauseForStepsUnderWay();
+  if (made_ && waiting.setInPlace) pauseForStepsUnderWay();
   const std::uint64_t mark = readMark();
   writeMark(mark + (mark % 2 == 0 ? 1 : 2));  // odd: a change under way
 }
@@ -188,7 +203,7 @@ void DataSetClaim::makeExclusive(const ClaimWaiting& waiting) {
 void DataSetClaim::makeShared() {
   if (held_ != Held::Alone) return;
   const std::uint64_t mark = readMark();
-  writeMark(mark + 1);  // even again: the change is over
+  writeMark(mark + (mark % 2 != 0 ? 1 : 2));  // even again, and new: the change is over
   // Ours alone, the claim turns shared at once; the door then lets others in.
   if (!file_.tryLock(LockKind::Shared, kClaim, 1))
     throw RuntimeError(kFileInUse, kDataSetClaimFile);
@@ -215,13 +230,15 @@ bool DataSetClaim::changeCutShort() {
 }
 
 void DataSetClaim::rememberTheSet() {
-  known_ = file_.status();
+  known_ = opened_;
   knownMark_ = readMark();
 }
 
 bool DataSetClaim::setAsRemembered() {
-  const struct stat now = file_.status();
-  return now.st_ino == known_.st_ino && now.st_dev == known_.st_dev && readMark() == knownMark_;
+  // The file open is the one under the name (takeShared): the same as
+  // remembered, with the same mark.
+  return opened_.st_ino == known_.st_ino && opened_.st_dev == known_.st_dev &&
+         readMark() == knownMark_;
 }
 
 }  // namespace rt

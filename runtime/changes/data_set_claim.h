@@ -71,10 +71,19 @@ class ClaimFileUnusable : public RuntimeError {
 // How a put-back waits for the claim: it says what it waits for (`tell`, once
 // for each thing it waits for), and is given up after `giveUpAfterSeconds`
 // or at Ctrl-C (SIGINT) where `giveUpAtInterrupt`.
+// `filesFree`, where given, is asked once the claim is had alone: false while
+// a program still holds a file of the set across a question (PLANNER holds a
+// member's record from its read to its rewrite); the claim is then let go
+// until it is free, the door kept, so that the program can finish.
 struct ClaimWaiting {
   std::function<void(const std::string&)> tell;
   std::optional<double> giveUpAfterSeconds;
   bool giveUpAtInterrupt = false;
+  std::function<bool()> filesFree;
+  // A data set is in place, so programs may be at work with it: where the
+  // claim file had to be made, they could claim nothing, and are given a
+  // moment to end their steps.
+  bool setInPlace = false;
 };
 
 // A wait for the claim that was given up: nothing has been changed.
@@ -93,10 +102,12 @@ class DataSetClaim {
   // other failure (a full disk) is the run-time error it is.
   static std::optional<DataSetClaim> open(bool exclusive);
 
-  // Takes the shared claim: error 70 while a put-back holds or awaits it.
-  // Where the name no longer holds the file (removed or replaced), the file
-  // under the name is opened and taken instead.
-  void takeShared();
+  // Takes the shared claim: error 70 while a put-back holds it, or, through
+  // `theDoor` (a program coming to the set), awaits it. A program coming back
+  // to it after a reply does not wait at the door: it may hold a record that
+  // the put-back waits for. Where the name no longer holds the file (removed
+  // or replaced), the file under the name is opened and taken instead.
+  void takeShared(bool throughTheDoor = true);
   // Lets the claim go, keeping the file open for the next take.
   void letGo();
   bool held() const { return held_ != Held::No; }
@@ -121,8 +132,8 @@ class DataSetClaim {
   bool neverMarked();
 
  private:
-  DataSetClaim(OsFile file, bool writable, bool made)
-      : file_(std::move(file)), writable_(writable), made_(made) {}
+  DataSetClaim(OsFile file, bool writable, bool made, const struct stat& opened)
+      : file_(std::move(file)), writable_(writable), made_(made), opened_(opened) {}
   void reopen(bool exclusive);
   bool underItsName();
   std::uint64_t readMark();
@@ -134,6 +145,7 @@ class DataSetClaim {
   // Made by this program: no program can have claimed it before.
   bool made_ = false;
   enum class Held { No, Shared, Alone } held_ = Held::No;
+  struct stat opened_ {};  // the file open, as it was opened
   struct stat known_ {};
   std::uint64_t knownMark_ = 0;
 };

@@ -3,16 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "runtime/changes/file_replacement.h"
 #include "runtime/changes/file_set.h"
-#include "runtime/changes/step_record.h"
+#include "runtime/changes/together_record.h"
 #include "runtime/errors/runtime_error.h"
 #include "runtime/files/name_lookup.h"
 #include "runtime/files/os_file.h"
@@ -23,22 +21,10 @@ namespace rt {
 
 namespace {
 
+using Step = TogetherStep;
+
 SystemCalls& sys() {
   return systemCalls();
-}
-
-constexpr const char* kNoOldFile = "-";
-
-struct Step {
-  std::string newFile, file, oldFile;  // oldFile: kNoOldFile where there was none
-};
-
-std::string secondNameOf(const std::string& target) {
-  return folderPartOf(target) + "." + baseNameOf(target) + ".OLD";
-}
-
-std::string backRecordOf(const std::string& journal) {
-  return journal + ".BACK";
 }
 
 bool exists(const std::string& path) {
@@ -66,64 +52,6 @@ void syncFoldersOf(const std::vector<Step>& steps) {
     opened.syncToDisk();
     opened.close();
   }
-}
-
-std::string recordText(const std::vector<Step>& steps) {
-  std::string text;
-  for (const Step& step : steps)
-    text += step.newFile + "\t" + step.file + "\t" + step.oldFile + "\n";
-  return text;
-}
-
-// A record is a line for each of the files at most: a few hundred bytes.
-constexpr size_t kLongestRecord = 64 * 1024;
-
-// True where `step` names one of the step's own files by what that file's
-// name leads to now, and what only this step makes beside it: the file's
-// second name, and a new file in the pattern of NewFileBeside.
-bool isOwnStep(const Step& step, const std::vector<std::string>& targets,
-               std::set<std::string>& named) {
-  if (std::find(targets.begin(), targets.end(), step.file) == targets.end() ||
-      !named.insert(step.file).second)
-    return false;
-  const std::string folder = folderPartOf(step.file), base = baseNameOf(step.file);
-  if (step.oldFile != kNoOldFile && step.oldFile != secondNameOf(step.file)) return false;
-  return folderPartOf(step.newFile) == folder && isNewFileNameOf(baseNameOf(step.newFile), base);
-}
-
-// What the record lists, where it is what replaceTogether writes for the
-// files `paths`; nullopt where it is none or is refused (and reported).
-std::optional<std::vector<Step>> stepsIn(const std::string& journal,
-                                         const std::vector<std::string>& paths) {
-  StepRecord record = StepRecord::open(journal);
-  if (!record.trusted()) return std::nullopt;
-  const StepRecord back = StepRecord::open(backRecordOf(journal));
-  if (back.refused()) {
-    record.refuse(backRecordOf(journal) + " IS NOT ITS OWN");
-    return std::nullopt;
-  }
-  const std::optional<std::string> content = record.readAll(kLongestRecord);
-  if (!content) return std::nullopt;
-  std::vector<std::string> targets;
-  for (const std::string& path : paths) targets.push_back(replacedFileOf(path));
-  std::istringstream text(*content);
-  std::vector<Step> steps;
-  std::set<std::string> named;
-  for (std::string line; std::getline(text, line);) {
-    std::istringstream fields(line);
-    Step step;
-    if (!std::getline(fields, step.newFile, '\t') || !std::getline(fields, step.file, '\t') ||
-        !std::getline(fields, step.oldFile) || !isOwnStep(step, targets, named)) {
-      record.refuse("A LINE IT DOES NOT WRITE");
-      return std::nullopt;
-    }
-    steps.push_back(step);
-  }
-  if (steps.empty() || !content->ends_with('\n')) {
-    record.refuse("NOT WHOLE");
-    return std::nullopt;
-  }
-  return steps;
 }
 
 // The record goes first: once it is gone, what is left is only second names.
@@ -228,7 +156,7 @@ void replaceTogether(const std::string& journal, const std::vector<std::string>&
   std::vector<Step> steps;
   try {
     for (size_t i = 0; i < paths.size(); ++i) {
-      Step step{"", made[i]->target(), kNoOldFile};
+      Step step{"", made[i]->target(), kNoOldFile, baseNameOf(paths[i])};
       if (old[i]) {
         const std::string second = secondNameOf(step.file);
         removeOrThrow(second, paths[i]);

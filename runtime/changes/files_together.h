@@ -7,7 +7,7 @@
 // each old file gets a second name, `.NAME.OLD`, a hard link that keeps it;
 // then the record of the step, the file `journal`, is written whole beside
 // them: one line `NEW-FILE<TAB>FILE<TAB>OLD-FILE` for each file (`-` where
-// there was no old file). Only then is each new file renamed over its name.
+// there was no old file; together_record.h). Only then is each new file renamed over its name.
 // When all are, the record and the old files' second names go.
 //
 // A rename that fails puts back what was renamed (from the second names),

@@ -64,6 +64,15 @@ void report(const std::string& path, const std::string& why) {
                      " FOLDER SHOULD LOOK AT IT AND REMOVE IT."));
 }
 
+// A failure of the disk or of the system (an I/O error, a name a cluster
+// client just replaced, no memory or descriptors left) says nothing of what
+// the record is: it goes on as the error it is, so that a step cut short is
+// never passed over for want of a read. Anything else (no access, a link the
+// rule refuses, a name that is no folder) is the record's own doing.
+bool isFailureOfTheSystem(int code) {
+  return code == kDeviceIoError || code == kTooManyFiles || code == kOutOfMemory;
+}
+
 std::string whyNotTrusted(const struct stat& st) {
   if (S_ISLNK(st.st_mode)) return "A LINK";
   if (!S_ISREG(st.st_mode)) return "NOT A FILE";
@@ -78,41 +87,53 @@ StepRecord StepRecord::open(const std::string& path) {
     report(path, why);
     return StepRecord(path, State::Refused, why);
   };
-  PlacedName place;
-  try {
-    place = lookUpName(path, path, false);
-  } catch (const RuntimeError& e) {
-    if (e.code() == kFileNotFound) return StepRecord(path, State::Missing);
-    return refused(errorText(e.code()));
+  // A record that its own step puts in place anew between the look and the
+  // open is looked at again.
+  constexpr int kLooks = 5;
+  for (int look = 1;; ++look) {
+    PlacedName place;
+    try {
+      place = lookUpName(path, path, false);
+    } catch (const RuntimeError& e) {
+      if (e.code() == kFileNotFound) return StepRecord(path, State::Missing);
+      if (isFailureOfTheSystem(e.code())) throw;
+      return refused(errorText(e.code()));
+    }
+    struct stat named;
+    if (retryingInterrupted([&] {
+          return systemCalls().fstatat(place.folder->fd(), place.name.c_str(), &named,
+                                       AT_SYMLINK_NOFOLLOW);
+        }) != 0) {
+      if (errno == ENOENT) return StepRecord(path, State::Missing);
+      if (isFailureOfTheSystem(codeForErrno(errno))) throwErrno(errno, path);
+      return refused(errorText(codeForErrno(errno)));
+    }
+    if (const std::string why = whyNotTrusted(named); !why.empty()) return refused(why);
+    StepRecord record(path, State::Trusted);
+    try {
+      record.file_ = OsFile::openRegular(path);
+    } catch (const RuntimeError& e) {
+      if (e.code() == kFileNotFound) return StepRecord(path, State::Missing);  // gone meanwhile
+      if (isFailureOfTheSystem(e.code())) throw;
+      return refused(errorText(e.code()));
+    }
+    // What was opened must be what was judged: no other file put in its place.
+    const struct stat opened = record.file_->status();
+    if (opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
+      if (look < kLooks) continue;
+      return refused("REPLACED");
+    }
+    if (const std::string why = whyNotTrusted(opened); !why.empty()) return refused(why);
+    return record;
   }
-  struct stat named;
-  if (retryingInterrupted([&] {
-        return systemCalls().fstatat(place.folder->fd(), place.name.c_str(), &named,
-                                     AT_SYMLINK_NOFOLLOW);
-      }) != 0) {
-    if (errno == ENOENT) return StepRecord(path, State::Missing);
-    return refused(errorText(codeForErrno(errno)));
-  }
-  if (const std::string why = whyNotTrusted(named); !why.empty()) return refused(why);
-  StepRecord record(path, State::Trusted);
-  try {
-    record.file_ = OsFile::openRegular(path);
-  } catch (const RuntimeError& e) {
-    if (e.code() == kFileNotFound) return StepRecord(path, State::Missing);  // gone meanwhile
-    return refused(errorText(e.code()));
-  }
-  // What was opened must be what was judged: no other file put in its place.
-  const struct stat opened = record.file_->status();
-  if (opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) return refused("REPLACED");
-  if (const std::string why = whyNotTrusted(opened); !why.empty()) return refused(why);
-  return record;
 }
 
 std::optional<std::string> StepRecord::readAll(size_t bound) {
   try {
     return file_->readAll(bound);
   } catch (const RuntimeError& e) {
-    refuse(e.code() == kDamagedFile ? "TOO LONG" : errorText(e.code()));
+    if (e.code() != kDamagedFile) throw;
+    refuse("TOO LONG");
     return std::nullopt;
   }
 }

@@ -7,14 +7,15 @@
 // what the step itself writes:
 //   - a regular file, not a link, under its own name in its own folder;
 //   - owned by the user running the program or by the owner of the data
-//     folder (name_lookup.h: isTrustedOwner);
+//     folder, or by root (name_lookup.h: isTrustedOwner);
 //   - read whole within the bound its layout implies;
 //   - naming only the files of its own step, by their fixed names (the caller
 //     checks each against its list: isOneOf).
 // Any other file in its place is left as it is and reported once a run, on
 // standard error, with its name and what to do; the caller goes on without
-// it where it can. A record that cannot be read (an I/O error) is refused the
-// same way, never taken for one that is not there.
+// it where it can. A record that the system fails to read (an I/O error, no
+// descriptors left) is neither: that failure goes on as a run-time error, so
+// that a step cut short is never passed over, nor taken for no step at all.
 
 #include <initializer_list>
 #include <optional>
@@ -42,7 +43,7 @@ class StepRecord {
   // The trusted record's file, to read at offsets.
   OsFile& file() { return *file_; }
   // The whole trusted record, or nullopt (and it is refused) where it holds
-  // more than `bound` bytes.
+  // more than `bound` bytes; a failure to read it is a run-time error.
   std::optional<std::string> readAll(size_t bound);
   // What the record says is not what its step writes (a line it never
   // writes, a name outside its set): it is refused, reported and left alone.

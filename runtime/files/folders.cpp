@@ -129,6 +129,30 @@ void setFolderAccess(const std::string& path, const FolderAccess& access) {
     throwErrno(errno, path);
 }
 
+namespace {
+
+// For file systems that know no RENAME_NOREPLACE (FUSE, GlusterFS among them):
+// the name is taken first by an empty folder of our own, which mkdir refuses
+// where the name is in use and which rename may then replace, as it replaces
+// only an empty folder.
+void renameOverOwnPlaceholder(const PlacedName& source, const PlacedName& target,
+                              const std::string& to) {
+  if (retryingInterrupted(
+          [&] { return sys().mkdirat(target.folder->fd(), target.name.c_str(), 0700); }) != 0)
+    throwErrno(errno, to);
+  if (retryingInterrupted([&] {
+        return sys().renameat2(source.folder->fd(), source.name.c_str(), target.folder->fd(),
+                               target.name.c_str(), 0);
+      }) != 0) {
+    const int err = errno;
+    retryingInterrupted(
+        [&] { return sys().unlinkat(target.folder->fd(), target.name.c_str(), AT_REMOVEDIR); });
+    throwErrno(err, to);
+  }
+}
+
+}  // namespace
+
 void renameFolder(const std::string& from, const std::string& to) {
   const PlacedName source = lookUpName(from, from, false);
   const PlacedName target = lookUpName(to, to, false);
@@ -136,8 +160,10 @@ void renameFolder(const std::string& from, const std::string& to) {
   if (retryingInterrupted([&] {
         return sys().renameat2(source.folder->fd(), source.name.c_str(), target.folder->fd(),
                                target.name.c_str(), RENAME_NOREPLACE);
-      }) != 0)
-    throwErrno(errno, to);
+      }) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) throwErrno(errno, to);
+    renameOverOwnPlaceholder(source, target, to);
+  }
   syncFolderOf(target, to);
 }
 

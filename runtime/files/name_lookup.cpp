@@ -115,14 +115,14 @@ PlacedName walk(const std::string& path, const std::string& reportedName, bool w
 }  // namespace
 
 bool isTrustedOwner(uid_t owner) {
-  if (owner == ::geteuid()) return true;
+  if (owner == ::geteuid() || owner == 0) return true;
   struct stat dataFolder;
   return retryingInterrupted([&] { return sys().fstatat(AT_FDCWD, ".", &dataFolder, 0); }) == 0 &&
          owner == dataFolder.st_uid;
 }
 
 bool isTrustedFolderOwner(uid_t owner) {
-  return owner == 0 || isTrustedOwner(owner);
+  return isTrustedOwner(owner);
 }
 
 bool isTrustedFolder(const std::string& path) {

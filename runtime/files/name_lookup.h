@@ -61,10 +61,12 @@ PlacedName lookUpName(const std::string& path, const std::string& reportedName,
 std::shared_ptr<const Folder> lookUpFolder(const std::string& path,
                                            const std::string& reportedName);
 
-// Those trusted with what the programs act on: the user running the program
-// and the owner of the data folder (the current directory).
+// Those trusted with what the programs act on: the user running the program,
+// the owner of the data folder (the current directory), and root, who could
+// do anything a record says in any case (a nightly run as root makes copies
+// and notes that the manager's programs must trust).
 bool isTrustedOwner(uid_t owner);
-// Those trusted with a folder the programs write into: the same, and root.
+// Those trusted with a folder the programs write into: the same.
 bool isTrustedFolderOwner(uid_t owner);
 // True where `path` is a folder itself (not a link to one) of a trusted
 // folder owner; false where it is anything else or cannot be looked at.

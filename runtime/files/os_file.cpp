@@ -41,9 +41,13 @@ void pauseBeforeStaleRetry() {
 
 int OsFile::openPlaced(const std::string& path, const std::string& reportedName, int flags,
                        mode_t mode, PlacedName& place, bool followLast) {
+  // The name is first opened as it stands (O_NOFOLLOW): only where a link
+  // holds it (ELOOP) is the last part looked up by the link rule, so that the
+  // open of a plain file costs one call.
+  bool lastLookedUp = false;
   for (int stale = 0, relinked = 0;;) {
     try {
-      place = lookUpName(path, reportedName, followLast);
+      place = lookUpName(path, reportedName, followLast && lastLookedUp);
     } catch (const StaleFileError&) {
       if (++stale > kStaleNameRetries) throw;
       pauseBeforeStaleRetry();
@@ -54,6 +58,10 @@ int OsFile::openPlaced(const std::string& path, const std::string& reportedName,
                           mode);
     });
     if (fd >= 0) return fd;
+    if (errno == ELOOP && followLast && !lastLookedUp) {
+      lastLookedUp = true;
+      continue;
+    }
     // A link put in the name since the lookup: look it up again, by the rule.
     if (errno == ELOOP && ++relinked <= kMostLinksFollowed) continue;
     // A name another client just renamed a new file over: a fresh lookup finds it.
@@ -74,12 +82,9 @@ OsFile OsFile::openOrThrow(const std::string& path, const std::string& reportedN
 }
 
 void OsFile::requireRegular() {
+  // The flag that kept a FIFO from holding the open stays: reads and writes of
+  // a regular file never block, whatever it says (two calls fewer an open).
   if (!S_ISREG(status().st_mode)) throw RuntimeError(kPathFileAccessError, path_);
-  // A regular file never blocks; the flag goes so that no call sees it.
-  const int flags = retryingInterrupted([&] { return sys().fcntlFlags(fd_, F_GETFL, 0); });
-  if (flags < 0 ||
-      retryingInterrupted([&] { return sys().fcntlFlags(fd_, F_SETFL, flags & ~O_NONBLOCK); }) != 0)
-    throwErrno(errno, path_);
 }
 
 OsFile OsFile::openExisting(const std::string& path, bool writable) {
@@ -145,13 +150,15 @@ std::optional<OsFile> OsFile::openLockFileOnce(const std::string& path, LockFile
         OsFile made(fd, path, std::move(place));
         made.setMode(how.mode);
         how.made = true;
+        how.status = made.status();
         return made;
       }
     }
     if (fd < 0) throwErrno(errno, path);
     OsFile file(fd, path, std::move(place));
     // Opened without blocking, and left so: a lock file is never read as a stream.
-    if (!S_ISREG(file.status().st_mode)) throw RuntimeError(kPathFileAccessError, path);
+    how.status = file.status();
+    if (!S_ISREG(how.status.st_mode)) throw RuntimeError(kPathFileAccessError, path);
     return file;
   }
 }

@@ -87,6 +87,7 @@ class OsFile {
     bool make = false, mustWrite = false;
     mode_t mode = 0;
     bool writable = false, made = false;  // what was done
+    struct stat status {};                // of the file opened
   };
   static std::optional<OsFile> openLockFile(const std::string& path, LockFileOpen& how);
 

@@ -24,13 +24,14 @@ class ClaimOfTheRun final : public ReplyWait {
   bool claimed = false;  // claimDataSetForTheRun was called: a program's run
 
   void awaiting() override {
-    if (claim && claim->held() && !inputWaiting()) claim->letGo();
+    // Alone with the set (a put-back asking a question), the claim stays.
+    if (claim && claim->held() && !claim->exclusive() && !inputWaiting()) claim->letGo();
   }
   void arrived() override {
     if (!claim) return claimFoundSince();
     if (claim->held()) return;
     try {
-      trapped([&] { claim->takeShared(); });
+      trapped([&] { claim->takeShared(false); });
     } catch (const ClaimFileUnusable&) {
       // Another file under the name: what became of the set cannot be known.
       throw RuntimeError(kDataSetReplaced);
@@ -71,7 +72,8 @@ void finishChangeCutShort() {
 
 }  // namespace
 
-void claimDataSetForTheRun(const std::function<void(const std::string&)>& tell) {
+void claimDataSetForTheRun(const std::function<void(const std::string&)>& tell,
+                           const std::function<void()>& probeRecordLocks) {
   ClaimOfTheRun& run = theRun();
   run.claimed = true;
   setReplyWait(&run);
@@ -81,8 +83,12 @@ void claimDataSetForTheRun(const std::function<void(const std::string&)>& tell) 
   } catch (const ClaimFileUnusable& e) {
     run.claim.reset();
     tell(claimFileProblem(e));
+  } catch (const RuntimeError& e) {
+    if (e.code() != kNoRecordLocks) throw;
+    run.claim.reset();  // the probe says so, naming a data file
   }
   if (!run.claim) {
+    probeRecordLocks();
     // Nobody can have claimed the set alone: a journal left is finished as it is.
     finishInterruptedReplacement();
     return;

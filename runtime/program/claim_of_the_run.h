@@ -18,8 +18,11 @@ namespace rt {
 
 // Before anything reads the set: takes the shared claim for the run and
 // finishes a put-back cut short. Where the claim file cannot serve, `tell`
-// gets the reason once and the program goes on without the claim.
-void claimDataSetForTheRun(const std::function<void(const std::string&)>& tell);
+// gets the reason once and the program goes on without the claim. A claim
+// taken proves that the folder has record locks; where none was taken,
+// `probeRecordLocks` looks (runtime/files/lock_probe.h), before anything else.
+void claimDataSetForTheRun(const std::function<void(const std::string&)>& tell,
+                           const std::function<void()>& probeRecordLocks);
 
 // The run is done with the set (it found it replaced, and goes back to the
 // menu): the claim is let go and no reply looks at it again.

@@ -6,7 +6,7 @@ namespace rt {
 
 TrapAnswer answerFileInUse(Console& console, const FileInUseNotice& notice, const RuntimeError& e) {
   if (e.code() != kFileInUse) return TrapAnswer::Stop;
-  const std::string line = notice();
+  const std::string line = notice(e);
   if (!line.empty()) {
     console.printLine({line});
     console.flush();  // seen while the other station still holds the file

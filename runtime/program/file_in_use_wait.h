@@ -19,9 +19,9 @@ namespace rt {
 
 inline constexpr double kFileInUseWaitSeconds = 0.05;
 
-// Called once for each error 70, before its wait: the line to print then, or
-// an empty text for none.
-using FileInUseNotice = std::function<std::string()>;
+// Called once for each error 70 (the error given, with the file it names),
+// before its wait: the line to print then, or an empty text for none.
+using FileInUseNotice = std::function<std::string(const RuntimeError&)>;
 
 // The trap's answer to one run-time error.
 TrapAnswer answerFileInUse(Console& console, const FileInUseNotice& notice, const RuntimeError& e);

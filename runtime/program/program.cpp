@@ -1,6 +1,7 @@
 #include "runtime/program/program.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,11 +16,14 @@
 namespace rt {
 
 bool openMissingStandardStreams() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+  // One call looks at all three: a closed descriptor comes back POLLNVAL.
+  pollfd streams[3] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+  if (retryingInterrupted([&] { return ::poll(streams, 3, 0); }) < 0) return false;
+  for (const pollfd& stream : streams) {
+    if ((stream.revents & POLLNVAL) == 0) continue;
     // The lowest free descriptor is taken: this one, as those below are open.
     const int opened = retryingInterrupted([] { return ::open("/dev/null", O_RDWR); });
-    if (opened != fd) {
+    if (opened != stream.fd) {
       if (opened >= 0) ::close(opened);
       return false;
     }

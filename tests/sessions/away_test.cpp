@@ -2,6 +2,8 @@
 // CREW, by its menu and its command line, and carried by copies and put-backs.
 #include <gtest/gtest.h>
 
+#include "datafiles/calendar_dates.h"
+#include "runtime/clock/wall_clock.h"
 #include "support/programs_fixture.h"
 #include "support/screen_width.h"
 
@@ -139,6 +141,78 @@ TEST_F(AwaySession, TheMenuShowsRecordsChangesAndRemovesAMembersPeriods) {
   }
   EXPECT_TRUE(r.screen.ends_with(kStartedStart));
   EXPECT_TRUE(linesWiderThanTheScreen(r.screen).empty()) << r.screen;
+}
+
+// CREW's list marks the members away today.
+TEST_F(AwaySession, TheMembersListMarksWhoIsAwayToday) {
+  const df::Date today = df::today();
+  writeText(dir_ / "AWAY.DAT", "    3 " + df::dateText(today) + " " +
+                                   df::dateText(today + std::chrono::days{3}) + "\n    4 " +
+                                   df::dateText(today + std::chrono::days{1}) + " " +
+                                   df::dateText(today + std::chrono::days{1}) + "\n");
+  const SessionResult r = run("CREW", "1\n\n3\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(
+      r.screen.find("     3  CHRIS                                         NONE           AWAY\n"),
+      std::string::npos)
+      << r.screen;
+  EXPECT_NE(r.screen.find("     4  DANA                                          NONE         \n"),
+            std::string::npos)
+      << "away tomorrow only" << r.screen;
+  EXPECT_NE(r.screen.find("AWAY: AWAY TODAY; CHOICE 5 SHOWS A MEMBER'S AWAY PERIODS.\n"),
+            std::string::npos);
+}
+
+// LEDGER's members' share marks per day present and lists who was away: BEA,
+// away four of the last 7 days, did 4 where the others did 10, as much per
+// day present: no LOW for her (by the average alone she would be).
+TEST_F(AwaySession, TheMembersShareMarksPerDayPresentAndShowsTheDaysAway) {
+  const df::Date today = df::today();
+  writeText(dir_ / "AWAY.DAT", "    2 " + df::dateText(today - std::chrono::days{3}) + " " +
+                                   df::dateText(today) + "\n");
+  std::string history = "DONE AT,MEMBER,NAME,JOB,DESCRIPTION,SLOT,VALUE\r\n";
+  const std::string yesterday = rt::isoMomentText(rt::localMomentDaysAgo(1));
+  const char* names[] = {"ALEX", "BEA", "CHRIS", "DANA", "EMIL"};
+  for (int m = 1; m <= 5; ++m)
+    history += yesterday + "," + std::to_string(m) + "," + names[m - 1] + ",2,WASH,101," +
+               (m == 2 ? "4" : "10") + "\r\n";
+  writeText(dir_ / "HISTORY.CSV", history);
+  const SessionResult r = run("LEDGER", "12\n\n0\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(
+      r.screen.find("       2 BEA             0       0           1       4           1       4\n"),
+      std::string::npos)
+      << r.screen;
+  // Her days this week depend on the day today is; the last 7 days do not.
+  // Since the first report, yesterday, she was present on no day.
+  const std::string heading = "  DAYS PRESENT         THIS WEEK   LAST 7 DAYS          IN ALL\n";
+  const size_t at = r.screen.find(heading);
+  ASSERT_NE(at, std::string::npos) << r.screen;
+  const size_t from = at + heading.size();
+  const std::string line = r.screen.substr(from, r.screen.find('\n', from) - from);
+  EXPECT_TRUE(line.starts_with("       2 BEA ")) << line;
+  EXPECT_TRUE(line.ends_with(" OF 7        3 OF 7          0 OF 2")) << line;
+  EXPECT_TRUE(linesWiderThanTheScreen(r.screen).empty()) << r.screen;
+}
+
+// Sums of a long history keep their columns: a figure too wide for its
+// column takes the exponent form, never the blank before it.
+TEST_F(AwaySession, TheMembersShareKeepsItsColumnsAtAnySize) {
+  std::string history = "DONE AT,MEMBER,NAME,JOB,DESCRIPTION,SLOT,VALUE\r\n";
+  const std::string yesterday = rt::isoMomentText(rt::localMomentDaysAgo(1));
+  for (int line = 0; line < 3; ++line) history += yesterday + ",1,ALEX,2,WASH,101,1.234567E+12\r\n";
+  writeText(dir_ / "HISTORY.CSV", history);
+  const SessionResult r = run("LEDGER", "12\n\n0\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(
+      r.screen.find(
+          "       1 ALEX            0       0           3 3.7E+12 HIGH      3 3.7E+12 HIGH\n"),
+      std::string::npos)
+      << r.screen;
+  EXPECT_NE(
+      r.screen.find("  AVERAGE                0       0         0.6 7.4E+11         0.6 7.4E+11\n"),
+      std::string::npos)
+      << r.screen;
 }
 
 }  // namespace

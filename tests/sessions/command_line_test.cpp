@@ -96,7 +96,8 @@ TEST(CommandLineForms, UsageListsAProgramsOwnForms) {
   EXPECT_EQ(runWith(dir, "LEDGER", "-x").errors,
             "usage: LEDGER [--export FOLDER | --export FOLDER --member N |\n"
             "               --export FOLDER --remind HH:MM |\n"
-            "               --export FOLDER --member N --remind HH:MM | --help | --version]\n");
+            "               --export FOLDER --member N --remind HH:MM |\n"
+            "               --take-back MEMBER WHEN | --help | --version]\n");
   EXPECT_EQ(runWith(dir, "START", "-x").errors, "usage: START [--help | --version]\n");
 }
 

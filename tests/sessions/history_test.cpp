@@ -83,7 +83,7 @@ TEST_F(HistorySession, AMemberReportsThreeJobsInARowAndLedgerShowsThem) {
   EXPECT_EQ(historyWithoutTimes(),
             kHeader +
                 "WHEN               ,2,BEA,2,WASH THE DISHES,101,10\r\n"
-                "WHEN               ,2,BEA,3,SWEEP THE KITCHEN,102,5\r\n"
+                "WHEN               ,2,BEA,3,SWEEP THE KITCHEN,102,5,DONE ONCE,2,BEA,\r\n"
                 "WHEN               ,2,BEA,4,TAKE OUT THE RUBBISH,103,3\r\n");
   // No job left: job 1 at 0, every entry empty, the other bytes as they were.
   Bytes expected = newMember("BEA");
@@ -263,14 +263,20 @@ TEST(JobDone, TheScheduleMovesOnByOneEntry) {
       {withEntries(2, 20, {30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130}),
        withEntries(3, 30, {40, 50, 60, 70, 80, 90, 100, 110, 120, 130})},
   };
-  for (const Case& c : cases) {
-    const df::MemberRecord result = df::withScheduleMovedOn(c.before);
-    EXPECT_EQ(result.currentJob, c.after.currentJob);
-    EXPECT_EQ(result.currentPosition, c.after.currentPosition);
+  const auto expectSame = [](const df::MemberRecord& result, const df::MemberRecord& expected) {
+    EXPECT_EQ(result.currentJob, expected.currentJob);
+    EXPECT_EQ(result.currentPosition, expected.currentPosition);
     for (size_t e = 0; e < result.schedule.size(); ++e) {
-      EXPECT_EQ(result.schedule[e].job, c.after.schedule[e].job) << e;
-      EXPECT_EQ(result.schedule[e].position, c.after.schedule[e].position) << e;
+      EXPECT_EQ(result.schedule[e].job, expected.schedule[e].job) << e;
+      EXPECT_EQ(result.schedule[e].position, expected.schedule[e].position) << e;
     }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before.currentPosition);
+    expectSame(df::withScheduleMovedOn(c.before), c.after);
+    // A report taken back moves it back to the very record it was.
+    expectSame(df::withScheduleMovedBack(c.after, c.before.currentJob, c.before.currentPosition),
+               c.before);
   }
 }
 

@@ -62,19 +62,6 @@ class ReportCutShort : public JobReport {
     }));
     df::markReport(2, pending);
   }
-  void settle() {
-    ScopedCwd here(dir_.path());
-    df::RecordFile members, calendar;
-    df::openMemberFile(members);
-    df::openCalendar(calendar);
-    df::readSettledMember(members, calendar, 2);
-    members.close();
-    calendar.close();
-  }
-  bool noteSet() {
-    ScopedCwd here(dir_.path());
-    return df::pendingReportOf(2).has_value();
-  }
   signon::JobDoneReport report() {
     ScopedCwd here(dir_.path());
     df::RecordFile members, jobs, calendar;
@@ -161,7 +148,13 @@ TEST_F(ReportCutShort, AReportSettlesOneCutShortFirstAndLeavesNoNote) {
   EXPECT_EQ(disagreement(), "");
   putBack();
   EXPECT_EQ(report().outcome, signon::ReportOutcome::Recorded);
-  EXPECT_EQ(readBytes(dir_ / "REPORTS.DAT"), Bytes(2 * 24, 0));
+  // Nothing under way: the note left is that of her last report.
+  const Bytes notes = readBytes(dir_ / "REPORTS.DAT");
+  ASSERT_EQ(notes.size(), 2 * 24u);
+  EXPECT_EQ(Bytes(notes.begin(), notes.begin() + 24), Bytes(24, 0));
+  EXPECT_EQ(notes[24 + 20], 0);
+  EXPECT_EQ(notes[24 + 21], 3);
+  EXPECT_FALSE(noteSet());
 }
 
 // The manager puts job 5 in slot 102 just as the report comes to take the

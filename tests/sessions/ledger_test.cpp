@@ -154,9 +154,9 @@ TEST_F(LedgerSession, ADayWithOneFreeSlotLeftIsNotFull) {
 }
 
 TEST_F(LedgerSession, MistakenRepliesAreAnsweredAndAskedAgain) {
-  SessionResult r = run("LEDGER", "15\n2.5\n-1\nabc\n0\n");
+  SessionResult r = run("LEDGER", "16\n2.5\n-1\nabc\n0\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(occurrences(r.screen, "NO GOOD - TYPE A WHOLE NUMBER FROM 0 TO 14 \n"), 3u);
+  EXPECT_EQ(occurrences(r.screen, "NO GOOD - TYPE A WHOLE NUMBER FROM 0 TO 15 \n"), 3u);
   EXPECT_EQ(occurrences(r.screen, "?REDO FROM START"), 1u);
   EXPECT_TRUE(r.screen.ends_with("(0 TO QUIT)? " + kStartedStart));
 }

@@ -141,7 +141,7 @@ TEST_F(RosterSession, MistakesChangeNothingAndEveryMenuChoiceComesBack) {
   };
   const Case cases[] = {
       {"CREW", "0\n6\n1.5\nabc\n3\n", ""},
-      {"DUTIES", "0\n6\n-2\n3\n", ""},
+      {"DUTIES", "0\n7\n-2\n3\n", ""},
       {"CREW", "2\n\n3\n", ""},    // RETURN alone: quit
       {"DUTIES", "2\n\n3\n", ""},  //
       {"CREW", "2\n" + std::string(44, 'N') + "\n\n3\n",

@@ -105,12 +105,12 @@ const std::string kLeftOut =
     "       3  CHRIS                        SCHEDULE LIST FULL: GIVEN NO JOB\n";
 const std::string kLoads =
     "  MEMBER  NAME                           BEFORE     AFTER  DAYS   PER DAY\n"
-    "       1  ALEX                                0        20    35       0.6\n"
-    "       2  BEA                                 0         0    35         0\n"
-    "       3  CHRIS                               0         0    35         0\n"
-    "       4  DANA                                5        18    35       0.5\n"
-    "       5  EMIL                                0        15    35       0.4\n"
-    "          THE GROUP'S AVERAGE                 1      10.6             0.3\n";
+    "       1  ALEX                                0        20     7       2.9\n"
+    "       2  BEA                                 0         0     7         0\n"
+    "       3  CHRIS                               0         0     7         0\n"
+    "       4  DANA                                5        18     7       2.6\n"
+    "       5  EMIL                                0        15     7       2.1\n"
+    "          THE GROUP'S AVERAGE                 1      10.6             1.5\n";
 
 TEST_F(ShareOutSession, AWrongNumberChangesNothing) {
   writeWeek();
@@ -325,9 +325,14 @@ TEST_F(ShareOutSession, ThePlacedShareOutShowsNoHighOrLowInTheMembersShare) {
 
 // A member away on a day of this week is given no job of that day, and one of
 // all week long only when present on some day of it; the load is compared
-// per day present. The week is the one that holds today.
+// per day present. The week is the one that holds today. (Without a history
+// the days compared are the week's alone, as the dry run above shows; one
+// older than four weeks makes them 35.)
 TEST_F(ShareOutSession, NoJobOnADayAwayAndTheLoadComparedPerDayPresent) {
   writeWeek();
+  writeText(dir_ / "HISTORY.CSV", "DONE AT,MEMBER,NAME,JOB,DESCRIPTION,SLOT,VALUE\r\n" +
+                                      rt::isoMomentText(rt::localMomentDaysAgo(60)) +
+                                      ",5,EMIL,7,DO THE WEEKLY SHOPPING,101,20\r\n");
   const df::Week week = df::thisWeek();
   auto day = [&](int number) { return df::dateText(week.dateOfDay(number)); };
   struct Case {

@@ -178,3 +178,59 @@ TEST_F(DamagedRecords, NoProgramThatDoesNotNeedTheRecordStops) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record of an export that is not what an export writes stops only the
+// export that needs its name: it says why and writes nothing.
+TEST_F(DamagedRecords, AGarbageWeekStepStopsOnlyTheExportThatNeedsIt) {
+  for (const char* harm : {"printf 'garbage' > .WEEK.STEP", "mkfifo .WEEK.STEP",
+                           "printf '.notes.txt.abcdef\\tnotes.txt\\t-\\n' > .WEEK.STEP",
+                           // A path, even to the very file: a record names names.
+                           "printf '.WEEK.TXT.abcdef\\t./WEEK.TXT\\t-\\n' > .WEEK.STEP"}) {
+    SCOPED_TRACE(harm);
+    ASSERT_EQ(runCommand(harm).status, 0);
+    SessionResult r = runCommand("./LEDGER --export .");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(occurrences(r.errors, "NOTE - ./.WEEK.STEP IS LEFT AS IT IS"), 1u) << r.errors;
+    EXPECT_FALSE(fs::exists(dir_ / "WEEK.TXT"));
+    EXPECT_TRUE(fs::exists(dir_ / ".WEEK.STEP"));
+    r = run("LEDGER", "12\n\n0\n");
+    EXPECT_EQ(r.errors, "");
+    EXPECT_NE(r.screen.find("STARTED START"), std::string::npos);
+    fs::remove(dir_ / ".WEEK.STEP");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The notes of reports under way are made by SETUP, the set's keeper, where a
+// set made before them has none: every member's programs then trust them.
+TEST_F(PlantedRecords, NotesMadeBySetupAreTrustedByEveryMember) {
+  fs::remove(dir_ / "REPORTS.DAT");
+  ASSERT_EQ(runCommand("./SETUP --backup").status, 0);
+  ASSERT_TRUE(fs::is_regular_file(dir_ / "REPORTS.DAT"));
+  ASSERT_EQ(runCommand("chmod 0666 DATA4 DATA3 JOBS2 COUNTER5 RECORDS1 REPORTS.DAT").status, 0);
+  SessionResult r = runCommand(kAsAnother + "sh -c 'printf \"1\\n\\n3\\n\" | ./CREW'");
+  EXPECT_NE(r.screen.find("BEA"), std::string::npos) << r.screen << r.errors;
+  EXPECT_EQ(r.errors.find("REPORTS.DAT"), std::string::npos) << r.errors;
+}
+
+}  // namespace
+
+namespace {
+
+// Notes that their own user cannot read (mode 0000) stop nothing either.
+TEST_F(DamagedRecords, NotesNoOneMayReadStopNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "the set is given to another user by root";
+  ASSERT_EQ(runCommand("chown -R 4242:4242 . && chmod 0000 REPORTS.DAT").status, 0);
+  SessionResult r = runCommand(
+      "setpriv --reuid=4242 --regid=4242 --clear-groups sh -c 'printf \"1\\n\\n3\\n\" | ./CREW'");
+  EXPECT_NE(r.screen.find("BEA"), std::string::npos) << r.screen << r.errors;
+  EXPECT_EQ(r.errors.find("(ERROR"), std::string::npos) << r.errors;
+  EXPECT_EQ(occurrences(r.errors, "NOTE - REPORTS.DAT IS LEFT AS IT IS"), 1u) << r.errors;
+}
+
+}  // namespace

@@ -100,6 +100,35 @@ TEST_F(ClaimStations, APutBackMakesAMissingClaimFileAndIsFoundByTheProgramsStart
   EXPECT_EQ(setFilesIn(dir_.path()), putBack);
 }
 
+// A member removes DATASET.LCK while a put-back waits for a program at work
+// with it: the put-back, once that program is done, finds the name no longer
+// holds the file it waited on, makes the claim file again and takes it; a
+// program that started meanwhile without a claim file finds the put-back at
+// its next reply.
+TEST_F(ClaimStations, AClaimFileRemovedWhileAPutBackWaitsIsMadeAgainAndClaimed) {
+  std::optional<HeldLock> atWork(std::in_place, dir_ / "DATASET.LCK", F_RDLCK, 1, 1);
+  ASSERT_TRUE(atWork->held());
+  Station setup(dir_.path(), {path("SETUP"), "--restore", "COPY"}, "4711\n");
+  ASSERT_TRUE(setup.shows("PROGRAMS AT OTHER STATIONS ARE READING OR CHANGING", 10))
+      << setup.screen();
+  fs::remove(dir_ / "DATASET.LCK");
+  Station signon(dir_.path(), {path("SIGNON")}, "");
+  ASSERT_TRUE(signon.shows("WHAT IS YOUR IDENTIFICATION NUMBER", 10)) << signon.screen();
+  EXPECT_TRUE(setup.running());
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Old);
+
+  atWork.reset();
+  EXPECT_EQ(endsSoon(setup), 0);
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "DATASET.LCK"));
+  const SetFiles putBack = setFilesIn(dir_.path());
+  EXPECT_EQ(stateOf(putBack, sets_), SetState::Copy);
+  signon.give("1\nY\nY\n0\n");
+  ASSERT_TRUE(signon.shows(kStartedStart, 10)) << signon.screen();
+  EXPECT_NE(signon.screen().find("THE DATA SET WAS PUT BACK"), std::string::npos)
+      << signon.screen();
+  EXPECT_EQ(setFilesIn(dir_.path()), putBack);
+}
+
 // A waiting put-back says what it waits for and can be given up: by Ctrl-C,
 // or after the seconds of --wait. Nothing has changed then.
 TEST_F(ClaimStations, AWaitingPutBackIsGivenUpByCtrlCOrItsTimeOut) {
@@ -125,6 +154,22 @@ TEST_F(ClaimStations, AWaitingPutBackIsGivenUpByCtrlCOrItsTimeOut) {
     EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Old);
     EXPECT_EQ(backups(), 0u);
   }
+
+  // At SETUP's menu (choice 3) the same, and the menu comes back.
+  fs::rename(dir_ / "COPY", dir_ / "BACKUP-2020-01-01-000000");
+  Station setup(dir_.path(), {path("SETUP")}, "3\n4711\n1\nY\n");
+  ASSERT_TRUE(setup.shows("PROGRAMS AT OTHER STATIONS ARE READING OR CHANGING", 10))
+      << setup.screen();
+  setup.signal(SIGINT);
+  ASSERT_TRUE(setup.shows("THE WAIT FOR THE PROGRAMS AT WORK WAS GIVEN UP", 10)) << setup.screen();
+  EXPECT_TRUE(setup.shows("NOTHING HAS BEEN CHANGED.", 10)) << setup.screen();
+  setup.give("\n4\n");  // the menu again, and back to the main menu
+  EXPECT_TRUE(setup.shows(kStartedStart, 10)) << setup.screen();
+  const size_t givenUp = setup.screen().find("GIVEN UP");
+  EXPECT_NE(setup.screen().find("WHAT DO YOU WISH TO DO?", givenUp), std::string::npos)
+      << setup.screen();
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Old);
+  EXPECT_EQ(backups(), 1u);  // the copy offered, still there
 }
 
 // Whatever stands as DATASET.LCK, the programs that need no put-back go on
@@ -190,6 +235,31 @@ TEST_F(ClaimStations, AClaimFileThatCannotServeIsNamedAndLeftAndNoPutBackGoesOnW
     EXPECT_EQ(backups(), 0u);
     EXPECT_TRUE(fs::exists(fs::symlink_status(dir_ / "DATASET.LCK")));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// PLANNER holds a member's record from its read to its rewrite, and where the
+// member has no current job it says so holding it, at a question: a put-back
+// waits until the record is let go, and PLANNER, coming back with its reply,
+// is not held off by the waiting put-back (the two would wait for each other
+// for ever).
+TEST_F(ClaimStations, APutBackWaitsForAMemberRecordPlannerHoldsAndPlannerFinishesIt) {
+  // Task 2, today Tuesday, member 1 (no current job) at slot 101 with job 3.
+  Station planner(dir_.path(), {(binDir() / "PLANNER").string()}, "4711\n2\nN\n2\n1\n101\n3\nN\n");
+  ASSERT_TRUE(planner.shows("return to sign-on and select a task", 10)) << planner.screen();
+  const SetFiles before = setFilesIn(dir_.path());  // the slot placed, the record held
+  Station setup(dir_.path(), {path("SETUP"), "--restore", "COPY"}, "4711\n");
+  ASSERT_TRUE(setup.shows("A PROGRAM AT ANOTHER STATION HOLDS A FILE OF THE DATA SET", 10))
+      << setup.screen();
+  EXPECT_EQ(setFilesIn(dir_.path()), before);
+
+  planner.give("\n");  // the record is let go, and PLANNER goes back to the menu
+  EXPECT_EQ(endsSoon(setup), 0);
+  EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Copy);
+  EXPECT_TRUE(planner.shows("MAIN MENU", 10)) << planner.screen();
 }
 
 }  // namespace

@@ -66,9 +66,12 @@ TEST_F(PutBackStations, APutBackWaitsForTheProgramsAtWorkAndHoldsOffThoseStartin
       << setup.screen();
   EXPECT_TRUE(setup.shows("CTRL-C GIVES UP", 1)) << setup.screen();
   EXPECT_TRUE(setup.running());
-  // A program starting now waits for the put-back, which waits for the other.
+  // A program starting now waits for the put-back, which waits for the other,
+  // and says what for.
   Station signon(dir_.path(), {path("SIGNON")}, "");
-  ASSERT_TRUE(signon.shows("PLEASE WAIT", 10)) << signon.screen();
+  ASSERT_TRUE(signon.shows(
+      "PLEASE WAIT - ANOTHER STATION IS PUTTING BACK A COPY OR MAKING A NEW DATA SET.\n", 10))
+      << signon.screen();
   EXPECT_EQ(stateOf(setFilesIn(dir_.path()), sets_), SetState::Old);
 
   atWork.reset();  // its step is done

@@ -82,10 +82,17 @@ class StationsReportKill : public StationsFolder {
     return n;
   }
 
+  // A note set that is no finished report's (kind 3, the member's last report).
   bool reportUnderWay() {
     if (!fs::exists(dir_ / "REPORTS.DAT")) return false;
     const Bytes marks = bytes("REPORTS.DAT");
-    return std::any_of(marks.begin(), marks.end(), [](std::uint8_t b) { return b != 0; });
+    for (size_t at = 0; at + 24 <= marks.size(); at += 24) {
+      const bool set = std::any_of(marks.begin() + static_cast<long>(at),
+                                   marks.begin() + static_cast<long>(at + 24),
+                                   [](std::uint8_t b) { return b != 0; });
+      if (set && marks[at + 21] != 3) return true;
+    }
+    return false;
   }
 
   Bytes onceOnlySlot_;

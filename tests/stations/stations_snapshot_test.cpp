@@ -222,13 +222,13 @@ TEST_F(Snapshots, CopiesAndExportsAreOneMomentWhileStationsWrite) {
     ASSERT_TRUE(wrong.has_value()) << copy;
     EXPECT_TRUE(wrong->empty()) << copy << ": " << wrong->front() << " after " << inputs[i];
   }
-  // The stations' work went on: a copy kept once both are done holds the
-  // members CREW added (the last copy between PLANNER runs may come before
-  // the other station's last addition).
+  // The stations' work went on: a copy once both are done holds the members
+  // CREW added (the last copy between PLANNER runs may come before CREW's
+  // last addition, which waits while the copies and exports read).
   ASSERT_FALSE(between.empty());
-  const fs::path atTheEnd = keepCopy();
-  ASSERT_FALSE(atTheEnd.empty());
-  EXPECT_EQ(recordsIn(atTheEnd / "RECORDS1", 131), static_cast<size_t>(kMembers + sessions / 2));
+  const fs::path last = keepCopy();
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(recordsIn(last / "RECORDS1", 131), static_cast<size_t>(kMembers + sessions / 2));
   reportFigures(name, std::to_string(meanwhile.size()) + " copies and " + std::to_string(exports) +
                           " exports while stations wrote, " + std::to_string(between.size()) +
                           " copies between PLANNER runs");

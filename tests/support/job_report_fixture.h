@@ -101,6 +101,43 @@ class JobReport : public ProgramSession {
     return "";
   }
 
+  // Tuesday arranged again (slot 103 holds job 5 for nobody now) and job 6 at
+  // slot 801 given to BEA though her list does not hold it (dropped from a
+  // full list).
+  void rearrangeTuesday() {
+    putBack();
+    Bytes calendar = readBytes(dir_ / "DATA4");
+    const Bytes slot103{0x00, 0x00, 0x40, 0x82, 0x05, 0x00, 0xFF, 0x7F, 0xFF, 0x7F};
+    const Bytes slot801{0x00, 0x00, 0x00, 0x82, 0x06, 0x00, 0x02, 0x00, 0xFF, 0x7F};
+    std::copy(slot103.begin(), slot103.end(), calendar.begin() + 102 * 10);
+    std::copy(slot801.begin(), slot801.end(), calendar.begin() + 800 * 10);
+    writeBytes(dir_ / "DATA4", calendar);
+    writeText(dir_ / "DATA3",
+              " 7  1  0  103  18  200  0  300  0  400  0  500  0  600  0  700  0  801  2 \r\n");
+  }
+  // BEA's record once the tidy has made it agree with that calendar.
+  static Bytes beaTidied() {
+    Bytes record = beaAtTheOnceOnlyJob();
+    const Bytes list{0x02, 0x00, 0x65, 0x00, 0x06, 0x00, 0x21, 0x03, 0x01, 0x00, 0xFF, 0x7F};
+    std::copy(list.begin(), list.end(), record.begin() + 87);
+    return record;
+  }
+
+  // The next program to hold BEA's record settles a step cut short.
+  void settle() {
+    ScopedCwd here(dir_.path());
+    df::RecordFile members, calendar;
+    df::openMemberFile(members);
+    df::openCalendar(calendar);
+    df::readSettledMember(members, calendar, 2);
+    members.close();
+    calendar.close();
+  }
+  bool noteSet() {
+    ScopedCwd here(dir_.path());
+    return df::pendingReportOf(2).has_value();
+  }
+
   Bytes calendar_, members_;
 };
 

@@ -11,9 +11,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "datafiles/away_periods.h"
+#include "datafiles/calendar_dates.h"
 #include "datafiles/data_set_builder.h"
 #include "datafiles/job_history.h"
 #include "datafiles/roster_records.h"
+#include "programs/duties/share_out_plan.h"
 #include "programs/duties/share_out_week.h"
 #include "programs/planner/arrange_day.h"
 #include "programs/planner/planner_state.h"
@@ -80,9 +83,16 @@ constexpr float kFirstRosterJob = 3;
 
 using Week = std::vector<std::vector<float>>;  // the jobs of Monday to Sunday, in order
 
+// The Monday of the year's first week.
+const df::Date kFirstMonday = std::chrono::sys_days{std::chrono::year{2026} / 1 / 5};
+
+df::Week weekOf(int week) {
+  return {kFirstMonday + std::chrono::days{7 * week}};
+}
+
 std::string momentOfWeek(int week) {
   using namespace std::chrono;
-  const year_month_day day{sys_days{year{2026} / January / 5} + days{7 * week}};
+  const year_month_day day{weekOf(week).monday};
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02u-%02uT12:00:00", static_cast<int>(day.year()),
                 static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
@@ -129,8 +139,9 @@ bool fewerOf(const Sharer& sharer, float job, size_t a, size_t b) {
   return timesOf(a) < timesOf(b);
 }
 
-bool canTake(const duties::WeekMember& m, const std::vector<int>& given, size_t i) {
-  return !m.signOnFirst && given[i] < m.freeEntries;
+bool canTake(const duties::WeekMember& m, const std::vector<int>& given, size_t i,
+             const duties::OpenSlot& slot) {
+  return !m.signOnFirst && given[i] < m.freeEntries && duties::mayTake(m.presentThisWeek, slot.day);
 }
 
 std::vector<std::optional<float>> shareOut(Sharer& sharer, duties::ShareOutWeek week) {
@@ -144,13 +155,14 @@ std::vector<std::optional<float>> shareOut(Sharer& sharer, duties::ShareOutWeek 
       taker = static_cast<size_t>(*slot.heldBy) - 1;
     } else if (sharer.sharing == Sharing::LeastCountFirst) {
       for (size_t i = 0; i < count; ++i)
-        if (canTake(week.members[i], given, i) && (!taker || fewerOf(sharer, slot.job, i, *taker)))
+        if (canTake(week.members[i], given, i, slot) &&
+            (!taker || fewerOf(sharer, slot.job, i, *taker)))
           taker = i;
     } else {
       for (size_t tries = 0; tries < count && !taker; ++tries) {
         const size_t i = sharer.turn;
         sharer.turn = (sharer.turn + 1) % count;
-        if (canTake(week.members[i], given, i)) taker = i;
+        if (canTake(week.members[i], given, i, slot)) taker = i;
       }
     }
     if (taker) {
@@ -165,11 +177,11 @@ std::vector<std::optional<float>> shareOut(Sharer& sharer, duties::ShareOutWeek 
   return personOf;
 }
 
-void shareOutWeek(Sharer& sharer, int week) {
+void shareOutWeek(Sharer& sharer, int week, const df::AwayPeriods& away) {
   duties::ShareOutFiles files;
   duties::openShareOutFiles(files);
   const duties::ShareOutWeek seen =
-      duties::readShareOutWeek(files, *df::parseDoneAt(momentOfWeek(week - 4)));
+      duties::readShareOutWeek(files, *df::parseDoneAt(momentOfWeek(week - 4)), weekOf(week), away);
   const std::vector<std::optional<float>> personOf = shareOut(sharer, seen);
   for (size_t i = 0; i < seen.open.size(); ++i)
     if (personOf[i] &&
@@ -222,6 +234,64 @@ Week drawWeek(Draws& draws, const YearPlan& plan) {
   return week;
 }
 
+// One or two weeks away for each member, as CREW records them.
+df::AwayPeriods drawAbsences(Draws& draws, const YearPlan& plan) {
+  for (int m = 1; m <= plan.members; ++m) {
+    const unsigned weeksAway = 1 + draws.next(2);
+    for (unsigned i = 0; i < weeksAway;) {
+      const df::Week away = weekOf(static_cast<int>(draws.next(static_cast<unsigned>(plan.weeks))));
+      if (df::addAwayPeriod({m, away.monday, away.sunday()}) == df::AwayChange::Done) ++i;
+    }
+  }
+  return df::readAwayPeriods();
+}
+
+// What each member did in each week, from the history.
+std::vector<std::vector<double>> doneByWeek(const YearPlan& plan, YearResult& result) {
+  std::vector<std::vector<double>> done(static_cast<size_t>(plan.members),
+                                        std::vector<double>(static_cast<size_t>(plan.weeks), 0));
+  df::scanHistory([&](const df::JobDone& job) {
+    const df::Date date = df::dateOf(*df::parseDoneAt(job.doneAt));
+    const auto week = static_cast<size_t>((date - kFirstMonday).count() / 7);
+    done[static_cast<size_t>(job.member) - 1][week] += static_cast<double>(job.value);
+    if (job.job != kOnCall) result.jobsDone += 1;
+  });
+  return done;
+}
+
+double spreadOf(const std::vector<double>& values) {
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  return *high - *low;
+}
+
+// The four weeks after each week away: what the member back did beyond the
+// others' value per day present over the member's own days present.
+double worstReturnOf(const std::vector<std::vector<double>>& done, const df::AwayPeriods& away,
+                     const YearPlan& plan) {
+  double worst = 0;
+  for (const df::AwayPeriod& period : away) {
+    const df::Date first = period.last + std::chrono::days{1};
+    const df::Date last = first + std::chrono::days{27};
+    const auto fromWeek = static_cast<size_t>((first - kFirstMonday).count() / 7);
+    if (fromWeek + 4 > static_cast<size_t>(plan.weeks)) continue;
+    auto loadOf = [&](size_t m) {
+      double sum = 0;
+      for (size_t w = fromWeek; w < fromWeek + 4; ++w) sum += done[m][w];
+      return sum;
+    };
+    const auto back = static_cast<size_t>(period.member) - 1;
+    double othersLoad = 0, othersDays = 0;
+    for (size_t m = 0; m < done.size(); ++m) {
+      if (m == back) continue;
+      othersLoad += loadOf(m);
+      othersDays += df::daysPresent(away, static_cast<int>(m + 1), first, last);
+    }
+    const double days = df::daysPresent(away, period.member, first, last);
+    worst = std::max(worst, loadOf(back) - othersLoad / othersDays * days);
+  }
+  return worst;
+}
+
 }  // namespace
 
 std::string sharingName(Sharing sharing) {
@@ -250,21 +320,28 @@ YearResult runYear(Sharing sharing, const YearPlan& plan) {
     result.largestValue = std::max(result.largestValue, static_cast<double>(value));
   }
   df::writeDataSet(dataSet);
+  const df::AwayPeriods away = plan.absences ? drawAbsences(draws, plan) : df::AwayPeriods{};
   Sharer sharer{sharing, {}, std::vector<int>(static_cast<size_t>(plan.members), 0)};
   for (int week = 0; week < plan.weeks; ++week) {
     arrangeWeek(drawWeek(draws, plan));
     signOnEveryone();
-    shareOutWeek(sharer, week);
+    shareOutWeek(sharer, week, away);
     reportWeek(week);
   }
 
-  std::vector<double> done(static_cast<size_t>(plan.members), 0);
-  df::scanHistory([&](const df::JobDone& job) {
-    done[static_cast<size_t>(job.member) - 1] += static_cast<double>(job.value);
-    if (job.job != kOnCall) result.jobsDone += 1;
-  });
-  const auto [low, high] = std::minmax_element(done.begin(), done.end());
-  result.spread = *high - *low;
+  const std::vector<std::vector<double>> done = doneByWeek(plan, result);
+  const df::Week last = weekOf(plan.weeks - 1);
+  std::vector<double> year, scaled;
+  for (size_t m = 0; m < done.size(); ++m) {
+    double sum = 0;
+    for (const double value : done[m]) sum += value;
+    year.push_back(sum);
+    const int present = df::daysPresent(away, static_cast<int>(m + 1), kFirstMonday, last.sunday());
+    scaled.push_back(sum * 7 * plan.weeks / std::max(present, 1));
+  }
+  result.spread = spreadOf(year);
+  result.scaledSpread = spreadOf(scaled);
+  result.worstReturn = worstReturnOf(done, away, plan);
   return result;
 }
 

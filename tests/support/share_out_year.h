@@ -9,6 +9,12 @@
 // The history's moments are the simulated
 // week's, so that "the last four weeks" are simulated weeks too. The tests'
 // year and the benchmark's are the same code.
+//
+// With absences, each member is away one or two weeks of the year (a week
+// from a drawn day, the same draws for every way of sharing), kept in
+// AWAY.DAT as CREW keeps them: every way of sharing gives nobody a job of a
+// day they are away, and the figures scale each member's year to a whole year
+// present (load x days of the year / days present).
 
 #include <cstdint>
 #include <string>
@@ -27,12 +33,19 @@ struct YearPlan {
   int jobsPerWeek = 100;  // 95 to 105 in fact, over Monday to Sunday
   int weeks = 52;
   std::uint64_t seed = 20261222;  // the same seed gives every way of sharing the same weeks
+  bool absences = false;
 };
 
 struct YearResult {
   double spread = 0;        // largest less smallest value a member did in the year
   double largestValue = 0;  // of a single job on the roster
   double jobsDone = 0;
+  // With absences, the same of the years scaled to a whole year present.
+  double scaledSpread = 0;
+  // The most that a member back from a week away did in the four weeks after
+  // it beyond what the others did per day present, times the member's days
+  // present then.
+  double worstReturn = 0;
 };
 
 // Makes the data set in the current folder, replacing what is there.

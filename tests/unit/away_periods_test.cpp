@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "datafiles/data_set_builder.h"
+#include "runtime/errors/error_trap.h"
 #include "runtime/errors/runtime_error.h"
 #include "support/test_support.h"
 
@@ -185,6 +187,42 @@ TEST(AwayPeriods, AwayOnTheirDaysAndDaysPresentInARange) {
       "    1 2027-01-06 2027-01-07\n");
   EXPECT_EQ(df::daysPresent(overlapping, 1, monday, sunday), 3)
       << "a day of two periods counts as away once";
+}
+
+// Stations recording at once each keep their period: the file is changed
+// whole under its lock, and one held by another station is waited out as the
+// programs' trap waits (error 70, then again).
+TEST(AwayPeriods, StationsRecordingAtOnceKeepEveryPeriod) {
+  TempDir dir;
+  const std::string path = (dir / "AWAY.DAT").string();
+  constexpr int kStations = 8;
+  std::vector<pid_t> children;
+  for (int station = 1; station <= kStations; ++station) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rt::installErrorTrap([](const rt::RuntimeError& e) {
+        return e.code() == rt::kFileInUse ? rt::TrapAnswer::Resume : rt::TrapAnswer::Stop;
+      });
+      for (int week = 0; week < 5; ++week) {
+        const df::Date first = on("2027-01-04") + std::chrono::days{7 * week};
+        if (df::addAwayPeriod({station, first, first + std::chrono::days{2}}, path) !=
+            df::AwayChange::Done)
+          _exit(1);
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  const df::AwayPeriods periods = df::readAwayPeriods(path);
+  EXPECT_EQ(periods.size(), static_cast<size_t>(5 * kStations));
+  for (int station = 1; station <= kStations; ++station)
+    EXPECT_EQ(df::periodsOf(periods, station).size(), 5u) << station;
 }
 
 TEST(AwayPeriods, ANewDataSetStartsWithoutTheOldOnesPeriods) {

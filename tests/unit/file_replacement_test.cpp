@@ -124,7 +124,7 @@ TEST_F(FileReplacement, AnInterruptedCallIsMadeAgain) {
     EXPECT_EQ(readText(path()), kNew);
     EXPECT_EQ(temporariesOf(path()), std::vector<std::string>{});
   }
-  for (Call call : {Call::Flags, Call::Pread, Call::Lock}) {
+  for (Call call : {Call::Pread, Call::Lock}) {
     FailingCall interrupted(call, EINTR);
     EXPECT_EQ(rt::readWholeFile(path()), kNew);
     EXPECT_GE(interrupted.calls(), 2);

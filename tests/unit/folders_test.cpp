@@ -93,3 +93,46 @@ TEST_F(Folders, AFailureIsReportedWithItsCodeAndFolder) {
 }
 
 }  // namespace
+
+// A FUSE mount (GlusterFS among them) knows no RENAME_NOREPLACE: renameat2
+// gives EINVAL. A copy's folder still gets its name there, and still never
+// takes one that is in use.
+TEST(FoldersWithoutRenameNoReplace, AFolderIsRenamedAndANameInUseIsStillRefused) {
+  TempDir dir;
+  rt::SystemCalls calls = rt::realSystemCalls();
+  calls.renameat2 = [](int fromFolder, const char* from, int toFolder, const char* to,
+                       unsigned flags) {
+    if (flags & RENAME_NOREPLACE) {
+      errno = EINVAL;
+      return -1;
+    }
+    return rt::realSystemCalls().renameat2(fromFolder, from, toFolder, to, flags);
+  };
+  rt::systemCalls() = calls;
+  const std::string part = (dir / "PART").string(), named = (dir / "BACKUP-1").string();
+  fs::create_directory(part);
+  writeText(dir / "PART" / "DATA3", "7\r\n");
+  fs::create_directory(dir / "TAKEN");
+  writeText(dir / "TAKEN" / "MINE", "");
+  fs::create_directory(dir / "EMPTY");
+  try {
+    rt::renameFolder(part, named);
+    EXPECT_EQ(testing_support::readText(dir / "BACKUP-1" / "DATA3"), "7\r\n");
+    for (const char* taken : {"TAKEN", "EMPTY"}) {
+      fs::create_directory(part);
+      try {
+        rt::renameFolder(part, (dir / taken).string());
+        ADD_FAILURE() << taken << " was taken over";
+      } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.code(), rt::kFileAlreadyExists) << taken;
+      }
+      EXPECT_TRUE(fs::exists(part));
+      fs::remove(part);
+    }
+    EXPECT_TRUE(fs::exists(dir / "TAKEN" / "MINE"));
+  } catch (...) {
+    rt::systemCalls() = rt::realSystemCalls();
+    throw;
+  }
+  rt::systemCalls() = rt::realSystemCalls();
+}

@@ -193,6 +193,14 @@ TEST_F(HistoryStream, TheWorstLineAReportCanWriteIsReadBack) {
                           std::string(135, '"'), -1.23456e+30f, -1.23456e+30f};
   const std::string line = df::historyLine(worst);
   EXPECT_LE(line.size(), df::kLongestHistoryLine);
+  // A take-back's line, with the fields past VALUE, the longest a step writes.
+  df::JobDone takenBack = worst;
+  takenBack.kind = df::LineKind::TakenBack;
+  takenBack.forMember = -1.23456e+30f;
+  takenBack.forName = std::string(43, '"');
+  takenBack.report = "2026-12-23T20:16:39";
+  EXPECT_LE(df::historyLine(takenBack).size(), df::kLongestHistoryLine);
+  EXPECT_EQ(df::parseHistory(kHeader + df::historyLine(takenBack)).jobs.size(), 1u);
   writeText("HISTORY.CSV", kHeader + line);
   const df::History history = df::readHistory();
   ASSERT_EQ(history.jobs.size(), 1u);

@@ -71,4 +71,41 @@ TEST(MembersShare, TheLastSevenDaysAreSevenCalendarDaysUpToNow) {
     EXPECT_EQ(share.inAll.jobs + share.onCalendar.jobs, 0);
 }
 
+// Marks per day present: a member back from a holiday who did as much per
+// day present as the others is not LOW; one present no day is not marked.
+TEST(MembersShare, MarksCompareTheValuePerDayPresent) {
+  std::vector<ledger::MemberShare> shares(4);
+  const double inAll[] = {70, 40, 100, 0};
+  for (size_t i = 0; i < 4; ++i) shares[i].inAll = {1, inAll[i]};
+  // 70 over 35 days, 40 over 20, 100 over 35, nothing over 0: the group's
+  // 210 over 90 days, 2.33 a day.
+  const std::vector<ledger::DaysPresent> days = {{7, 7, 35}, {0, 7, 20}, {7, 7, 35}, {0, 0, 0}};
+  const auto marks = ledger::marksPerDayPresent(shares, days);
+  EXPECT_EQ(marks[0].inAll, Mark::None);
+  EXPECT_EQ(marks[1].inAll, Mark::None) << "40 in all is 2 a day present";
+  EXPECT_EQ(marks[2].inAll, Mark::None);
+  EXPECT_EQ(marks[3].inAll, Mark::None) << "present on no day";
+  shares[1].inAll = {1, 20};  // 1 a day, below half of the group's 2.11
+  EXPECT_EQ(ledger::marksPerDayPresent(shares, days)[1].inAll, Mark::Low);
+  shares[2].inAll = {1, 180};  // 5.1 a day, above one and a half times 3.0
+  EXPECT_EQ(ledger::marksPerDayPresent(shares, days)[2].inAll, Mark::High);
+}
+
+TEST(MembersShare, DaysPresentInEachPeriodLessTheDaysAway) {
+  const df::AwayPeriods away = *df::awayPeriodsIn(
+      "    1 2027-01-01 2027-01-05\n"
+      "    2 2026-12-01 2026-12-10\n");
+  const df::Date today = *df::parseDate("2027-01-06");  // a Wednesday
+  const auto days = ledger::daysPresentOf(3, away, today, df::parseDate("2026-11-27"));
+  ASSERT_EQ(days.size(), 3u);
+  EXPECT_EQ(days[0].thisWeek, 5) << "away Monday and Tuesday of the week";
+  EXPECT_EQ(days[0].lastSevenDays, 2) << "the 31st and today";
+  EXPECT_EQ(days[0].inAll, 41 - 5);
+  EXPECT_EQ(days[1].inAll, 41 - 10);
+  EXPECT_EQ(days[2].inAll, 41);
+  EXPECT_FALSE(ledger::awaySomeDay(days[2], days[2]));
+  EXPECT_TRUE(ledger::awaySomeDay(days[1], days[2]));
+  EXPECT_EQ(ledger::daysPresentOf(1, away, today, std::nullopt)[0].inAll, 1) << "no report yet";
+}
+
 }  // namespace

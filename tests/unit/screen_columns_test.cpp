@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "programs/dialogue/number_column.h"
 #include "programs/dialogue/screen.h"
 
 namespace {
@@ -35,6 +36,36 @@ TEST(ScreenColumns, WrapsByDisplayColumnsAtBlanks) {
   EXPECT_EQ(dialogue::wrapText("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 2),
             (std::vector<std::string>{"\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9", "\xC3\xA9"}));
   EXPECT_EQ(dialogue::wrapText("", 5), (std::vector<std::string>{""}));
+}
+
+}  // namespace
+
+namespace {
+
+// A figure keeps a blank before it at any size: one too wide for its column
+// is shown in the exponent form with as many digits as fit, never cut.
+TEST(ScreenColumns, AFigureKeepsItsColumnAtAnySize) {
+  const struct {
+    double value;
+    size_t width;
+    const char* shown;
+  } cases[] = {
+      {0, 8, "       0"},
+      {5.25, 8, "     5.3"},
+      {18, 6, "    18"},
+      {1234567, 8, " 1234567"},
+      {12345678, 8, " 1.2E+07"},
+      {2000001433331.6, 10, " 2.000E+12"},
+      {2000001433331.6, 8, " 2.0E+12"},
+      {1e6, 6, " 1E+06"},
+      {-5e20, 8, "  -5E+20"},
+      {99999.94, 6, " 1E+05"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = dialogue::numberColumn(c.value, c.width);
+    EXPECT_EQ(shown, c.shown) << c.value;
+    EXPECT_EQ(shown.front(), ' ') << c.value;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "programs/duties/share_out_week.h"
+
 namespace {
 
 using duties::planShareOut;
@@ -106,6 +111,39 @@ TEST(ShareOutPlan, ComparesPerDayPresentAndGivesNoJobOfADayAway) {
     for (const auto& taker : plan.takerOf) takers.push_back(taker ? static_cast<int>(*taker) : -1);
     EXPECT_EQ(takers, c.takers) << c.what;
   }
+}
+
+// A case from another tracker: two members, jobs of half an hour, one of each
+// day's always the first member's (assigned by hand), eight more a day shared
+// out, for a month of 31 days, a week at a time. "Who least did first" by count
+// gives each four of the eight a day: 77.5 hours against 62. The share-out,
+// counting the hand-assigned job in the load, gives each within one job of
+// 69.75.
+TEST(ShareOutPlan, AHandAssignedJobCountsInTheLoad) {
+  constexpr double kJob = 0.5;
+  double done[2] = {0, 0};
+  for (int firstDay = 0; firstDay < 31; firstDay += 7) {
+    const int days = std::min(7, 31 - firstDay);
+    duties::ShareOutWeek week;
+    for (int m = 0; m < 2; ++m) {
+      duties::WeekMember member;
+      member.person = static_cast<float>(m + 1);
+      member.freeEntries = 8 * 7;
+      member.daysPresent = 35;
+      member.doneLately = done[m];  // the month so far: within four weeks
+      week.members.push_back(member);
+    }
+    week.members[0].onCalendar = kJob * days;
+    for (int day = 1; day <= days; ++day)
+      for (int j = 0; j < 8; ++j)
+        week.open.push_back({static_cast<float>(100 * day + j), day, 2, kJob, std::nullopt});
+    const duties::Proposal p = duties::proposeShareOut(week);
+    done[0] += kJob * days;
+    for (const auto& person : p.personOf) done[static_cast<size_t>(*person) - 1] += kJob;
+  }
+  EXPECT_EQ(done[0] + done[1], 139.5);
+  EXPECT_LE(std::abs(done[0] - 69.75), kJob) << done[0];
+  EXPECT_LE(std::abs(done[1] - 69.75), kJob) << done[1];
 }
 
 // Many members, many jobs: the spread of the loads stays below the largest

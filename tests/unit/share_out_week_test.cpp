@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "datafiles/data_set_builder.h"
 #include "datafiles/day_totals.h"
 #include "datafiles/days.h"
@@ -13,7 +15,9 @@
 #include "datafiles/roster_records.h"
 #include "datafiles/roster_writing.h"
 #include "datafiles/slot_record.h"
+#include "programs/duties/share_out_take_back.h"
 #include "programs/signon/current_job.h"
+#include "support/failing_calls.h"
 #include "support/test_support.h"
 
 namespace {
@@ -122,6 +126,47 @@ TEST_F(ShareOutWeekFiles, ASlotGivenOutMeanwhileIsLeftAsTheOtherStationLeftIt) {
   EXPECT_EQ(df::readSlot(files.calendar, 101).person, 3);
   EXPECT_EQ(df::readSlot(files.calendar, 102).person, 3);
   duties::closeShareOutFiles(files);
+}
+
+// A write that fails at any moment of a share-out leaves nothing of it
+// placed: what was placed is taken back, and the calendar and the members'
+// records are as they were, byte for byte.
+TEST_F(ShareOutWeekFiles, AShareOutCutShortByAFailedWriteIsTakenBackWhole) {
+  writeTuesday({7, 6, 5, 2});
+  signOn(1);
+  signOn(2);
+  holdInSchedule(2, 104, 2);  // one only the slot's write completes
+  const auto calendar = testing_support::readBytes("DATA4");
+  const auto members = testing_support::readBytes("RECORDS1");
+  int cutShort = 0;
+  for (int passing = 0;; ++passing) {
+    duties::ShareOutFiles files;
+    const duties::Proposal p = propose(files);
+    int placed = 0, left = -1;
+    bool failed = false;
+    {
+      testing_support::FailingCall failing(testing_support::Call::Pwrite, EIO, passing);
+      try {
+        duties::placeWholeOrNothing(
+            files, p, 0,
+            [&](size_t, duties::Placed outcome) { placed += outcome == duties::Placed::Given; },
+            [&](int stays) { left = stays; });
+      } catch (const rt::RuntimeError& e) {
+        failed = true;
+        EXPECT_EQ(e.code(), rt::kDeviceIoError);
+      }
+    }
+    duties::closeShareOutFiles(files);
+    if (!failed) {
+      EXPECT_EQ(placed, 4);
+      break;
+    }
+    ++cutShort;
+    EXPECT_EQ(left, 0) << passing;
+    EXPECT_EQ(testing_support::readBytes("DATA4"), calendar) << "after " << passing << " writes";
+    EXPECT_EQ(testing_support::readBytes("RECORDS1"), members) << "after " << passing << " writes";
+  }
+  EXPECT_GE(cutShort, 7) << "a failure at each write of three members and four slots";
 }
 
 }  // namespace
