@@ -7,8 +7,12 @@
 //                            slot of the day lists holding a job for nobody:
 //                            milliseconds to read the week and propose, and to
 //                            place every job
+//   share_out make SLOTS MEMBERS
+//                            writes that calendar with MEMBERS members, all
+//                            signed on, into the current folder, for a
+//                            program to be timed on it
 //
-// Each runs in a new folder under the current one, removed at the end.
+// The first two run in a new folder under the current one, removed at the end.
 #include <unistd.h>
 
 #include <chrono>
@@ -52,13 +56,15 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
-// Members enough for every job (11 each), signed on; every slot of the day
-// lists a job of value 1 to 20 for nobody, day 9's list running to the end.
-void writeFullCalendar(long slots) {
+// Members (by default enough for every job, 11 each), signed on; every slot
+// of the day lists a job of value 1 to 20 for nobody, day 9's list running to
+// the end.
+void writeFullCalendar(long slots, long memberCount = 0) {
   const long lists = slots - 1;  // slot 1 stays blank
+  if (memberCount <= 0) memberCount = lists / 11 + 10;
   df::DataSetPlan plan;
   plan.securityNumber = 4711;
-  for (long m = 0; m < lists / 11 + 10; ++m) plan.members.push_back("M" + std::to_string(m + 1));
+  for (long m = 0; m < memberCount; ++m) plan.members.push_back("M" + std::to_string(m + 1));
   plan.jobs.push_back({"ON CALL", 0});
   for (int v = 1; v <= 20; ++v)
     plan.jobs.push_back({"JOB OF VALUE " + std::to_string(v), static_cast<float>(v)});
@@ -87,7 +93,7 @@ void writeFullCalendar(long slots) {
   totals.saveWhole();
   df::openMemberFile(members);
   for (float person = 1; person <= static_cast<float>(plan.members.size()); ++person)
-    signon::selectCurrentJob(members, person, 2, 0);
+    signon::selectCurrentJob(members, calendar, person, 2, 0);
 }
 
 int timeShareOut(long slots) {
@@ -130,6 +136,10 @@ int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   if (what == "year" && argc == 2) return spreadsOfAYear();
   if (what == "time" && argc == 3) return timeShareOut(std::atol(argv[2]));
-  std::fprintf(stderr, "usage: share_out year | time SLOTS\n");
+  if (what == "make" && argc == 4) {
+    writeFullCalendar(std::atol(argv[2]), std::atol(argv[3]));
+    return 0;
+  }
+  std::fprintf(stderr, "usage: share_out year | time SLOTS | make SLOTS MEMBERS\n");
   return 2;
 }

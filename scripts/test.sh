@@ -11,7 +11,9 @@
 #   3. a clang build of everything with its tests run (build-table);
 #   4. the Debian source and binary packages built by dpkg-buildpackage,
 #      lintian on the .dsc, .changes and .deb, and the autopkgtest's script on
-#      the package installed (as root; otherwise unpacked).
+#      the package installed (as root; otherwise unpacked);
+#   5. the benchmark in its short form (scripts/bench.sh --short), so that it
+#      fails here the day it no longer builds or runs; its table in the log.
 # The last lines are the summary: each step's result, time and log, each
 # failed test with the file:line and message of its failed assertions, each
 # skipped test with its reason, and,
@@ -215,6 +217,7 @@ step "tests in a long temporary folder" build-check/long-tmpdir.log long_tmpdir_
 step "fuzz" build-fuzz/fuzz.log env FUZZ_SECONDS="${FUZZ_SECONDS:-15}" scripts/fuzz.sh
 step "clang build and tests" build-table/clang.log clang_build_and_tests
 step "package" build-package/package.log package
+step "benchmark, short form" build-bench/bench.log env BENCH_REUSE_PACKAGE=1 scripts/bench.sh --short
 if [ "${JOBSHARE_BUILDS:-}" = all ]; then
   step "build table" build-table/all.log scripts/build_table.sh
   while IFS= read -r row; do summary+=("  $row"); done < <(sed -n '/^build table/,$p' build-table/all.log)

@@ -73,6 +73,11 @@ void writeWeekCalendar(HeldWeek& held, const Reminder& remind, const rt::Content
   lines.line("VERSION", "2.0");
   lines.line("PRODID", "-//jobshare//LEDGER//EN");
   lines.line("CALSCALE", "GREGORIAN");
+  // The name a phone gives a calendar it subscribes to.
+  lines.line("X-WR-CALNAME",
+             icalendarText(week.member ? "JOBS OF " + rt::canonicalNumberText(*week.member) + " " +
+                                             dialogue::shownText(week.memberName.value_or(""))
+                                       : std::string("JOBS OF THE WEEK")));
   const std::string stamp = icalendarUtcTime(week.secondsSinceEpoch);
   const std::string trigger = icalendarDuration(remind.hour, remind.minute);
   for (const WeekDay& day : week.days)

@@ -16,7 +16,8 @@
 // the value, the slot, ALL WEEK or ANY DAY OF THE WEEK for those, and whether
 // it is once-only. The UID is the slot's number and the data set's identity,
 // so that a calendar importing the file again updates its events instead of
-// doubling them; DTSTAMP is the moment of the export, in UTC.
+// doubling them; DTSTAMP is the moment of the export, in UTC. X-WR-CALNAME
+// names the calendar on a phone: JOBS OF THE WEEK, or JOBS OF 2 BEA.
 
 #include <optional>
 #include <string>

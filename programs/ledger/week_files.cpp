@@ -93,7 +93,10 @@ void writeListing(HeldWeek& week, const rt::ContentSink& sink) {
                         rt::canonicalNumberText(df::lastSlot(d)),
                     PublicRecord::listHeading()},
                    std::max<size_t>(day.slots, 1) + 1);
-    if (day.slots == 0) pages.line("   NO JOBS ON THIS DAY YET.");
+    if (day.memberAway)
+      pages.line(day.number <= 7 ? "   AWAY ON THIS DAY." : "   AWAY ALL WEEK.");
+    else if (day.slots == 0)
+      pages.line("   NO JOBS ON THIS DAY YET.");
     week.forEachSlot(day.number,
                      [&](const SlotEntry& entry) { pages.line(PublicRecord::slotLine(entry)); });
     pages.line("DAY TOTAL: " + rt::canonicalNumberText(day.total));
@@ -102,18 +105,25 @@ void writeListing(HeldWeek& week, const rt::ContentSink& sink) {
   pages.finish();
 }
 
+// A stored text in a cell: printable (a control byte would drive the terminal
+// that shows the file), and never taken for a formula. WEEK.CSV is never read
+// back, so nothing needs the bytes as stored.
+std::string sheetText(const std::string& stored) {
+  return df::spreadsheetText(dialogue::shownText(stored));
+}
+
 void writeSpreadsheet(HeldWeek& week, const rt::ContentSink& sink) {
   sink(df::csvRecord(
       {"DAY", "DAY NAME", "SLOT", "JOB", "DESCRIPTION", "VALUE", "PERSON", "NAME", "ONCE"}));
   for (const WeekDay& day : week.facts().days) {
     const std::string number = rt::canonicalNumberText(static_cast<float>(day.number));
     week.forEachSlot(day.number, [&](const SlotEntry& entry) {
-      sink(df::csvRecord(
-          {number, dialogue::dayName(day.number), rt::canonicalNumberText(entry.slot),
-           rt::canonicalNumberText(entry.job), df::spreadsheetText(entry.description.value_or("")),
-           rt::canonicalNumberText(entry.value),
-           entry.person == df::kNone ? "" : rt::canonicalNumberText(entry.person),
-           df::spreadsheetText(entry.name.value_or("")), entry.once ? "YES" : "NO"}));
+      sink(df::csvRecord({number, dialogue::dayName(day.number),
+                          rt::canonicalNumberText(entry.slot), rt::canonicalNumberText(entry.job),
+                          sheetText(entry.description.value_or("")),
+                          rt::canonicalNumberText(entry.value),
+                          entry.person == df::kNone ? "" : rt::canonicalNumberText(entry.person),
+                          sheetText(entry.name.value_or("")), entry.once ? "YES" : "NO"}));
     });
   }
 }

@@ -18,7 +18,9 @@
 // WEEK.HTML the week as a chart to pin up (week_page.h).
 // WEEK.ICS  the week for a calendar (week_calendar.h).
 // For one member's own jobs, each file holds that member's slots alone, and
-// a day's total is the sum of their values.
+// a day's total is the sum of their values; a day they are away (AWAY.DAT)
+// holds none of them (WEEK.TXT says "AWAY ON THIS DAY."), nor do the all-week
+// and any-day lists where they are away all week ("AWAY ALL WEEK.").
 //
 // All four come from one held week (week_snapshot.h), written as they are
 // made, and are put in place together (runtime/changes/files_together.h): a

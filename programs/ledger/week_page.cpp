@@ -6,6 +6,7 @@
 #include "datafiles/slot_record.h"
 #include "programs/dialogue/screen.h"
 #include "programs/dialogue/shown_text.h"
+#include "programs/ledger/week_share_picture.h"
 #include "runtime/terminal/number_form.h"
 
 namespace ledger {
@@ -14,55 +15,132 @@ namespace {
 
 // A4 landscape leaves 277 mm by 190 mm inside the margins: nine columns of
 // about 30 mm. A row is never cut, and the headings come again on each page.
+// In a job's box the member's name comes first and largest, for the eye that
+// looks for its own; it breaks between words where it must, inside a word
+// only where one word is wider than the box. A date never breaks.
 const char* const kStyle = R"(@page { size: A4 landscape; margin: 10mm; }
 * { box-sizing: border-box; }
 body { font-family: sans-serif; font-size: 9pt; margin: 10mm; color: #000; background: #fff; }
 @media print { body { margin: 0; } }
 h1 { font-size: 13pt; margin: 0 0 3mm; }
 h2 { font-size: 11pt; margin: 4mm 0 1mm; }
+.date { white-space: nowrap; }
 table.chart { width: 100%; border-collapse: collapse; table-layout: fixed; }
 .chart th, .chart td { border: 1px solid #666; padding: 1mm; vertical-align: top;
-  overflow-wrap: anywhere; }
+  overflow-wrap: break-word; }
 .chart thead { display: table-header-group; }
 .chart th { background: #e4e4e4; font-size: 8pt; }
-.chart th span { display: block; font-weight: normal; }
+.chart th > span { display: block; font-weight: normal; }
+.chart th > span.away { font-weight: bold; font-style: italic; overflow-wrap: break-word; }
+.away-list ul { margin: 0; padding-left: 5mm; }
+.clash { display: block; font-size: 7.5pt; font-weight: bold; font-style: italic; }
 .chart tr { break-inside: avoid; page-break-inside: avoid; }
+.who { display: block; font-size: 10.5pt; font-weight: bold; line-height: 1.15; }
+.who.long { font-size: 9pt; }
+.who.longest { font-size: 8pt; }
+.who.nobody { font-weight: normal; font-style: italic; color: #555; }
+.job { display: block; font-size: 8pt; margin-top: 0.6mm; }
 .box { display: inline-block; width: 3.2mm; height: 3.2mm; border: 1px solid #000;
   margin-right: 1mm; vertical-align: -0.6mm; background: #fff; }
-.value { float: right; font-weight: bold; }
-.who { display: block; color: #333; font-size: 8pt; }
+.value { display: block; font-size: 7.5pt; color: #333; }
 .once { display: inline-block; border: 1px solid #000; border-radius: 1mm; padding: 0 0.8mm;
   font-size: 7pt; font-weight: bold; margin-left: 1mm; }
 .total td { font-weight: bold; background: #f2f2f2; }
-.share { break-inside: avoid; page-break-inside: avoid; }
-.share svg { display: block; max-width: 100%; height: auto; }
 )";
 
 std::string number(float value) {
   return rt::canonicalNumberText(value);
 }
 
-float oneDecimal(float value) {
-  return std::round(value * 10) / 10;
+// The members away that day ("AWAY: BEA, CHRIS"), or the one member's own
+// absence; "" where nobody is.
+std::string awayLineOf(const WeekSnapshot& week, const WeekDay& day) {
+  if (week.member) return day.memberAway ? "<span class=\"away\">AWAY</span>" : "";
+  if (day.number > 7) return "";
+  std::string names;
+  for (const AwayThisWeek& member : week.away)
+    if (member.days[static_cast<size_t>(day.number - 1)])
+      names += (names.empty() ? "" : ", ") + htmlText(member.name);
+  return names.empty() ? "" : "<span class=\"away\">AWAY: " + names + "</span>";
 }
 
 std::string headingOf(const WeekSnapshot& week, const WeekDay& day) {
+  std::string heading;
   if (day.number == 8)
-    return "ALL WEEK<span>" + dateText(dateInWeekOf(week.moment, 1)) + " TO " +
-           dateText(dateInWeekOf(week.moment, 7)) + "</span>";
-  if (day.number == 9) return "ANY DAY<span>BY SUNDAY</span>";
-  return std::string(dialogue::dayName(day.number)) + "<span>" +
-         dateText(dateInWeekOf(week.moment, day.number)) + "</span>";
+    heading = "ALL WEEK<span>" + pageDate(dateInWeekOf(week.moment, 1)) + " TO " +
+              pageDate(dateInWeekOf(week.moment, 7)) + "</span>";
+  else if (day.number == 9)
+    heading = "ANY DAY<span>BY SUNDAY</span>";
+  else
+    heading = std::string(dialogue::dayName(day.number)) + "<span>" +
+              pageDate(dateInWeekOf(week.moment, day.number)) + "</span>";
+  return heading + awayLineOf(week, day);
 }
 
-std::string jobCell(const SlotEntry& slot) {
-  std::string cell = "<td><span class=\"box\"></span>" + htmlText(*slot.description) +
-                     " <span class=\"value\">" + number(slot.value) + "</span>";
-  cell += "<span class=\"who\">";
-  cell +=
-      slot.person == df::kNone ? std::string("NOBODY") : htmlText(slot.name.value_or("(UNKNOWN)"));
+// Who is away which days of the week, a line each, days in a row as one
+// stretch: "2 BEA: MONDAY 2027-01-04, THURSDAY 2027-01-07 TO FRIDAY 2027-01-08".
+std::string awaySection(const WeekSnapshot& week) {
+  if (week.away.empty()) return "";
+  auto dayText = [&](int day) {
+    return std::string(dialogue::dayName(day)) + " " + pageDate(dateInWeekOf(week.moment, day));
+  };
+  std::string html = "<section class=\"away-list\">\n<h2>AWAY THIS WEEK</h2>\n<ul>\n";
+  for (const AwayThisWeek& member : week.away) {
+    std::string days;
+    for (int day = 1; day <= 7; ++day) {
+      if (!member.days[static_cast<size_t>(day - 1)]) continue;
+      int last = day;
+      while (last < 7 && member.days[static_cast<size_t>(last)]) ++last;
+      days +=
+          (days.empty() ? "" : ", ") + dayText(day) + (last > day ? " TO " + dayText(last) : "");
+      day = last;
+    }
+    html += "<li><b>" + number(member.member) + " " + htmlText(member.name) + "</b>: " + days +
+            "</li>\n";
+  }
+  return html + "</ul>\n</section>\n";
+}
+
+// True where the slot's member is away on its day (for the all-week and
+// any-day lists: all week long), so that the box says the job needs another.
+bool awayOn(const WeekSnapshot& week, int day, const SlotEntry& slot) {
+  for (const AwayThisWeek& member : week.away) {
+    if (member.member != slot.person) continue;
+    if (day <= 7) return member.days[static_cast<size_t>(day - 1)];
+    return std::all_of(member.days.begin(), member.days.end(), [](bool away) { return away; });
+  }
+  return false;
+}
+
+// A box is about 28 mm wide: a name with a word wider than that at the
+// largest size is set smaller, so that it breaks inside a word only where
+// the word is longer than any legible size fits.
+const char* nameClassOf(std::string_view name) {
+  size_t longest = 0, word = 0;
+  for (const char c : name) {
+    const bool between = c == ' ' || c == '-';
+    word = between ? 0 : word + ((static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0);
+    longest = std::max(longest, word);
+  }
+  if (longest <= 9) return "who";
+  return longest <= 12 ? "who long" : "who longest";
+}
+
+std::string jobCell(const WeekSnapshot& week, int day, const SlotEntry& slot) {
+  const std::string name = slot.name.value_or("(UNKNOWN)");
+  std::string cell = slot.person == df::kNone
+                         ? std::string("<td><span class=\"who nobody\">NOBODY</span>")
+                         : std::string("<td><span class=\"") +
+                               nameClassOf(dialogue::shownText(name)) + "\">" + htmlText(name) +
+                               "</span>";
+  cell += "<span class=\"job\"><span class=\"box\"></span>" + htmlText(*slot.description) +
+          "</span><span class=\"value\">VALUE " + number(slot.value);
   if (slot.once) cell += "<span class=\"once\">ONCE</span>";
-  return cell + "</span></td>";
+  cell += "</span>";
+  if (awayOn(week, day, slot))
+    cell += std::string("<span class=\"clash\">") + (day <= 7 ? "AWAY THAT DAY" : "AWAY ALL WEEK") +
+            "</span>";
+  return cell + "</td>";
 }
 
 // Row i holds each day's i-th job: the days' lists are read side by side.
@@ -79,59 +157,16 @@ void writeChart(HeldWeek& held, const rt::ContentSink& sink) {
   sink(html + "</tr></thead>\n<tbody>\n");
   for (size_t row = 0; row < rows; ++row) {
     html = "<tr>";
-    for (HeldWeek::Slots& list : lists) {
-      std::optional<SlotEntry> slot = list.next();
-      while (slot && !holdsAJob(*slot)) slot = list.next();
-      html += slot ? jobCell(*slot) : "<td></td>";
+    for (size_t d = 0; d < lists.size(); ++d) {
+      std::optional<SlotEntry> slot = lists[d].next();
+      while (slot && !holdsAJob(*slot)) slot = lists[d].next();
+      html += slot ? jobCell(week, week.days[d].number, *slot) : "<td></td>";
     }
     sink(html + "</tr>\n");
   }
   html = "<tr class=\"total\">";
   for (const WeekDay& day : week.days) html += "<td>TOTAL " + number(day.total) + "</td>";
   sink(html + "</tr>\n</tbody>\n</table>\n");
-}
-
-// Bars from x = 170 to 650; the scale is the largest value shown.
-std::string sharePicture(const WeekSnapshot& week) {
-  const int left = 170, width = 480, rowHeight = 22, top = 30;
-  float largest = std::max(week.averageOnCalendar, week.averageDoneLastSevenDays);
-  for (const ShareBar& bar : week.shares)
-    largest = std::max({largest, bar.onCalendar, bar.doneLastSevenDays});
-  auto x = [&](float value) {
-    return left + (largest > 0 ? static_cast<int>(value / largest * width) : 0);
-  };
-  const int height = top + rowHeight * static_cast<int>(week.shares.size()) + 10;
-  const std::string h = std::to_string(height);
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"760\" height=\"" + h +
-                    "\" viewBox=\"0 0 760 " + h +
-                    "\" role=\"img\" aria-label=\"The members' share\">\n"
-                    "<rect x=\"170\" y=\"4\" width=\"10\" height=\"8\" fill=\"#4a7ab5\"/>"
-                    "<text x=\"184\" y=\"12\" font-size=\"10\">ON THE CALENDAR THIS WEEK</text>"
-                    "<rect x=\"370\" y=\"4\" width=\"10\" height=\"8\" fill=\"#d08a2e\"/>"
-                    "<text x=\"384\" y=\"12\" font-size=\"10\">DONE IN THE LAST 7 DAYS</text>\n";
-  int y = top;
-  for (const ShareBar& bar : week.shares) {
-    const std::string who = number(bar.member) + " " + htmlText(bar.name);
-    svg += "<text x=\"0\" y=\"" + std::to_string(y + 13) + "\" font-size=\"10\">" + who + "</text>";
-    svg += "<rect x=\"" + std::to_string(left) + "\" y=\"" + std::to_string(y + 2) + "\" width=\"" +
-           std::to_string(x(bar.onCalendar) - left) + "\" height=\"8\" fill=\"#4a7ab5\"/>";
-    svg += "<rect x=\"" + std::to_string(left) + "\" y=\"" + std::to_string(y + 11) +
-           "\" width=\"" + std::to_string(x(bar.doneLastSevenDays) - left) +
-           "\" height=\"8\" fill=\"#d08a2e\"/>";
-    svg += "<text x=\"" +
-           std::to_string(std::max(x(bar.onCalendar), x(bar.doneLastSevenDays)) + 4) + "\" y=\"" +
-           std::to_string(y + 15) + "\" font-size=\"9\">" + number(bar.onCalendar) + " / " +
-           number(bar.doneLastSevenDays) + "</text>\n";
-    y += rowHeight;
-  }
-  for (auto [average, colour] : {std::pair{week.averageOnCalendar, "#1f4f8a"},
-                                 std::pair{week.averageDoneLastSevenDays, "#8a5412"}}) {
-    const std::string at = std::to_string(x(average));
-    svg += "<line x1=\"" + at + "\" y1=\"" + std::to_string(top - 4) + "\" x2=\"" + at +
-           "\" y2=\"" + std::to_string(y) + "\" stroke=\"" + colour +
-           "\" stroke-width=\"1.5\" stroke-dasharray=\"4 3\"/>\n";
-  }
-  return svg + "</svg>\n";
 }
 
 }  // namespace
@@ -170,19 +205,18 @@ void writeWeekPage(HeldWeek& held, const rt::ContentSink& sink) {
                                         : std::string("THE WEEKLY CALENDAR");
   std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   html += "<title>" + whose + " AS OF " + moment + "</title>\n";
-  html += std::string("<style>\n") + kStyle + "</style>\n</head>\n<body>\n";
-  html += "<h1>" + whose + ", THE WEEK OF " + dateText(dateInWeekOf(week.moment, 1)) +
-          " <small>(AS OF " + moment + ")</small></h1>\n";
+  html += std::string("<style>\n") + kStyle + kShareStyle + "</style>\n</head>\n<body>\n";
+  html += "<h1>" + whose + ", THE WEEK OF " + pageDate(dateInWeekOf(week.moment, 1)) +
+          " <small>(AS OF <span class=\"date\">" + moment + "</span>)</small></h1>\n";
   sink(html);
   writeChart(held, sink);
-  html =
-      "<section class=\"share\">\n<h2>THE MEMBERS' SHARE: THE VALUE ON THE CALENDAR AND "
-      "DONE IN THE LAST 7 DAYS, THE GROUP'S AVERAGES DASHED (" +
-      number(oneDecimal(week.averageOnCalendar)) + " / " +
-      number(oneDecimal(week.averageDoneLastSevenDays)) + ")</h2>\n";
-  html += sharePicture(week);
-  html += "</section>\n</body>\n</html>\n";
-  sink(html);
+  sink(awaySection(week));
+  writeSharePicture(week, sink);
+  sink("</body>\n</html>\n");
+}
+
+std::string pageDate(const CalendarDate& date) {
+  return "<span class=\"date\">" + dateText(date) + "</span>";
 }
 
 }  // namespace ledger

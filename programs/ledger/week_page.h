@@ -4,13 +4,12 @@
 // it prints the same offline.
 //
 // The chart is a table with a column for each day, Monday to Sunday, then
-// "ALL WEEK" and "ANY DAY"; row i holds each day's i-th job: a box to tick,
-// the description, the value, the member's name (or NOBODY) and ONCE for a
-// once-only job. Its last row gives each day's total. The column headings
-// repeat on each printed page, and a row is never cut. Below it, an SVG
-// picture of the members' share: for each member a bar of the value the
-// calendar gives them and one of the value they reported done in the last 7
-// days, the group's averages as lines.
+// "ALL WEEK" and "ANY DAY"; row i holds each day's i-th job: the member's
+// name first and largest (or NOBODY), then a box to tick with the
+// description, then "VALUE n" and ONCE for a once-only job. Its last row
+// gives each day's total. The column headings repeat on each printed page,
+// and a row is never cut. Below it, the members' share
+// (week_share_picture.h).
 //
 // Print CSS sets A4 landscape. Every stored text is escaped for HTML and
 // shown as printable (dialogue::shownText: non-printable bytes as ?).
@@ -27,5 +26,7 @@ void writeWeekPage(HeldWeek& week, const rt::ContentSink& sink);
 
 // The text for an HTML page: printable, with & < > " ' as references.
 std::string htmlText(std::string_view stored);
+// A date on the page, "2026-12-21", never broken across lines.
+std::string pageDate(const CalendarDate& date);
 
 }  // namespace ledger

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "datafiles/calendar_dates.h"
 #include "datafiles/data_files.h"
 #include "datafiles/encoding.h"
 #include "datafiles/job_credit.h"
@@ -22,13 +23,13 @@ namespace {
 std::vector<std::string> snapshotFiles() {
   std::vector<std::string> files = df::dataFileNames();
   files.push_back(df::kHistoryFile);
+  files.push_back(df::kAwayFile);
   return files;
 }
 
-size_t calendarIndex() {
+size_t indexOf(const std::string& name) {
   const std::vector<std::string> files = snapshotFiles();
-  return static_cast<size_t>(std::find(files.begin(), files.end(), df::kCalendarFile) -
-                             files.begin());
+  return static_cast<size_t>(std::find(files.begin(), files.end(), name) - files.begin());
 }
 
 // FNV-1a, 64 bits: the same text gives the same name on every machine.
@@ -88,7 +89,46 @@ HeldWeek::HeldWeek(std::optional<float> member)
   if (!record_.refresh()) throw rt::RuntimeError(rt::kDamagedFile, df::kDayTotalsFile);
   if (member) facts_.memberName = record_.memberName(*member);
   for (int day = 1; day <= 9; ++day) lists_[static_cast<size_t>(day - 1)] = record_.listOf(day);
+  readAwayPeriods();
   takeFirstPass();
+}
+
+// Who is away which day of this week, from the periods held with the rest.
+void HeldWeek::readAwayPeriods() {
+  const std::optional<std::string> content =
+      rt::trapped([&] { return held_.read(indexOf(df::kAwayFile), rt::kSmallFileLimit); });
+  if (content) {
+    const std::optional<df::AwayPeriods> periods = df::awayPeriodsIn(*content);
+    if (!periods) throw rt::RuntimeError(rt::kDamagedFile, df::kAwayFile);
+    awayPeriods_ = *periods;
+  }
+  const df::Week week{df::mondayOf(df::dateOf(facts_.moment))};
+  for (const df::AwayPeriod& period : awayPeriods_) {
+    const float member = static_cast<float>(period.member);
+    if (period.last < week.monday || period.first > week.sunday()) continue;
+    if (facts_.member && *facts_.member != member) continue;
+    if (facts_.away.empty() || facts_.away.back().member != member)
+      facts_.away.push_back({member, record_.memberName(member).value_or("(UNKNOWN)"), {}});
+    for (int day = 1; day <= 7; ++day)
+      if (df::isAway(awayPeriods_, period.member, week.dateOfDay(day)))
+        facts_.away.back().days[static_cast<size_t>(day - 1)] = true;
+  }
+  if (!facts_.member) return;
+  const int member = static_cast<int>(*facts_.member);
+  bool awayAllWeek = true;
+  for (int day = 1; day <= 7; ++day) {
+    const bool away = df::isAway(awayPeriods_, member, week.dateOfDay(day));
+    facts_.days[static_cast<size_t>(day - 1)].memberAway = away;
+    awayAllWeek = awayAllWeek && away;
+  }
+  // A job of the whole week or of any day is theirs while they are there on
+  // some day of it.
+  facts_.days[7].memberAway = facts_.days[8].memberAway = awayAllWeek;
+}
+
+bool HeldWeek::counts(int day, const SlotEntry& slot) const {
+  if (!facts_.member) return true;
+  return slot.person == *facts_.member && !facts_.days.at(static_cast<size_t>(day - 1)).memberAway;
 }
 
 // Each day's count and total, and the members' share: the value on the
@@ -108,7 +148,7 @@ void HeldWeek::takeFirstPass() {
     for (std::optional<SlotEntry> slot = slots.next(); slot; slot = slots.next()) {
       if (df::namesRecord(slot->person, members))
         onCalendar[static_cast<size_t>(slot->person) - 1] += slot->value;
-      if (!counts(*slot)) continue;
+      if (!counts(day, *slot)) continue;
       ++each.slots;
       if (holdsAJob(*slot)) ++each.jobs;
       theirs += static_cast<double>(slot->value);
@@ -127,8 +167,11 @@ void HeldWeek::takeFirstPass() {
     facts_.averageOnCalendar += static_cast<float>(onCalendar[i] / static_cast<double>(count));
     facts_.averageDoneLastSevenDays += static_cast<float>(done[i] / static_cast<double>(count));
     if (facts_.member && *facts_.member != member) continue;
+    const df::Date monday = df::mondayOf(df::dateOf(facts_.moment));
     facts_.shares.push_back({member, record_.memberName(member).value_or("(UNKNOWN)"),
-                             static_cast<float>(onCalendar[i]), static_cast<float>(done[i])});
+                             static_cast<float>(onCalendar[i]), static_cast<float>(done[i]),
+                             df::daysPresent(awayPeriods_, static_cast<int>(i + 1), monday,
+                                             monday + std::chrono::days{6})});
   }
 }
 
@@ -152,7 +195,8 @@ SlotEntry HeldWeek::entryOf(float slot, const std::uint8_t* bytes) {
   return entry;
 }
 
-HeldWeek::Slots::Slots(HeldWeek& week, int day, bool everyone) : week_(week), everyone_(everyone) {
+HeldWeek::Slots::Slots(HeldWeek& week, int day, bool everyone)
+    : week_(week), day_(day), everyone_(everyone) {
   const SlotRange list = week.lists_.at(static_cast<size_t>(day - 1));
   next_ = list.first;
   last_ = list.last;
@@ -165,7 +209,8 @@ std::optional<SlotEntry> HeldWeek::Slots::next() {
       block_.resize(wanted * df::kSlotRecordLength);
       const off_t at = static_cast<off_t>(next_ - 1) * df::kSlotRecordLength;
       const size_t read = rt::trapped([&] {
-        return week_.held_.file(calendarIndex()).readAt(block_.data(), block_.size(), at);
+        return week_.held_.file(indexOf(df::kCalendarFile))
+            .readAt(block_.data(), block_.size(), at);
       });
       blockFirst_ = next_;
       blockSlots_ = read / df::kSlotRecordLength;
@@ -176,7 +221,7 @@ std::optional<SlotEntry> HeldWeek::Slots::next() {
     const size_t index = static_cast<size_t>(next_ - blockFirst_);
     SlotEntry entry = week_.entryOf(next_, block_.data() + index * df::kSlotRecordLength);
     ++next_;
-    if (everyone_ || week_.counts(entry)) return entry;
+    if (everyone_ || week_.counts(day_, entry)) return entry;
   }
   return std::nullopt;
 }

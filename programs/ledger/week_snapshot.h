@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/away_periods.h"
 #include "programs/ledger/public_record.h"
 #include "runtime/changes/file_set.h"
 #include "runtime/clock/wall_clock.h"
@@ -27,6 +28,16 @@ struct WeekDay {
   size_t slots = 0;  // the slots of the day's list (for one member, theirs)
   size_t jobs = 0;   // of them, those that hold a job (holdsAJob)
   float total = 0;   // DATA3's day total; for one member, the sum of theirs
+  // For one member's own jobs: they are away that day (all week long, for
+  // the all-week and any-day lists), and their files leave its jobs out.
+  bool memberAway = false;
+};
+
+// A member away on some day of the week, for the sheet to say so.
+struct AwayThisWeek {
+  float member = 0;
+  std::string name;               // "(UNKNOWN)" where the roster has none
+  std::array<bool, 7> days = {};  // Monday to Sunday: away that day
 };
 
 // A member's bar in the picture of the members' share.
@@ -35,6 +46,7 @@ struct ShareBar {
   std::string name;      // "(UNKNOWN)" where the roster has none
   float onCalendar = 0;  // the value of the slots the calendar gives them
   float doneLastSevenDays = 0;
+  int daysPresent = 7;  // the days of this week they are not away
 };
 
 struct WeekSnapshot {
@@ -43,7 +55,8 @@ struct WeekSnapshot {
   std::optional<float> member;      // the member whose jobs these are; nullopt: everybody's
   std::optional<std::string> memberName;
   std::array<WeekDay, 9> days;
-  std::vector<ShareBar> shares;  // the one member's alone where there is one
+  std::vector<ShareBar> shares;    // the one member's alone where there is one
+  std::vector<AwayThisWeek> away;  // by member; the one member's alone where there is one
   float averageOnCalendar = 0, averageDoneLastSevenDays = 0;  // over the whole group
   // Names the data set, the same across exports (from its security setting),
   // so that a calendar knows a slot's event again; nullopt where the setting
@@ -66,8 +79,9 @@ bool holdsAJob(const SlotEntry& slot);
 
 // The week of the data set in the current folder, or of one member's jobs
 // (memberName is nullopt where `member` names nobody on the roster), held
-// until release(). Error 72 naming DATA3 where it does not hold its 19
-// numbers.
+// until release(); the away periods (AWAY.DAT) are held and read with the
+// rest. Error 72 naming DATA3 where it does not hold its 19 numbers, naming
+// AWAY.DAT where that is damaged.
 class HeldWeek {
  public:
   explicit HeldWeek(std::optional<float> member);
@@ -87,6 +101,7 @@ class HeldWeek {
 
    private:
     HeldWeek& week_;
+    int day_;
     bool everyone_;
     float next_ = 1, last_ = 0;
     std::vector<std::uint8_t> block_;
@@ -101,9 +116,9 @@ class HeldWeek {
 
  private:
   SlotEntry entryOf(float slot, const std::uint8_t* bytes);
-  bool counts(const SlotEntry& slot) const {
-    return !facts_.member || slot.person == *facts_.member;
-  }
+  // True for a slot of day `day` that the files show.
+  bool counts(int day, const SlotEntry& slot) const;
+  void readAwayPeriods();
   void takeFirstPass();
 
   rt::LockedFileSet held_;
@@ -112,6 +127,7 @@ class HeldWeek {
   std::array<SlotRange, 9> lists_;
   // The roster's texts that the slots name, read once each.
   std::map<float, std::optional<std::string>> descriptions_, names_;
+  df::AwayPeriods awayPeriods_;
 };
 
 }  // namespace ledger

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -187,7 +188,8 @@ TEST_F(WeekPage, TheCalendarAndThePageReadBackWithEveryJobAndStableIds) {
 // libical reads the same calendar as python3-icalendar: every job an event
 // with its reminder at the time set, UIDs the same in the next export.
 TEST_F(WeekPage, LibicalReadsEveryJobWithItsReminderAndStableIds) {
-  if (kIcalReader.empty()) GTEST_SKIP() << "libical is not installed (apt-get install libical-dev)";
+  if (kIcalReader.empty())
+    GTEST_SKIP() << kAreaNotTested << "libical is not installed (apt-get install libical-dev)";
   std::vector<std::string> uids, again;
   for (const std::string remind : {"07:30", "08:00"}) {
     exportTo(remind == "08:00" ? std::string("out") : "out --remind " + remind);
@@ -321,35 +323,135 @@ TEST_F(WeekPage, AReminderTimeThatIsNoTimeOfDayIsRefused) {
   EXPECT_EQ(occurrences(readText(dir_ / "out" / "WEEK.ICS"), "\r\nTRIGGER:PT21H5M\r\n"), 3u);
 }
 
+// A line of AWAY.DAT: member `person` away from day `first` to day `last`
+// of this week (0 the Sunday before, 8 the Monday after).
+std::string awayLine(int person, int first, int last) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%5d %s %s\n", person, dateInThisWeek(first).c_str(),
+                dateInThisWeek(last).c_str());
+  return line;
+}
+
+// A member's own export leaves out the days they are away (the all-week and
+// any-day jobs only where they are away all week); the week's sheet says who
+// is away which days, and the share gives each member's days present.
+TEST_F(WeekPage, AwayDaysLeaveAMembersOwnFilesAndShowOnTheSheet) {
+  // BEA (2) away Thursday and Friday, and from the Saturday before to Monday
+  // (her jobs: Monday, Thursday and Sunday); ALEX (1) away Monday to Sunday.
+  writeText(dir_ / "AWAY.DAT", awayLine(1, 1, 7) + awayLine(2, -1, 1) + awayLine(2, 4, 5));
+  exportTo("out --member 2");
+  EXPECT_EQ(readText(dir_ / "out" / "WEEK.CSV"),
+            "DAY,DAY NAME,SLOT,JOB,DESCRIPTION,VALUE,PERSON,NAME,ONCE\r\n"
+            "7,SUNDAY,601,6,CLEAN THE BATHROOM,15,2,BEA,NO\r\n");
+  const std::string text = readText(dir_ / "out" / "WEEK.TXT");
+  EXPECT_EQ(occurrences(text, "   AWAY ON THIS DAY.\nDAY TOTAL: 0\n"), 3u) << text;
+  const std::string calendar = readText(dir_ / "out" / "WEEK.ICS");
+  EXPECT_EQ(occurrences(calendar, "BEGIN:VEVENT"), 1u);
+  EXPECT_NE(calendar.find("SUMMARY:CLEAN THE BATHROOM: BEA"), std::string::npos);
+  std::string page = readText(dir_ / "out" / "WEEK.HTML");
+  EXPECT_EQ(occurrences(page, "<span class=\"away\">AWAY</span>"), 3u);
+  EXPECT_EQ(occurrences(page, "<span class=\"box\"></span>"), 1u);
+  EXPECT_NE(page.find("<td class=\"member\">2 BEA</td><td class=\"figure\">30</td>"
+                      "<td class=\"figure\">5</td><td class=\"figure\">4</td>"),
+            std::string::npos);
+
+  // Away all week: no job of the week is theirs, the all-week one neither.
+  exportTo("out --member 1");
+  EXPECT_EQ(readText(dir_ / "out" / "WEEK.CSV"),
+            "DAY,DAY NAME,SLOT,JOB,DESCRIPTION,VALUE,PERSON,NAME,ONCE\r\n");
+  EXPECT_NE(readText(dir_ / "out" / "WEEK.TXT").find("   AWAY ALL WEEK.\n"), std::string::npos);
+  // Away on Monday alone: Monday's job goes, the all-week one stays.
+  writeText(dir_ / "AWAY.DAT", awayLine(1, 1, 1));
+  exportTo("out --member 1");
+  const std::string csv = readText(dir_ / "out" / "WEEK.CSV");
+  EXPECT_EQ(csv.find(",MONDAY,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("8,ALL WEEK LONG,"), std::string::npos) << csv;
+
+  // The week's sheet: each day's heading names who is away, and a list says
+  // who is away which days; everybody's files keep every job.
+  writeText(dir_ / "AWAY.DAT", awayLine(1, 1, 7) + awayLine(2, -1, 1) + awayLine(2, 4, 5));
+  exportTo("out");
+  page = readText(dir_ / "out" / "WEEK.HTML");
+  EXPECT_EQ(occurrences(page, "<span class=\"away\">AWAY: ALEX, BEA</span>"), 3u);
+  EXPECT_EQ(occurrences(page, "<span class=\"away\">AWAY: ALEX</span>"), 4u);
+  auto date = [](int day) { return "<span class=\"date\">" + dateInThisWeek(day) + "</span>"; };
+  EXPECT_NE(page.find("<li><b>2 BEA</b>: MONDAY " + date(1) + ", THURSDAY " + date(4) +
+                      " TO FRIDAY " + date(5) + "</li>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<li><b>1 ALEX</b>: MONDAY " + date(1) + " TO SUNDAY " + date(7) + "</li>"),
+            std::string::npos);
+  // A job whose member is away that day says so in its box: BEA's Monday
+  // and Thursday, every one of ALEX's (the all-week one too).
+  size_t alex = 0;
+  for (const SampleJob& job : sampleWeekJobs()) alex += job.person == 1 ? 1 : 0;
+  EXPECT_EQ(occurrences(page, "<span class=\"clash\">AWAY THAT DAY</span>") +
+                occurrences(page, "<span class=\"clash\">AWAY ALL WEEK</span>"),
+            alex + 2);
+  EXPECT_EQ(occurrences(page, "<span class=\"clash\">AWAY ALL WEEK</span>"), 1u);
+  EXPECT_EQ(occurrences(page, "<span class=\"box\"></span>"), sampleWeekJobs().size());
+  EXPECT_NE(page.find("1 ALEX</td><td class=\"figure\">27</td><td class=\"figure\">20</td>"
+                      "<td class=\"figure\">0</td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("3 CHRIS</td><td class=\"figure\">23</td><td class=\"figure\">0</td>"
+                      "<td class=\"figure\">7</td>"),
+            std::string::npos);
+  EXPECT_EQ(occurrences(readText(dir_ / "out" / "WEEK.CSV"), "\r\n"), sampleWeekJobs().size() + 2);
+
+  // A damaged AWAY.DAT: nothing is written, and the report names it.
+  const std::string before = readText(dir_ / "out" / "WEEK.HTML");
+  writeText(dir_ / "AWAY.DAT", "    2 someday\n");
+  const SessionResult r = runCommand("./LEDGER --export out");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("AWAY.DAT"), std::string::npos) << r.errors;
+  EXPECT_EQ(readText(dir_ / "out" / "WEEK.HTML"), before);
+}
+
 TEST_F(WeekPage, ThePageHoldsEveryJobTotalAndShare) {
   exportTo("out");
   const std::string page = readText(dir_ / "out" / "WEEK.HTML");
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n"));
   EXPECT_NE(page.find("@page { size: A4 landscape;"), std::string::npos);
+  // Each box names the member first, then the job to tick and its value.
   for (const SampleJob& job : sampleWeekJobs()) {
-    EXPECT_NE(page.find("<span class=\"box\"></span>" + job.description +
-                        " <span class=\"value\">" + number(job.value) + "</span>"),
-              std::string::npos)
+    const std::string who = job.name.empty() ? "<span class=\"who nobody\">NOBODY</span>"
+                                             : "<span class=\"who\">" + job.name + "</span>";
+    EXPECT_NE(
+        page.find("<td>" + who + "<span class=\"job\"><span class=\"box\"></span>" +
+                  job.description + "</span><span class=\"value\">VALUE " + number(job.value)),
+        std::string::npos)
         << job.description;
   }
   EXPECT_EQ(occurrences(page, "<span class=\"box\"></span>"), sampleWeekJobs().size());
   EXPECT_EQ(occurrences(page, "<span class=\"once\">ONCE</span>"), 2u);
-  EXPECT_EQ(occurrences(page, "<span class=\"who\">NOBODY"), 2u);
+  EXPECT_EQ(occurrences(page, "<span class=\"who nobody\">NOBODY"), 2u);
   std::string totals = "<tr class=\"total\">";
   for (double total : sampleWeekTotals()) totals += "<td>TOTAL " + number(total) + "</td>";
   EXPECT_NE(page.find(totals + "</tr>"), std::string::npos);
-  // Columns Monday to Sunday, then all week and any day.
-  EXPECT_NE(page.find("<th>MONDAY<span>" + dateInThisWeek(1) + "</span></th><th>TUESDAY"),
-            std::string::npos);
-  EXPECT_NE(page.find("<th>ALL WEEK<span>" + dateInThisWeek(1) + " TO " + dateInThisWeek(7) +
+  // Columns Monday to Sunday, then all week and any day; no date breaks.
+  auto date = [](int day) { return "<span class=\"date\">" + dateInThisWeek(day) + "</span>"; };
+  EXPECT_NE(page.find("<th>MONDAY<span>" + date(1) + "</span></th><th>TUESDAY"), std::string::npos);
+  EXPECT_NE(page.find("<th>ALL WEEK<span>" + date(1) + " TO " + date(7) +
                       "</span></th><th>ANY DAY<span>BY SUNDAY</span></th></tr></thead>"),
             std::string::npos);
+  EXPECT_NE(page.find(".date { white-space: nowrap; }"), std::string::npos);
+  for (size_t at = page.find(dateInThisWeek(1), page.find("<body>")); at != std::string::npos;
+       at = page.find(dateInThisWeek(1), at + 1))
+    EXPECT_TRUE(page.substr(0, at).ends_with("<span class=\"date\">")) << page.substr(at - 40, 60);
   // The share on the calendar and done in the last 7 days (last month's job
-  // is not), the group's averages 22 and 5.
-  for (const char* bar : {">1 ALEX</text>", ">27 / 20</text>", ">2 BEA</text>", ">30 / 5</text>",
-                          ">23 / 0</text>", ">18 / 0</text>", ">12 / 0</text>", "(22 / 5)"})
-    EXPECT_NE(page.find(bar), std::string::npos) << bar;
-  EXPECT_EQ(occurrences(page, "stroke-dasharray"), 2u);
+  // is not), each figure under a heading that says what it is, the group's
+  // averages 22 and 5.
+  EXPECT_NE(page.find("ON THE CALENDAR THIS WEEK</th>"), std::string::npos);
+  EXPECT_NE(page.find("DONE IN THE LAST 7 DAYS</th>"), std::string::npos);
+  for (const char* row : {"1 ALEX</td><td class=\"figure\">27</td><td class=\"figure\">20</td>",
+                          "2 BEA</td><td class=\"figure\">30</td><td class=\"figure\">5</td>",
+                          "3 CHRIS</td><td class=\"figure\">23</td><td class=\"figure\">0</td>",
+                          "4 DANA</td><td class=\"figure\">18</td><td class=\"figure\">0</td>",
+                          "5 EMIL</td><td class=\"figure\">12</td><td class=\"figure\">0</td>",
+                          "THE GROUP'S AVERAGE</td><td class=\"figure\">22</td>"
+                          "<td class=\"figure\">5</td>"})
+    EXPECT_NE(page.find(std::string("<td class=\"member\">") + row), std::string::npos) << row;
+  EXPECT_EQ(page.find(" / "), std::string::npos);            // no bare "(27 / 20)"
+  EXPECT_EQ(occurrences(page, "stroke-dasharray"), 2u * 6);  // two lines a row
 }
 
 TEST_F(WeekPage, StoredTextIsEscapedAndShownPrintable) {
@@ -366,13 +468,16 @@ TEST_F(WeekPage, StoredTextIsEscapedAndShownPrintable) {
   EXPECT_EQ(occurrences(page, "WATER &amp; &quot;FEED&quot; &#39;EM"), 2u);
   const std::string calendar = readText(dir_ / "out" / "WEEK.ICS");
   EXPECT_NE(calendar.find("SUMMARY:WASH THE DISHES: <script>x</script>?"), std::string::npos);
-  // The listing for a printer: a title-setting sequence in a name is no
-  // command to the printer or the terminal that shows the file.
+  // The listing for a printer and the spreadsheet's rows: a title-setting
+  // sequence in a name is no command to the printer, nor to the terminal
+  // that shows the file (cat WEEK.CSV).
   setMember(5, newMember("\x1b]0;X\x07Y"));
   exportTo("out");
-  const std::string listing = readText(dir_ / "out" / "WEEK.TXT");
-  EXPECT_EQ(listing.find_first_of("\x1b\x07"), std::string::npos);
-  EXPECT_NE(listing.find("?]0;X?Y"), std::string::npos) << listing;
+  for (const char* name : {"WEEK.TXT", "WEEK.CSV"}) {
+    const std::string listing = readText(dir_ / "out" / name);
+    EXPECT_EQ(listing.find_first_of("\x1b\x07"), std::string::npos) << name;
+    EXPECT_NE(listing.find("?]0;X?Y"), std::string::npos) << name << ": " << listing;
+  }
   if (parsersAreThere()) {
     std::vector<std::string> uids;
     EXPECT_EQ(readBack(dir_ / "out", uids).at(0), "PAGE|SELF-CONTAINED");
@@ -393,6 +498,7 @@ TEST_F(WeekPage, OneMembersOwnJobsGoToTheirFiles) {
   const std::string calendar = readText(dir_ / "out" / "WEEK.ICS");
   EXPECT_EQ(occurrences(calendar, "BEGIN:VEVENT"), 3u);
   EXPECT_EQ(occurrences(calendar, "\r\nSUMMARY:"), 3u);
+  EXPECT_NE(calendar.find("\r\nX-WR-CALNAME:JOBS OF 2 BEA\r\n"), std::string::npos);
   EXPECT_EQ(occurrences(calendar, ": BEA\r\n"), 6u);  // each summary and its reminder
   const std::string page = readText(dir_ / "out" / "WEEK.HTML");
   EXPECT_NE(page.find("<h1>THE JOBS OF 2 BEA, THE WEEK OF"), std::string::npos);
@@ -426,10 +532,15 @@ TEST_F(WeekPage, OneMembersOwnJobsGoToTheirFiles) {
 }
 
 // One start of headless Chromium prints the page; the PDF has one A4
-// landscape page with every job, name and total on it.
+// landscape page with every job, name and total on it. A name of the whole
+// 43 bytes stays whole, legible (no smaller than 9 points in the boxes), and
+// left of the bars of the members' share.
 TEST_F(WeekPage, ABrowserPrintsTheSampleWeekOnOneA4Page) {
   if (const std::string missing = browserMissing(); !missing.empty())
     GTEST_SKIP() << kAreaNotTested << missing;
+  const std::string longName = "ALEXANDRA-KATHARINA VON HOHENZOLLERN-BRANDE";
+  ASSERT_EQ(longName.size(), 43u);
+  setMember(1, newMember(longName));
   exportTo("out");
   if (const std::string failed = printToPdf(); !failed.empty())
     GTEST_SKIP() << kAreaNotTested << "chromium cannot run: " << failed;
@@ -441,14 +552,65 @@ TEST_F(WeekPage, ABrowserPrintsTheSampleWeekOnOneA4Page) {
   const SessionResult text = runTool("pdftotext -raw week.pdf -");
   ASSERT_EQ(text.status, 0) << text.errors;
   const std::string words = squeezed(text.screen);
+  size_t longNames = 0;
   for (const SampleJob& job : sampleWeekJobs()) {
     EXPECT_NE(words.find(job.description), std::string::npos) << job.description << ": " << words;
-    if (!job.name.empty()) {
+    if (job.person == 1) ++longNames;
+    if (!job.name.empty() && job.person != 1) {
       EXPECT_NE(words.find(job.name), std::string::npos) << job.name;
     }
   }
+  // The boxes, the share; a line may end after a hyphen, never inside a word.
+  std::string rejoined = words;
+  for (size_t at = rejoined.find("- "); at != std::string::npos; at = rejoined.find("- ", at))
+    rejoined.erase(at + 1, 1);
+  EXPECT_EQ(occurrences(rejoined, longName), longNames + 1) << words;
   for (double total : sampleWeekTotals())
     EXPECT_NE(words.find("TOTAL " + number(total)), std::string::npos) << total;
+  EXPECT_EQ(words.find(" / "), std::string::npos);
+
+  // Where the words stand: the name's in the share end left of the bars'
+  // column (headed "THE GROUP'S AVERAGES DASHED"), and in the boxes they are
+  // at least 9 points high.
+  struct Word {
+    double xMin, yMin, xMax, yMax;
+    std::string text;
+  };
+  std::vector<Word> placed;
+  std::istringstream boxes(runTool("pdftotext -bbox week.pdf -").screen);
+  for (std::string line; std::getline(boxes, line);) {
+    Word word{};
+    char found[256] = {};
+    if (std::sscanf(line.c_str(),
+                    " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%255[^<]",
+                    &word.xMin, &word.yMin, &word.xMax, &word.yMax, found) == 5) {
+      word.text = found;
+      placed.push_back(word);
+    }
+  }
+  // The heading of the bars' column, the topmost "THE GROUP'S" (the other is
+  // the average's row).
+  double barsLeft = 0, shareTop = 0;
+  for (size_t i = 0; i + 1 < placed.size(); ++i)
+    if (placed[i].text == "THE" && placed[i + 1].text == "GROUP&apos;S" &&
+        placed[i].yMin == placed[i + 1].yMin && (barsLeft == 0 || placed[i].yMin < shareTop)) {
+      barsLeft = placed[i].xMin;
+      shareTop = placed[i].yMax;
+    }
+  ASSERT_GT(barsLeft, 0) << "no heading of the bars";
+  size_t inShare = 0, inBoxes = 0;
+  for (const Word& word : placed) {
+    if (word.text != "VON" && word.text.find("HOHENZOLLERN") == std::string::npos) continue;
+    if (word.yMin > shareTop) {
+      ++inShare;
+      EXPECT_LT(word.xMax, barsLeft) << word.text << " runs into the bars";
+    } else {
+      ++inBoxes;
+      EXPECT_GE(word.yMax - word.yMin, 9.0) << word.text;
+    }
+  }
+  EXPECT_GE(inShare, 2u);
+  EXPECT_GE(inBoxes, 2 * longNames);
   // For the README: JOBSHARE_SCREENSHOT=FILE.png keeps a picture of the page.
   if (const char* shot = std::getenv("JOBSHARE_SCREENSHOT"))
     runTool("timeout 60 chromium " + browserFlags() +
@@ -486,14 +648,28 @@ TEST_F(WeekPage, AFullWeekGoesOnOverPagesThatEachHeadTheirColumns) {
   ASSERT_NE(at, std::string::npos) << facts;
   const int pages = std::stoi(facts.substr(at + 7));
   EXPECT_GE(pages, 3);
+  // The chart's pages, up to the one its totals close; the share after them
+  // (on a page of its own where it does not fit below the totals).
+  bool totalsSeen = false;
   for (int page = 1; page <= pages; ++page) {
     const std::string n = std::to_string(page);
     const std::string words =
         squeezed(runTool("pdftotext -raw -f " + n + " -l " + n + " week.pdf -").screen);
-    for (const char* heading : {"MONDAY", "TUESDAY", "SUNDAY", "ALL WEEK", "ANY DAY BY SUNDAY"})
-      EXPECT_NE(words.find(heading), std::string::npos) << "page " << page << ": " << heading;
-    EXPECT_EQ(words.find("TOTAL 99") != std::string::npos, page == pages) << "page " << page;
+    const bool share = words.find("THE MEMBERS' SHARE") != std::string::npos;
+    EXPECT_TRUE(!share || totalsSeen || words.find("TOTAL 99") != std::string::npos)
+        << "the share before the chart's end, page " << page;
+    if (!totalsSeen) {
+      for (const char* heading : {"MONDAY", "TUESDAY", "SUNDAY", "ALL WEEK", "ANY DAY BY SUNDAY"})
+        EXPECT_NE(words.find(heading), std::string::npos) << "page " << page << ": " << heading;
+    }
+    const bool totals = words.find("TOTAL 99") != std::string::npos;
+    EXPECT_FALSE(totals && totalsSeen) << "page " << page;
+    if (totalsSeen) {
+      EXPECT_TRUE(share) << "page " << page << " after the chart";
+    }
+    totalsSeen = totalsSeen || totals;
   }
+  EXPECT_TRUE(totalsSeen);
 }
 
 }  // namespace
