@@ -73,6 +73,12 @@ std::optional<std::string> PublicRecord::memberName(float personNumber) {
   return df::memberNameOfRecordRead(members_);
 }
 
+std::optional<df::MemberRecord> PublicRecord::memberRecord(float personNumber) {
+  if (!df::namesRecord(personNumber, rosterCounts_.memberCount)) return std::nullopt;
+  members_.readRecord(personNumber);
+  return df::memberOfRecordRead(members_);
+}
+
 std::optional<std::string> PublicRecord::jobDescription(float jobNumber) {
   if (!df::namesRecord(jobNumber, rosterCounts_.jobCount)) return std::nullopt;
   return dialogue::withoutTrailingBlanks(df::readJob(jobs_, jobNumber).description);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "datafiles/day_totals.h"
+#include "datafiles/member_record.h"
 #include "datafiles/record_file.h"
 #include "datafiles/roster_records.h"
 #include "datafiles/slot_record.h"
@@ -66,6 +67,9 @@ class PublicRecord {
   std::optional<std::string> jobDescription(float jobNumber);
   // The member's name; nullopt for a number that names nobody on the roster.
   std::optional<std::string> memberName(float personNumber);
+  // The member's current job and schedule list; nullopt for a number that
+  // names nobody on the roster.
+  std::optional<df::MemberRecord> memberRecord(float personNumber);
 
  private:
   df::RecordFile calendar_, jobs_, counts_, members_;

@@ -87,7 +87,13 @@ HeldWeek::HeldWeek(std::optional<float> member)
   facts_.secondsSinceEpoch = rt::secondsSinceEpochNow();
   facts_.moment = rt::localMomentNow();
   if (!record_.refresh()) throw rt::RuntimeError(rt::kDamagedFile, df::kDayTotalsFile);
-  if (member) facts_.memberName = record_.memberName(*member);
+  if (member) {
+    facts_.memberName = record_.memberName(*member);
+    if (const std::optional<df::MemberRecord> theirs = record_.memberRecord(*member)) {
+      theirs_.push_back({theirs->currentJob, theirs->currentPosition});
+      theirs_.insert(theirs_.end(), theirs->schedule.begin(), theirs->schedule.end());
+    }
+  }
   for (int day = 1; day <= 9; ++day) lists_[static_cast<size_t>(day - 1)] = record_.listOf(day);
   readAwayPeriods();
   takeFirstPass();
@@ -128,7 +134,15 @@ void HeldWeek::readAwayPeriods() {
 
 bool HeldWeek::counts(int day, const SlotEntry& slot) const {
   if (!facts_.member) return true;
-  return slot.person == *facts_.member && !facts_.days.at(static_cast<size_t>(day - 1)).memberAway;
+  if (slot.person != *facts_.member || facts_.days.at(static_cast<size_t>(day - 1)).memberAway)
+    return false;
+  // A slot that names the member is theirs only where their record points at
+  // it with its job, as SIGNON offers it: a full list drops an entry that the
+  // calendar still gives them, and a day arranged again leaves an entry at a
+  // slot that holds another job now.
+  return std::any_of(theirs_.begin(), theirs_.end(), [&](const df::SchedulePair& entry) {
+    return entry.position == slot.slot && entry.job == slot.job;
+  });
 }
 
 // Each day's count and total, and the members' share: the value on the

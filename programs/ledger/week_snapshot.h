@@ -131,6 +131,9 @@ class HeldWeek {
   // The roster's texts that the slots name, read once each.
   std::map<float, std::optional<std::string>> descriptions_, names_;
   df::AwayPeriods awayPeriods_;
+  // For one member's export: the current job and the schedule list's entries,
+  // the jobs SIGNON offers where their slots still hold them.
+  std::vector<df::SchedulePair> theirs_;
 };
 
 }  // namespace ledger

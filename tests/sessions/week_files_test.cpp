@@ -2,11 +2,13 @@
 // spreadsheet, byte for byte, by its dialogue and by `LEDGER --export FOLDER`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <sstream>
 
 #include "support/programs_fixture.h"
+#include "support/sample_week.h"
 
 namespace fs = std::filesystem;
 using namespace testing_support;
@@ -315,13 +317,26 @@ TEST_F(WeekSession, AFullCalendarExportsAgainAndAgainIntoTheSameFolder) {
     EXPECT_EQ(occurrences(events, "BEGIN:VEVENT"), static_cast<size_t>(last) - 1);
     EXPECT_EQ(occurrences(events, "ANY DAY OF THE WEEK"), static_cast<size_t>(last) - 800);
   }
-  // One member's own: the rows of the whole week that name them, every one.
+  // One member's own: the rows of the whole week that name them and that
+  // their schedule list points at, as SIGNON offers them; the calendar's
+  // other slots in their name are none of theirs to do.
+  std::vector<std::pair<int, int>> listed;
+  for (int slot = 2; slot <= last && listed.size() < 11; ++slot)
+    if (1 + slot % 5 == 3 && slot % 3 == 0) listed.push_back({2 + slot % 6, slot});
+  writeScheduleList(dir_.path(), 3, listed);
   const SessionResult r = runCommand("./LEDGER --export out --member 3");
   ASSERT_EQ(r.status, 0) << r.errors;
   std::string theirs;
   std::istringstream rows(first);
-  for (std::string row; std::getline(rows, row);)
-    if (theirs.empty() || row.find(",3,CHRIS,") != std::string::npos) theirs += row + "\n";
+  for (std::string row; std::getline(rows, row);) {
+    const bool listedRow = std::any_of(listed.begin(), listed.end(), [&](const auto& entry) {
+      return row.find("," + std::to_string(entry.second) + "," + std::to_string(entry.first) +
+                      ",") != std::string::npos;
+    });
+    if (theirs.empty() || (listedRow && row.find(",3,CHRIS,") != std::string::npos))
+      theirs += row + "\n";
+  }
+  EXPECT_EQ(occurrences(theirs, "\n"), listed.size() + 1);
   EXPECT_EQ(readText(dir_ / "out" / "WEEK.CSV"), theirs);
 }
 

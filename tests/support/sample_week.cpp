@@ -40,6 +40,20 @@ const std::vector<double>& sampleWeekTotals() {
   return totals;
 }
 
+void writeScheduleList(const std::filesystem::path& folder, int person,
+                       const std::vector<std::pair<int, int>>& entries) {
+  constexpr size_t kRecordLength = 131, kOpaque = 83;
+  std::vector<planner_fixture::Pair> pairs;
+  for (const auto& [job, position] : entries) pairs.push_back({job, position});
+  const planner_fixture::Member member{1, 0, planner_fixture::scheduleOf(pairs)};
+  const Bytes bytes = planner_fixture::memberRecordBytes(person, member);
+  Bytes members = readBytes(folder / "RECORDS1");
+  std::copy(bytes.begin() + kOpaque, bytes.end(),
+            members.begin() +
+                static_cast<long>(static_cast<size_t>(person - 1) * kRecordLength + kOpaque));
+  writeBytes(folder / "RECORDS1", members);
+}
+
 void arrangeSampleWeek(const std::filesystem::path& folder) {
   Bytes calendar = readBytes(folder / "DATA4");
   std::vector<int> ends{1, 100, 200, 300, 400, 500, 600, 700, 800};
@@ -54,6 +68,15 @@ void arrangeSampleWeek(const std::filesystem::path& folder) {
     ends[static_cast<size_t>(job.day - 1)] = job.slot;
   }
   writeBytes(folder / "DATA4", calendar);
+
+  // Each member's schedule list holds the slots that name them, as PLANNER's
+  // task 2 leaves it, so that SIGNON and the member's own files offer them.
+  for (int person = 1; person <= 5; ++person) {
+    std::vector<std::pair<int, int>> theirs;
+    for (const SampleJob& job : sampleWeekJobs())
+      if (job.person == person) theirs.push_back({job.job, job.slot});
+    writeScheduleList(folder, person, theirs);
+  }
   std::string totals = " 0 ";
   for (size_t d = 0; d < ends.size(); ++d)
     totals += " " + std::to_string(ends[d]) + "  " +

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -28,7 +29,14 @@ const std::vector<SampleJob>& sampleWeekJobs();
 const std::vector<double>& sampleWeekTotals();
 
 // Writes the week into the sample data set in `folder`: DATA4's slots, DATA3's
-// end pointers and totals, and a HISTORY.CSV of jobs done yesterday.
+// end pointers and totals, each member's schedule list of their slots, and a
+// HISTORY.CSV of jobs done yesterday.
 void arrangeSampleWeek(const std::filesystem::path& folder);
+
+// Sets member `person`'s schedule list in the data set in `folder` to
+// `entries` (job, position), at most 11, the rest empty; the current job and
+// every other byte of the record stay as they are.
+void writeScheduleList(const std::filesystem::path& folder, int person,
+                       const std::vector<std::pair<int, int>>& entries);
 
 }  // namespace testing_support
