@@ -30,6 +30,45 @@ void loadDayTotals(DayTotals& totals) {
   }
 }
 
+// Puts `changed` in the slot `calendar` holds, with day `day`'s total moved
+// from `before` to `after`: the total first, then the slot, both on disk
+// before the step's note is cleared, so that they stand together after a
+// power loss. A step cut short between the save and the slot's write saved
+// the total already (`step.savedTotal`). A slot that cannot be written stays
+// whole as `held` (a write cut short may have torn it), and so does its part
+// of the day's total.
+void changeSlotAndTotal(RecordFile& calendar, DayTotals& totals, int day, const SlotRecord& held,
+                        const SlotRecord& changed, float before, float after,
+                        const CalendarStep& step) {
+  const bool saved = step.savedTotal && before == *step.savedTotal;
+  if (!saved) {
+    if (step.beforeSave) step.beforeSave(after);
+    totals.setDayTotal(day, after);
+    try {
+      totals.save();
+    } catch (const rt::RuntimeError&) {
+      // A save can fail after its new file is in place (the folder's sync):
+      // then the slot must follow, so that the list and its total agree.
+      DayTotals now;
+      loadDayTotals(now);
+      if (now.dayTotal(day) != after) throw;
+    }
+  }
+  setSlotFields(calendar, changed);
+  try {
+    calendar.writeHeldRecord();
+    calendar.flushToDisk();
+  } catch (const rt::RuntimeError&) {
+    setSlotFields(calendar, held);
+    calendar.writeHeldRecord();
+    if (!saved) {
+      totals.setDayTotal(day, before);
+      totals.save();
+    }
+    throw;
+  }
+}
+
 }  // namespace
 
 bool holdsOnceOnlyJob(RecordFile& calendar, float slot, float job) {
@@ -60,40 +99,8 @@ OffTheCalendar takeOffTheCalendar(RecordFile& calendar, DayTotals& totals, float
     // check keeps its total.
     loadDayTotals(totals);
     const float before = totals.dayTotal(day);
-    // A report cut short between the save and the slot's write lowered the
-    // total already.
-    const bool saved = step.savedTotal && before == *step.savedTotal;
-    if (!saved) {
-      const float after = before - held.decodedValue();
-      if (step.beforeSave) step.beforeSave(after);
-      totals.setDayTotal(day, after);
-      try {
-        totals.save();
-      } catch (const rt::RuntimeError&) {
-        // A save can fail after its new file is in place (the folder's sync):
-        // then the slot must follow, so that the list and its total agree.
-        DayTotals now;
-        loadDayTotals(now);
-        if (now.dayTotal(day) != after) throw;
-      }
-    }
-    setSlotFields(calendar, SlotRecord::blank());
-    try {
-      calendar.writeHeldRecord();
-      // On disk before the report's note is cleared: the blank slot and the
-      // lowered total stand together after a power loss.
-      calendar.flushToDisk();
-    } catch (const rt::RuntimeError&) {
-      // The slot stays, whole (a write cut short may have torn it), and so
-      // does its value in the day's total.
-      setSlotFields(calendar, held);
-      calendar.writeHeldRecord();
-      if (!saved) {
-        totals.setDayTotal(day, before);
-        totals.save();
-      }
-      throw;
-    }
+    changeSlotAndTotal(calendar, totals, day, held, SlotRecord::blank(), before,
+                       before - held.decodedValue(), step);
     off = {true, totals.dayTotal(day)};
     return false;
   });
@@ -119,33 +126,8 @@ BackOnItsSlot putBackOnTheCalendar(RecordFile& calendar, DayTotals& totals, floa
       return false;
     }
     const float before = totals.dayTotal(day);
-    const bool saved = step.savedTotal && before == *step.savedTotal;
-    if (!saved) {
-      const float after = before + value;
-      if (step.beforeSave) step.beforeSave(after);
-      totals.setDayTotal(day, after);
-      try {
-        totals.save();
-      } catch (const rt::RuntimeError&) {
-        DayTotals now;
-        loadDayTotals(now);
-        if (now.dayTotal(day) != after) throw;
-      }
-    }
-    SlotRecord onceOnly{encodeMbf(value), job, person, kOnce};
-    setSlotFields(calendar, onceOnly);
-    try {
-      calendar.writeHeldRecord();
-      calendar.flushToDisk();
-    } catch (const rt::RuntimeError&) {
-      setSlotFields(calendar, held);
-      calendar.writeHeldRecord();
-      if (!saved) {
-        totals.setDayTotal(day, before);
-        totals.save();
-      }
-      throw;
-    }
+    changeSlotAndTotal(calendar, totals, day, held, {encodeMbf(value), job, person, kOnce}, before,
+                       before + value, step);
     back = {BackOnTheCalendar::Back, totals.dayTotal(day)};
     return false;
   });
