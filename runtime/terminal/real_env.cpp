@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -172,6 +173,7 @@ class RealEnv final : public Env {
   // edited here; the reader gets the line when RETURN ends it.
   std::optional<char> readSecretByte() {
     while (ready_.empty()) {
+      awaitTheQuestionsModes();
       std::optional<char> key = readKey();
       if (secretDropped) {
         secretDropped = 0;
@@ -194,6 +196,21 @@ class RealEnv final : public Env {
     const char c = ready_.front();
     ready_.erase(0, 1);
     return c;
+  }
+
+  // A program asked from the background reads in the foreground once the
+  // shell's fg has given it the terminal, and a job that was running when it
+  // was brought there gets no signal to say so: until the reply's modes are in
+  // place, the terminal is looked at again every fifth of a second while no
+  // key is there, so that no key of the secret is read, or echoed, before.
+  void awaitTheQuestionsModes() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    while (!quietInPlace) {
+      quietIfInForeground();
+      if (quietInPlace) return;
+      const int ready = ::poll(&input, 1, 200);
+      if (ready > 0 || (ready < 0 && errno != EINTR)) return;
+    }
   }
 
   std::optional<char> readKey() {
