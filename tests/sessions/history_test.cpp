@@ -8,6 +8,7 @@
 
 #include "programs/signon/job_done.h"
 #include "support/held_lock.h"
+#include "support/job_report_fixture.h"
 #include "support/planner_fixture.h"
 #include "support/programs_fixture.h"
 
@@ -16,9 +17,6 @@ using namespace testing_support;
 namespace {
 
 const std::string kHeader = "DONE AT,MEMBER,NAME,JOB,DESCRIPTION,SLOT,VALUE\r\n";
-const std::string kTuesdayTotals =
-    " 7  1  0  103  18  200  0  300  0  400  0  500  0  600  0  700  0  800  0 \r\n";
-const std::string kRecorded = "RECORDED AS DONE ON ";
 
 // The text with every date and time as the history and LEDGER give them
 // ("2026-12-23T20:16:39", or a blank for the T) written "WHEN" and padded
@@ -47,13 +45,7 @@ class HistorySession : public ProgramSession {
   // in her schedule list; opaque bytes that are not blanks.
   void SetUp() override {
     makeSample();
-    Bytes calendar = readBytes(dir_ / "DATA4");
-    const Bytes tuesday{0x00, 0x00, 0x20, 0x84, 0x02, 0x00, 0x02, 0x00, 0xFF, 0x7F,   // 101
-                        0x00, 0x00, 0x20, 0x83, 0x03, 0x00, 0x02, 0x00, 0xFE, 0x7F,   // 102
-                        0x00, 0x00, 0x40, 0x82, 0x04, 0x00, 0x02, 0x00, 0xFF, 0x7F};  // 103
-    std::copy(tuesday.begin(), tuesday.end(), calendar.begin() + 1000);
-    writeBytes(dir_ / "DATA4", calendar);
-    writeText(dir_ / "DATA3", kTuesdayTotals);
+    arrangeTuesday(dir_.path());
     setMember(2, beaWithTuesdaysJobs());
   }
   std::string historyWithoutTimes() { return withoutTimes(readText(dir_ / "HISTORY.CSV")); }

@@ -42,19 +42,25 @@ inline Bytes beaAfterTheOnceOnlyJob() {
   return record;
 }
 
+// Tuesday in the data set in `dir`: jobs 2, 3 (once only, value 5) and 4 in
+// slots 101 to 103, all BEA's, with their day total.
+inline void arrangeTuesday(const fs::path& dir) {
+  Bytes calendar = readBytes(dir / "DATA4");
+  const Bytes tuesday{0x00, 0x00, 0x20, 0x84, 0x02, 0x00, 0x02, 0x00, 0xFF, 0x7F,   // 101
+                      0x00, 0x00, 0x20, 0x83, 0x03, 0x00, 0x02, 0x00, 0xFE, 0x7F,   // 102
+                      0x00, 0x00, 0x40, 0x82, 0x04, 0x00, 0x02, 0x00, 0xFF, 0x7F};  // 103
+  std::copy(tuesday.begin(), tuesday.end(), calendar.begin() + 1000);
+  writeBytes(dir / "DATA4", calendar);
+  writeText(dir / "DATA3", kTuesdayTotals);
+}
+
 class JobReport : public ProgramSession {
  protected:
   // Tuesday: jobs 2, 3 (once only, value 5) and 4 in slots 101 to 103, all
   // BEA's, whose current job is the once-only one.
   void SetUp() override {
     makeSample();
-    Bytes calendar = readBytes(dir_ / "DATA4");
-    const Bytes tuesday{0x00, 0x00, 0x20, 0x84, 0x02, 0x00, 0x02, 0x00, 0xFF, 0x7F,   // 101
-                        0x00, 0x00, 0x20, 0x83, 0x03, 0x00, 0x02, 0x00, 0xFE, 0x7F,   // 102
-                        0x00, 0x00, 0x40, 0x82, 0x04, 0x00, 0x02, 0x00, 0xFF, 0x7F};  // 103
-    std::copy(tuesday.begin(), tuesday.end(), calendar.begin() + 1000);
-    writeBytes(dir_ / "DATA4", calendar);
-    writeText(dir_ / "DATA3", kTuesdayTotals);
+    arrangeTuesday(dir_.path());
     setMember(2, beaAtTheOnceOnlyJob());
     calendar_ = readBytes(dir_ / "DATA4");
     members_ = readBytes(dir_ / "RECORDS1");
@@ -77,15 +83,7 @@ class JobReport : public ProgramSession {
 
   // What is wrong with the folder as the next program to look finds it, or "".
   std::string disagreement() {
-    {
-      ScopedCwd here(dir_.path());
-      df::RecordFile members, calendar;
-      df::openMemberFile(members);
-      df::openCalendar(calendar);
-      df::readSettledMember(members, calendar, 2);
-      members.close();
-      calendar.close();
-    }
+    settle();
     const size_t lines = linesInHistory();
     const Bytes bea = member(2);
     const bool movedOn = bea == beaAfterTheOnceOnlyJob();
